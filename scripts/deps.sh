@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project needs, skipping those already there.
+# Usage: scripts/deps.sh run|test|all
+set -euo pipefail
+
+run_pkgs=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev qt6-qpa-plugins
+  nlohmann-json3-dev fonts-arphic-uming)
+test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev liberfa-dev clang libclang-rt-14-dev
+  xauth xvfb desktop-file-utils appstream dpkg-dev file)
+
+case "${1:-all}" in
+  run) want=("${run_pkgs[@]}") ;;
+  test | all) want=("${run_pkgs[@]}" "${test_pkgs[@]}") ;;
+  *) echo "usage: $0 run|test|all" >&2; exit 2 ;;
+esac
+
+missing=()
+for p in "${want[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+echo "Installing: ${missing[*]}" >&2
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,53 @@
+// The Chinese calendar of 1901-2048: pillar texts of a moment and the lunar date box's texts.
+// Everything here is a lookup in the generated table; nothing computes astronomy at run time.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "calendar/civil.h"
+
+namespace orvane {
+
+// The four sexagenary pillars of a moment, each a stem and a branch ("辛丑"), or all empty
+// when the moment lies outside the table (before 1901-02-19, or in a year after 2048).
+struct PillarTexts {
+  std::string_view year, month, day, hour;
+};
+PillarTexts GetPillarTexts(const DateTime& moment) noexcept;
+
+// The range of dates the lunar date box accepts.
+inline constexpr CivilDate kLunarBoxFirstDate{1901, 2, 19};
+inline constexpr CivilDate kLunarBoxLastDate{2048, 12, 31};
+constexpr bool LunarBoxAccepts(CivilDate d) noexcept {
+  return IsValidDate(d.year, d.month, d.day) && d >= kLunarBoxFirstDate && d <= kLunarBoxLastDate;
+}
+
+struct LunarDate {
+  int year = 0;   // Gregorian number of the lunar year (changes at 正月初一)
+  int month = 0;  // 1 (正月) .. 12 (腊月)
+  bool leap = false;
+  int day = 0;     // 1..30
+  int month_days = 0;  // 29 or 30
+};
+// The lunar date of a Gregorian date, for every date covered by the table.
+std::optional<LunarDate> LunarDateOf(CivilDate date) noexcept;
+
+// The lunar date box's texts; empty for a date the box refuses.
+std::string_view YearText(CivilDate date) noexcept;   // year pillar at 23:59:59 of the date
+std::string_view MonthName(CivilDate date) noexcept;  // "闰四月", "冬月", "腊月" ...
+std::string_view DayName(CivilDate date) noexcept;    // "初一" .. "三十"
+std::string LunarDisplayText(CivilDate date);         // "辛丑年(牛)六月十四 2021-7-23"
+
+// The 24 solar terms of a Gregorian year, index 0 小寒 .. 23 冬至, Beijing time to the second.
+struct SolarTerm {
+  std::string_view name;
+  DateTime moment;
+};
+inline constexpr int kFirstTermYear = 1900;
+inline constexpr int kLastTermYear = 2049;
+std::optional<std::array<SolarTerm, 24>> SolarTermsOfYear(int year) noexcept;
+
+}  // namespace orvane

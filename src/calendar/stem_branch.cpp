@@ -1,0 +1,77 @@
+#include "calendar/stem_branch.h"
+
+#include <algorithm>
+
+#include "tables/symbols.h"
+
+namespace orvane {
+namespace {
+
+// Pillar of 2000-01-01: 戊午.
+constexpr int kEpochDayStem = 5;
+constexpr int kEpochDayBranch = 7;
+constexpr int64_t kEpochDays = DaysFromCivil(CivilDate{2000, 1, 1});
+
+constexpr int HourBranchOf(int hour) noexcept {
+  // 0 and 23 are 子; then each branch spans two hours from the odd hour on.
+  return hour == 23 ? 1 : (hour + 1) / 2 + 1;
+}
+
+}  // namespace
+
+CalendarState ComputeCalendarState(const DateTime& time, int32_t hour_number) noexcept {
+  CalendarState s;
+  // The year pillar follows the Gregorian year number; a floor remainder keeps years before
+  // 1900 inside the cycle.
+  const int64_t k = static_cast<int64_t>(time.date.year) - 1900;
+  s.year_stem = static_cast<int>(FloorMod(k + 6, 10)) + 1;
+  s.year_branch = static_cast<int>(FloorMod(k, 12)) + 1;
+  s.month_stem = static_cast<int>((2 * s.year_stem + time.date.month) % 10);
+  s.month_branch = time.date.month;
+
+  const int64_t d = DaysFromCivil(time.date) - kEpochDays;
+  s.day_stem = static_cast<int>(FloorMod(kEpochDayStem - 1 + d, 10)) + 1;
+  s.day_branch = static_cast<int>(FloorMod(kEpochDayBranch - 1 + d, 12)) + 1;
+
+  // Five-rat rule: the stem of the 子 period from the day stem.
+  const int s0 = ((s.day_stem - 1) % 5) * 2 + 1;
+  for (int i = 1; i <= 12; ++i) {
+    s.hour_stems[static_cast<std::size_t>(i)] = (s0 - 1 + i - 1) % 10 + 1;
+  }
+  s.hour_branch = HourBranchOf(std::clamp<int32_t>(hour_number, 0, 23));
+  return s;
+}
+
+DayMarkers ComputeDayMarkers(int day_stem, int day_branch) noexcept {
+  DayMarkers m;
+  if (day_branch < 1 || day_branch > 12 || day_stem < 1 || day_stem > 10) {
+    return m;
+  }
+  // The branch triads 申子辰, 巳酉丑, 寅午戌 and 亥卯未 fall on (branch - 1) mod 4 = 0 .. 3.
+  constexpr int kHorse[4] = {3, 12, 9, 6};
+  constexpr int kPeach[4] = {10, 7, 4, 1};
+  const auto group = static_cast<std::size_t>((day_branch - 1) % 4);
+  m.horse_branch = kHorse[group];
+  m.peach_blossom_branch = kPeach[group];
+  constexpr int kProsperity[11] = {0, 3, 4, 6, 7, 6, 7, 9, 10, 12, 1};
+  constexpr int kNoble1[11] = {0, 2, 1, 10, 10, 2, 1, 2, 3, 6, 6};
+  constexpr int kNoble2[11] = {0, 8, 9, 12, 12, 8, 9, 8, 7, 4, 4};
+  const auto i = static_cast<std::size_t>(day_stem);
+  m.prosperity_branch = kProsperity[i];
+  m.noble_branch1 = kNoble1[i];
+  m.noble_branch2 = kNoble2[i];
+  return m;
+}
+
+SpiritsByLine OrderSpirits(int day_stem) noexcept {
+  // Entry of kSpiritNames for the top line, by day stem.
+  constexpr int kTop[11] = {1, 1, 1, 6, 6, 5, 4, 3, 3, 2, 2};
+  const int p = day_stem >= 1 && day_stem <= 10 ? kTop[day_stem] : 1;
+  SpiritsByLine spirits{};
+  for (int j = 1; j <= 6; ++j) {
+    spirits[static_cast<std::size_t>(j - 1)] = kSpiritNames[static_cast<std::size_t>((p - 1 + j - 1) % 6 + 1)];
+  }
+  return spirits;
+}
+
+}  // namespace orvane

@@ -1,0 +1,84 @@
+#include "chart/chart.h"
+
+#include <algorithm>
+
+#include "chart/number_text.h"
+#include "tables/hexagrams.h"
+
+namespace orvane {
+
+DateTime MakeDivinationTime(CivilDate date, std::string_view hour_text,
+                            std::string_view minute_text) noexcept {
+  DateTime t;
+  t.date = date;
+  t.hour = std::clamp<int32_t>(ReadTruncatedNumber(hour_text), 0, 23);
+  t.minute = std::clamp<int32_t>(ReadTruncatedNumber(minute_text), 0, 59);
+  t.second = 0;
+  return t;
+}
+
+ChartEffects MakeChart(ProgramState& state, const ChartControls& controls) {
+  ChartEffects effects;
+  // A line box without a chosen item stops the click before anything changes.
+  if (std::any_of(controls.line_box_items.begin(), controls.line_box_items.end(),
+                  [](int item) { return item < 0 || item > 3; })) {
+    return effects;
+  }
+  effects.made = true;
+  const HexagramTables& tables = GetHexagramTables();
+
+  // Box 爻一 shows line 6, box 爻六 line 1.
+  for (int k = 1; k <= 6; ++k) {
+    state.line_states[static_cast<std::size_t>(k)] =
+        controls.line_box_items[static_cast<std::size_t>(6 - k)] + 1;
+  }
+  effects.line_boxes_enabled = !controls.coin_mode_checked;
+
+  state.primary_code.clear();
+  state.changed_code.clear();
+  state.has_moving_lines = false;
+  for (int k = 6; k >= 1; --k) {
+    const int s = state.line_states[static_cast<std::size_t>(k)];
+    state.primary_code += (s == kYoungYang || s == kOldYang) ? '1' : '0';
+    state.changed_code += (s == kYoungYang || s == kOldYin) ? '1' : '0';
+    state.has_moving_lines = state.has_moving_lines || s == kOldYang || s == kOldYin;
+  }
+
+  state.divination_time =
+      MakeDivinationTime(controls.date, controls.hour_text, controls.minute_text);
+  state.pillars = GetPillarTexts(state.divination_time);
+  state.calendar = ComputeCalendarState(state.divination_time, state.hour_number);
+  state.markers = ComputeDayMarkers(state.calendar.day_stem, state.calendar.day_branch);
+
+  state.birth_year_text = controls.birth_year_text;
+  state.gender_text = controls.gender_text;
+  if (state.matter_text.empty()) {
+    // Writing the box raises its change handler, which keeps the matter text.
+    state.matter_text = kDefaultMatter;
+    effects.matter_box_text = std::string(kDefaultMatter);
+  }
+  state.chart_text.clear();
+  HeaderInputs header{state.birth_year_text,
+                      state.gender_text,
+                      state.matter_text,
+                      state.divination_time,
+                      YearText(controls.lunar_box_date),
+                      MonthName(controls.lunar_box_date),
+                      DayName(controls.lunar_box_date),
+                      state.pillars,
+                      state.calendar,
+                      state.markers};
+  WriteChartHeader(header, state.chart_text);
+
+  state.spirits = OrderSpirits(state.calendar.day_stem);
+  state.primary_row = FindHexagramRow(tables, state.primary_code);
+  state.changed_row = FindHexagramRow(tables, state.changed_code);
+
+  BodyInputs body{state.primary_row, state.changed_row, state.has_moving_lines,
+                  state.line_states, state.spirits};
+  WriteChartBody(body, state.chart_text);
+  effects.output_text = state.chart_text;
+  return effects;
+}
+
+}  // namespace orvane

@@ -1,0 +1,75 @@
+// The 确定 click: the whole chart from the values of the window's controls.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "calendar/civil.h"
+#include "chart/program_state.h"
+
+namespace orvane {
+
+inline constexpr std::string_view kDefaultMatter = "默认心中所想的事情";
+
+// The control values a chart reads, as the window holds them at the click.
+struct ChartControls {
+  std::array<int, 6> line_box_items{-1, -1, -1, -1, -1, -1};  // 爻一 .. 爻六, -1 = none
+  bool coin_mode_checked = true;                              // 手动摇卦 (else 手工指定)
+  CivilDate date{};                                           // 日期框1
+  std::string hour_text;                                      // 小时框
+  std::string minute_text;                                    // 分钟框
+  std::string birth_year_text;                                // 出生年组合框
+  std::string gender_text;                                    // 性别组合框
+  CivilDate lunar_box_date{};                                 // 农历日期框1
+};
+
+// What a click changes on the window. Nothing at all when `made` is false.
+struct ChartEffects {
+  bool made = false;
+  bool line_boxes_enabled = false;
+  std::optional<std::string> matter_box_text;  // the default matter, when it was written
+  std::string output_text;                     // the new content of 输出框
+};
+
+// Runs the click over `state`. The matter comes from state.matter_text (kept by the matter
+// box's change handler); the hour branch from state.hour_number (kept by the hour box's).
+ChartEffects MakeChart(ProgramState& state, const ChartControls& controls);
+
+// The divination time: the date with the hour and minute texts read as numbers and clamped.
+DateTime MakeDivinationTime(CivilDate date, std::string_view hour_text,
+                            std::string_view minute_text) noexcept;
+
+// "2021年7月23日10时30分", "2000年1月1日", "2021年7月23日10时", "2021年7月23日0时5分".
+std::string DateTimeText(const DateTime& t);
+
+// Inputs of the header writer, all computed before it runs.
+struct HeaderInputs {
+  std::string_view birth_year_text;
+  std::string_view gender_text;
+  std::string_view matter_text;
+  DateTime divination_time;
+  std::string_view lunar_year_text, lunar_month_name, lunar_day_name;
+  PillarTexts pillars;
+  CalendarState calendar;
+  DayMarkers markers;
+};
+// Appends the six header lines, each ending in CR LF.
+void WriteChartHeader(const HeaderInputs& in, std::string& out);
+
+// Inputs of the body writer.
+struct BodyInputs {
+  int primary_row = 0;
+  int changed_row = 0;
+  bool has_moving_lines = false;
+  std::array<int, 7> line_states{};  // [1..6] from the bottom
+  SpiritsByLine spirits{};
+};
+// Appends the caption, the heading and the six line rows in one of the four layouts.
+void WriteChartBody(const BodyInputs& in, std::string& out);
+
+enum class ChartLayout { kStatic, kStaticHidden, kMoving, kMovingHidden };
+ChartLayout ChooseLayout(int primary_row, bool has_moving_lines);
+
+}  // namespace orvane

@@ -1,0 +1,25 @@
+// Reading a text as a number, as the hour and minute boxes and the spins do.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace orvane {
+
+// The longest leading decimal number of a UTF-8 text (optional sign, digits, fraction,
+// exponent) after leading spaces, or 0. Full-width spaces, digits, signs and points count
+// as their ASCII forms. Decimal only: "0x10", "inf" and "nan" read as 0.
+double ReadNumber(std::string_view text) noexcept;
+
+// ReadNumber truncated toward zero, saturated at the int32 limits.
+int32_t ReadTruncatedNumber(std::string_view text) noexcept;
+
+// The whole number a spin steps from: leading spaces and a sign, then ASCII digits up to the
+// first other character; 0 when there are none. Saturates at the int32 limits.
+int32_t ReadSpinNumber(std::string_view text) noexcept;
+
+// One spin step inside [low, high]: up wraps past the top to `low`, down past the bottom to
+// `high`, from whatever number the text holds.
+int32_t SpinStep(std::string_view text, int32_t low, int32_t high, bool up) noexcept;
+
+}  // namespace orvane

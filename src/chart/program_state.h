@@ -1,0 +1,41 @@
+// The program-wide state: one value, owned by whoever owns the window (or the CLI run).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "calendar/civil.h"
+#include "calendar/lunar.h"
+#include "calendar/stem_branch.h"
+
+namespace orvane {
+
+// Line states: 0 none, 1 少阳, 2 少阴, 3 老阳, 4 老阴.
+enum LineState : int { kNoLine = 0, kYoungYang = 1, kYoungYin = 2, kOldYang = 3, kOldYin = 4 };
+
+struct ProgramState {
+  // [1..6]: line k counted from the bottom; element 0 unused.
+  std::array<int, 7> line_states{};
+  int cast_count = 1;
+  DateTime divination_time{};
+  int32_t hour_number = 0;
+  std::string matter_text;
+  std::string gender_text;
+  std::string birth_year_text;
+  int lunar_box_hidden = 0;
+
+  // Per chart.
+  std::string primary_code;
+  std::string changed_code;
+  bool has_moving_lines = false;
+  int primary_row = 0;
+  int changed_row = 0;
+  PillarTexts pillars{};
+  CalendarState calendar{};
+  DayMarkers markers{};
+  SpiritsByLine spirits{};
+  std::string chart_text;
+};
+
+}  // namespace orvane

@@ -1,0 +1,48 @@
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "cli/calendar_commands.h"
+#include "cli/chart_command.h"
+#include "cli/cli_common.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: orvane-cli COMMAND [OPTIONS]\n"
+    "\n"
+    "Commands:\n"
+    "  chart      cast a chart from six line states and a moment\n"
+    "  calendar   pillars and lunar dates of moments read from stdin\n"
+    "  terms      the 24 solar terms of a year\n"
+    "\n"
+    "  orvane-cli COMMAND --help   options of a command\n"
+    "  orvane-cli --version        the version\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    return orvane::cli::UsageError("missing command (chart, calendar or terms)");
+  }
+  const std::string_view command = argv[1];
+  if (command == "--help" || command == "-h" || command == "help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (command == "--version" || command == "-V") {
+    std::printf("orvane-cli %s\n", orvane::cli::kVersion);
+    return 0;
+  }
+  // Each command sees itself as argv[0], as getopt expects.
+  if (command == "chart") {
+    return orvane::cli::RunChartCommand(argc - 1, argv + 1);
+  }
+  if (command == "calendar") {
+    return orvane::cli::RunCalendarCommand(argc - 1, argv + 1);
+  }
+  if (command == "terms") {
+    return orvane::cli::RunTermsCommand(argc - 1, argv + 1);
+  }
+  return orvane::cli::UsageError("unknown command '" + std::string(command) + "'");
+}

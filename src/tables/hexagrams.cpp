@@ -1,0 +1,189 @@
+#include "tables/hexagrams.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "tables/symbols.h"
+
+namespace orvane {
+namespace {
+
+// Trigrams in palace order 乾 兑 离 震 巽 坎 艮 坤; bit k-1 of `lines` is line k, bottom first.
+struct Trigram {
+  unsigned lines;
+  int element;
+  // Stem and branch indices of lines 1..3 when lower and of lines 4..6 when upper (纳甲).
+  int lower_stem, upper_stem;
+  int lower_branches[3], upper_branches[3];
+};
+
+constexpr Trigram kTrigrams[8] = {
+    {0b111, kMetal, 1, 9, {1, 3, 5}, {7, 9, 11}},      // 乾: 甲子 甲寅 甲辰 / 壬午 壬申 壬戌
+    {0b011, kMetal, 4, 4, {6, 4, 2}, {12, 10, 8}},     // 兑: 丁巳 丁卯 丁丑 / 丁亥 丁酉 丁未
+    {0b101, kFire, 6, 6, {4, 2, 12}, {10, 8, 6}},      // 离: 己卯 己丑 己亥 / 己酉 己未 己巳
+    {0b001, kWood, 7, 7, {1, 3, 5}, {7, 9, 11}},       // 震: 庚子 庚寅 庚辰 / 庚午 庚申 庚戌
+    {0b110, kWood, 8, 8, {2, 12, 10}, {8, 6, 4}},      // 巽: 辛丑 辛亥 辛酉 / 辛未 辛巳 辛卯
+    {0b010, kWater, 5, 5, {3, 5, 7}, {9, 11, 1}},      // 坎: 戊寅 戊辰 戊午 / 戊申 戊戌 戊子
+    {0b100, kEarth, 3, 3, {5, 7, 9}, {11, 1, 3}},      // 艮: 丙辰 丙午 丙申 / 丙戌 丙子 丙寅
+    {0b000, kEarth, 2, 10, {8, 6, 4}, {2, 12, 10}},    // 坤: 乙未 乙巳 乙卯 / 癸丑 癸亥 癸酉
+};
+
+constexpr int kBranchElement[13] = {0, kWater, kEarth, kWood, kWood, kEarth, kFire,
+                                    kFire, kEarth, kMetal, kMetal, kEarth, kWater};
+constexpr std::string_view kElementNames[6] = {"", "水", "火", "木", "金", "土"};
+constexpr std::string_view kElementDigits[6] = {"", "1", "2", "3", "4", "5"};
+
+// World and response lines by step: 本宫, 一世 .. 五世, 游魂, 归魂.
+constexpr int kWorldLine[8] = {6, 1, 2, 3, 4, 5, 4, 3};
+constexpr int kResponseLine[8] = {3, 4, 5, 6, 1, 2, 1, 6};
+
+// Captions of the 64 rows in table order.
+constexpr std::string_view kCaptions[kHexagramRows] = {
+    "乾宫：乾为天（六冲）", "乾宫：天风姤", "乾宫：天山遁", "乾宫：天地否（六合）",
+    "乾宫：风地观", "乾宫：山地剥", "乾宫：火地晋（游魂）", "乾宫：火天大有（归魂）",
+    "兑宫：兑为泽（六冲）", "兑宫：泽水困（六合）", "兑宫：泽地萃", "兑宫：泽山咸",
+    "兑宫：水山蹇", "兑宫：地山谦", "兑宫：雷山小过（游魂）", "兑宫：雷泽归妹（归魂）",
+    "离宫：离为火（六冲）", "离宫：火山旅（六合）", "离宫：火风鼎", "离宫：火水未济",
+    "离宫：山水蒙", "离宫：风水涣", "离宫：天水讼（游魂）", "离宫：天火同人（归魂）",
+    "震宫：震为雷（六冲）", "震宫：雷地豫（六合）", "震宫：雷水解", "震宫：雷风恒",
+    "震宫：地风升", "震宫：水风井", "震宫：泽风大过（游魂）", "震宫：泽雷随（归魂）",
+    "巽宫：巽为风（六冲）", "巽宫：风天小畜", "巽宫：风火家人", "巽宫：风雷益",
+    "巽宫：天雷无妄（六冲）", "巽宫：火雷噬嗑", "巽宫：山雷颐（游魂）", "巽宫：山风蛊（归魂）",
+    "坎宫：坎为水（六冲）", "坎宫：水泽节（六合）", "坎宫：水雷屯", "坎宫：水火既济",
+    "坎宫：泽火革", "坎宫：雷火丰", "坎宫：地火明夷（游魂）", "坎宫：地水师（归魂）",
+    "艮宫：艮为山（六冲）", "艮宫：山火贲（六合）", "艮宫：山天大畜", "艮宫：山泽损",
+    "艮宫：火泽睽", "艮宫：天泽履", "艮宫：风泽中孚（游魂）", "艮宫：风山渐（归魂）",
+    "坤宫：坤为地（六冲）", "坤宫：地雷复（六合）", "坤宫：地泽临", "坤宫：地天泰（六合）",
+    "坤宫：雷天大壮（六冲）", "坤宫：泽天夬", "坤宫：水天需（游魂）", "坤宫：水地比（归魂）",
+};
+
+// The six lines of the hexagram at `step` (0..7) of the palace with trigram `p`.
+unsigned PalaceStepLines(const Trigram& p, int step) {
+  unsigned lines = p.lines | (p.lines << 3);
+  const int flips = std::min(step, 5);
+  for (int k = 1; k <= flips; ++k) {
+    lines ^= 1u << (k - 1);
+  }
+  if (step >= 6) {
+    lines ^= 1u << 3;  // 游魂: line 4 back
+  }
+  if (step == 7) {
+    lines = (lines & ~7u) | p.lines;  // 归魂: the palace trigram below again
+  }
+  return lines;
+}
+
+const Trigram& TrigramOf(unsigned three_lines) {
+  return *std::find_if(std::begin(kTrigrams), std::end(kTrigrams),
+                       [&](const Trigram& t) { return t.lines == three_lines; });
+}
+
+struct LineFacts {
+  int stem = 0;
+  int branch = 0;
+  int element = 0;
+  int relative = 0;
+};
+
+// Stem, branch, element and relative of line k (1..6) of `lines` in a palace of `palace_element`.
+LineFacts LineOf(unsigned lines, int k, int palace_element) {
+  LineFacts f;
+  if (k <= 3) {
+    const Trigram& t = TrigramOf(lines & 7u);
+    f.stem = t.lower_stem;
+    f.branch = t.lower_branches[k - 1];
+  } else {
+    const Trigram& t = TrigramOf((lines >> 3) & 7u);
+    f.stem = t.upper_stem;
+    f.branch = t.upper_branches[k - 4];
+  }
+  f.element = kBranchElement[f.branch];
+  f.relative = RelativeIndex(palace_element, f.element);
+  return f;
+}
+
+std::string StemBranchElement(const LineFacts& f) {
+  std::string s(kStemNames[static_cast<std::size_t>(f.stem)]);
+  s += kBranchNames[static_cast<std::size_t>(f.branch)];
+  s += kElementNames[f.element];
+  return s;
+}
+
+std::string_view RelativeWithoutSpace(int relative) {
+  return kRelativeNames[static_cast<std::size_t>(relative)].substr(std::string_view("　").size());
+}
+
+HexagramTables BuildTables() {
+  HexagramTables t;
+  for (int row = 0; row < kHexagramRows; ++row) {
+    const Trigram& palace = kTrigrams[row / 8];
+    const int step = row % 8;
+    const unsigned lines = PalaceStepLines(palace, step);
+    const std::string_view palace_digit = kElementDigits[palace.element];
+    auto& hex = t.hexagram[static_cast<std::size_t>(row)];
+    auto& glyph = t.glyph[static_cast<std::size_t>(row)];
+    auto& najia = t.najia[static_cast<std::size_t>(row)];
+    auto& element = t.element[static_cast<std::size_t>(row)];
+
+    std::string code;
+    bool has_relative[6] = {};
+    for (int c = 1; c <= 6; ++c) {
+      const int k = 7 - c;
+      const bool yang = ((lines >> (k - 1)) & 1u) != 0;
+      const LineFacts f = LineOf(lines, k, palace.element);
+      has_relative[f.relative] = true;
+      const std::string_view mark =
+          k == kWorldLine[step] ? "  世" : k == kResponseLine[step] ? "  应" : "    ";
+      const std::string_view g = yang ? kYangGlyph : kYinGlyph;
+      const std::string najia_text = StemBranchElement(f) + std::string(mark);
+      const auto col = static_cast<std::size_t>(c);
+      hex[col] = std::string(g) + "  " + std::string(RelativeWithoutSpace(f.relative)) + najia_text;
+      glyph[col] = g;
+      najia[col] = najia_text;
+      element[col] = kElementDigits[f.element];
+      code += yang ? '1' : '0';
+    }
+
+    // Hidden spirits: each relative no line bears, from the line of the pure hexagram bearing it.
+    const unsigned pure = PalaceStepLines(palace, 0);
+    std::vector<std::pair<int, std::string>> hidden;
+    for (int k = 1; k <= 6; ++k) {
+      const LineFacts f = LineOf(pure, k, palace.element);
+      if (!has_relative[f.relative]) {
+        hidden.emplace_back(k, std::string(RelativeWithoutSpace(f.relative)) + StemBranchElement(f));
+      }
+    }
+    hex[kPalaceCaption] = kCaptions[row];
+    hex[kHiddenLine1] = hidden.empty() ? "0" : std::to_string(hidden[0].first);
+    hex[kHiddenText1] = hidden.empty() ? "0" : hidden[0].second;
+    hex[kHiddenLine2] = hidden.size() < 2 ? "0" : std::to_string(hidden[1].first);
+    hex[kHiddenText2] = hidden.size() < 2 ? "0" : hidden[1].second;
+    hex[kCodeColumn] = code;
+    for (auto* secondary : {&glyph, &najia, &element}) {
+      (*secondary)[kPalaceCaption] = palace_digit;
+      for (int c = kHiddenLine1; c <= kHiddenText2; ++c) {
+        (*secondary)[static_cast<std::size_t>(c)] = hex[static_cast<std::size_t>(c)];
+      }
+      (*secondary)[kCodeColumn] = code;
+    }
+  }
+  return t;
+}
+
+}  // namespace
+
+const HexagramTables& GetHexagramTables() {
+  static const HexagramTables tables = BuildTables();
+  return tables;
+}
+
+int FindHexagramRow(const HexagramTables& tables, std::string_view code) noexcept {
+  for (int row = 0; row < kHexagramRows; ++row) {
+    if (tables.hexagram[static_cast<std::size_t>(row)][kCodeColumn] == code) {
+      return row;
+    }
+  }
+  return -1;
+}
+
+}  // namespace orvane

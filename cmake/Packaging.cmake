@@ -1,0 +1,1 @@
+# Install rules beyond the programs' own, and the Debian package.

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include "chart/chart.h"
+#include "chart/number_text.h"
+#include "chart_test_util.h"
+
+namespace orvane {
+namespace {
+
+using testing::SplitCrLf;
+
+// Controls for line states given bottom line first ("411111"); box 爻一 shows line 6.
+ChartControls Controls(std::string_view bottom_up) {
+  ChartControls c;
+  for (std::size_t k = 1; k <= 6; ++k) {
+    c.line_box_items[6 - k] = bottom_up[k - 1] - '1';
+  }
+  c.date = {2021, 7, 23};
+  c.hour_text = "10";
+  c.minute_text = "30";
+  c.birth_year_text = "1974";
+  c.gender_text = "男";
+  c.lunar_box_date = {2021, 7, 23};
+  return c;
+}
+
+ProgramState StateWithHour(std::string_view hour_text) {
+  ProgramState s;
+  s.hour_number = ReadTruncatedNumber(hour_text);
+  s.matter_text = std::string(kDefaultMatter);
+  return s;
+}
+
+TEST(MakeChart, AMissingLineChangesNothing) {
+  ProgramState state = StateWithHour("10");
+  ASSERT_TRUE(MakeChart(state, Controls("111111")).made);
+  const ProgramState before = state;
+  for (std::size_t box = 0; box < 6; ++box) {
+    ChartControls c = Controls("342134");
+    c.line_box_items[box] = -1;
+    const ChartEffects e = MakeChart(state, c);
+    EXPECT_FALSE(e.made);
+    EXPECT_FALSE(e.matter_box_text.has_value());
+    EXPECT_TRUE(e.output_text.empty());
+    EXPECT_EQ(state.chart_text, before.chart_text);
+    EXPECT_EQ(state.line_states, before.line_states);
+    EXPECT_EQ(state.primary_code, before.primary_code);
+  }
+}
+
+TEST(MakeChart, CodesAndRows) {
+  struct Case {
+    const char* bottom_up;
+    const char* primary;
+    const char* changed;
+    bool moving;
+    int primary_row, changed_row;
+  };
+  const Case cases[] = {
+      {"111111", "111111", "111111", false, 0, 0},
+      {"322224", "000001", "100000", true, 57, 5},
+      {"411111", "111110", "111111", true, 1, 0},
+      {"222222", "000000", "000000", false, 56, 56},
+  };
+  for (const Case& c : cases) {
+    ProgramState state = StateWithHour("10");
+    ASSERT_TRUE(MakeChart(state, Controls(c.bottom_up)).made);
+    EXPECT_EQ(state.primary_code, c.primary);
+    EXPECT_EQ(state.changed_code, c.changed);
+    EXPECT_EQ(state.has_moving_lines, c.moving);
+    EXPECT_EQ(state.primary_row, c.primary_row);
+    EXPECT_EQ(state.changed_row, c.changed_row);
+    for (std::size_t k = 1; k <= 6; ++k) {
+      EXPECT_EQ(state.line_states[k], c.bottom_up[k - 1] - '0');
+    }
+  }
+}
+
+TEST(MakeChart, TheCheckedRadioDecidesTheLineBoxes) {
+  ProgramState state = StateWithHour("10");
+  ChartControls c = Controls("111111");
+  c.coin_mode_checked = true;
+  EXPECT_FALSE(MakeChart(state, c).line_boxes_enabled);
+  c.coin_mode_checked = false;
+  EXPECT_TRUE(MakeChart(state, c).line_boxes_enabled);
+}
+
+TEST(MakeChart, HourAndMinuteTextsAreReadAndClamped) {
+  struct Case {
+    const char* hour;
+    const char* minute;
+    int hour_value, minute_value;
+    const char* time_line;
+  };
+  const Case cases[] = {
+      {"abc", "30", 0, 30, "公历时间:2021年7月23日0时30分"},
+      {"25", "0", 23, 0, "公历时间:2021年7月23日23时"},
+      {"-3", "75", 0, 59, "公历时间:2021年7月23日0时59分"},
+      {"7.9", "", 7, 0, "公历时间:2021年7月23日7时"},
+      {"１２", "０５", 12, 5, "公历时间:2021年7月23日12时5分"},
+      {"", "", 0, 0, "公历时间:2021年7月23日"},
+  };
+  for (const Case& c : cases) {
+    ProgramState state = StateWithHour(c.hour);
+    ChartControls controls = Controls("111111");
+    controls.hour_text = c.hour;
+    controls.minute_text = c.minute;
+    MakeChart(state, controls);
+    EXPECT_EQ(state.divination_time.hour, c.hour_value) << c.hour;
+    EXPECT_EQ(state.divination_time.minute, c.minute_value) << c.minute;
+    EXPECT_EQ(state.divination_time.second, 0);
+    EXPECT_EQ(SplitCrLf(state.chart_text)[1], c.time_line);
+  }
+  // The hour box's own number sets the hour branch; 25 stays 25 there and reads as 23.
+  ProgramState state = StateWithHour("25");
+  EXPECT_EQ(state.hour_number, 25);
+  MakeChart(state, Controls("111111"));
+  EXPECT_EQ(state.calendar.hour_branch, 1);
+}
+
+TEST(MakeChart, AnEmptyMatterWritesTheDefault) {
+  ProgramState state = StateWithHour("10");
+  state.matter_text.clear();
+  ChartEffects e = MakeChart(state, Controls("111111"));
+  ASSERT_TRUE(e.matter_box_text.has_value());
+  EXPECT_EQ(*e.matter_box_text, kDefaultMatter);
+  EXPECT_EQ(state.matter_text, kDefaultMatter);
+  EXPECT_EQ(SplitCrLf(state.chart_text)[0], "出生年:1974年  性别:男  占事:默认心中所想的事情");
+
+  state.matter_text = "问财运";
+  ChartControls c = Controls("111111");
+  c.birth_year_text = "一九七四";
+  c.gender_text = "";
+  e = MakeChart(state, c);
+  EXPECT_FALSE(e.matter_box_text.has_value());
+  EXPECT_EQ(SplitCrLf(state.chart_text)[0], "出生年:一九七四年  性别:  占事:问财运");
+}
+
+TEST(MakeChart, EachChartReplacesTheLast) {
+  ProgramState state = StateWithHour("10");
+  const ChartEffects first = MakeChart(state, Controls("411111"));
+  const ChartEffects second = MakeChart(state, Controls("111111"));
+  EXPECT_NE(first.output_text, second.output_text);
+  EXPECT_EQ(second.output_text, state.chart_text);
+  EXPECT_EQ(SplitCrLf(second.output_text).size(), 6u + 10u);
+}
+
+}  // namespace
+}  // namespace orvane

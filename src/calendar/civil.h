@@ -1,8 +1,8 @@
 // Proleptic Gregorian dates and Beijing civil date-times on one day-count axis.
 #pragma once
 
-#include <cstdint>
 #include <compare>
+#include <cstdint>
 
 namespace orvane {
 
@@ -10,6 +10,7 @@ struct CivilDate {
   int year = 0;
   int month = 0;  // 1..12
   int day = 0;    // 1..31
+  // NOLINTNEXTLINE(modernize-use-nullptr): clang-tidy 14 misreads defaulted <=>
   friend constexpr auto operator<=>(const CivilDate&, const CivilDate&) = default;
 };
 
@@ -19,6 +20,7 @@ struct DateTime {
   int hour = 0;    // 0..23
   int minute = 0;  // 0..59
   int second = 0;  // 0..59
+  // NOLINTNEXTLINE(modernize-use-nullptr): clang-tidy 14 misreads defaulted <=>
   friend constexpr auto operator<=>(const DateTime&, const DateTime&) = default;
 };
 
@@ -37,29 +39,29 @@ constexpr bool IsValidDate(int y, int m, int d) noexcept {
 constexpr int64_t DaysFromCivil(CivilDate date) noexcept {
   const int64_t y = static_cast<int64_t>(date.year) - (date.month <= 2 ? 1 : 0);
   const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;                                        // [0, 399]
-  const int64_t mp = (date.month + 9) % 12;                                 // [0, 11]
-  const int64_t doy = (153 * mp + 2) / 5 + date.day - 1;                    // [0, 365]
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;                // [0, 146096]
+  const int64_t yoe = y - era * 400;                          // [0, 399]
+  const int64_t mp = (date.month + 9) % 12;                   // [0, 11]
+  const int64_t doy = (153 * mp + 2) / 5 + date.day - 1;      // [0, 365]
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;  // [0, 146096]
   return era * 146097 + doe - 719468;
 }
 
 constexpr CivilDate CivilFromDays(int64_t z) noexcept {
   z += 719468;
   const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t doe = z - era * 146097;                                     // [0, 146096]
+  const int64_t doe = z - era * 146097;                                       // [0, 146096]
   const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;  // [0, 399]
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);              // [0, 365]
-  const int64_t mp = (5 * doy + 2) / 153;                                   // [0, 11]
-  const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);            // [1, 31]
-  const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);               // [1, 12]
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);                // [0, 365]
+  const int64_t mp = (5 * doy + 2) / 153;                                     // [0, 11]
+  const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);               // [1, 31]
+  const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);                  // [1, 12]
   const int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
   return CivilDate{static_cast<int>(y), m, d};
 }
 
 // Seconds since 1970-01-01 00:00:00 on the Beijing civil clock.
 constexpr int64_t SecondsFromDateTime(const DateTime& t) noexcept {
-  return DaysFromCivil(t.date) * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
+  return DaysFromCivil(t.date) * 86400 + int64_t{t.hour} * 3600 + int64_t{t.minute} * 60 + t.second;
 }
 
 constexpr DateTime DateTimeFromSeconds(int64_t s) noexcept {

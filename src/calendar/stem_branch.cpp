@@ -69,7 +69,8 @@ SpiritsByLine OrderSpirits(int day_stem) noexcept {
   const int p = day_stem >= 1 && day_stem <= 10 ? kTop[day_stem] : 1;
   SpiritsByLine spirits{};
   for (int j = 1; j <= 6; ++j) {
-    spirits[static_cast<std::size_t>(j - 1)] = kSpiritNames[static_cast<std::size_t>((p - 1 + j - 1) % 6 + 1)];
+    spirits[static_cast<std::size_t>(j - 1)] =
+        kSpiritNames[static_cast<std::size_t>((p - 1 + j - 1) % 6 + 1)];
   }
   return spirits;
 }

@@ -11,14 +11,14 @@
 namespace orvane {
 
 struct CalendarState {
-  int year_stem = 0;    // 1..10, of the Gregorian year number
-  int year_branch = 0;  // 1..12
-  int month_stem = 0;   // 0..9; 0 stays 0
-  int month_branch = 0; // the Gregorian month number itself
-  int day_stem = 0;     // 1..10
-  int day_branch = 0;   // 1..12
+  int year_stem = 0;                 // 1..10, of the Gregorian year number
+  int year_branch = 0;               // 1..12
+  int month_stem = 0;                // 0..9; 0 stays 0
+  int month_branch = 0;              // the Gregorian month number itself
+  int day_stem = 0;                  // 1..10
+  int day_branch = 0;                // 1..12
   std::array<int, 13> hour_stems{};  // [1..12]: stem of the period of branch i
-  int hour_branch = 0;  // 1..12
+  int hour_branch = 0;               // 1..12
 
   int HourStem() const noexcept { return hour_stems[static_cast<std::size_t>(hour_branch)]; }
 };

@@ -23,8 +23,8 @@ std::string_view MovingMarker(int state) {
 }  // namespace
 
 ChartLayout ChooseLayout(int primary_row, bool has_moving_lines) {
-  const bool hidden = GetHexagramTables().hexagram[static_cast<std::size_t>(primary_row)]
-                                                  [kHiddenText1] != "0";
+  const bool hidden =
+      GetHexagramTables().hexagram[static_cast<std::size_t>(primary_row)][kHiddenText1] != "0";
   if (has_moving_lines) {
     return hidden ? ChartLayout::kMovingHidden : ChartLayout::kMoving;
   }

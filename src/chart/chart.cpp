@@ -74,8 +74,8 @@ ChartEffects MakeChart(ProgramState& state, const ChartControls& controls) {
   state.primary_row = FindHexagramRow(tables, state.primary_code);
   state.changed_row = FindHexagramRow(tables, state.changed_code);
 
-  BodyInputs body{state.primary_row, state.changed_row, state.has_moving_lines,
-                  state.line_states, state.spirits};
+  BodyInputs body{state.primary_row, state.changed_row, state.has_moving_lines, state.line_states,
+                  state.spirits};
   WriteChartBody(body, state.chart_text);
   effects.output_text = state.chart_text;
   return effects;

@@ -53,7 +53,8 @@ struct ChartArgs {
 // UTF-8 to GBK; characters GBK lacks become '?'.
 std::string ToGbk(const std::string& utf8) {
   iconv_t cd = iconv_open("GBK", "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) {
+  // iconv_open reports failure as (iconv_t)-1.
+  if (cd == reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr)
     return utf8;
   }
   std::string out;
@@ -86,8 +87,17 @@ std::string ToGbk(const std::string& utf8) {
 
 std::optional<std::string> ParseArgs(int argc, char** argv, ChartArgs& args, bool& help) {
   enum : int {
-    kLines = 1000, kDate, kHour, kMinute, kBirthYear, kGender, kMatter, kLunarDate, kJson,
-    kEncoding, kHelp
+    kLines = 1000,
+    kDate,
+    kHour,
+    kMinute,
+    kBirthYear,
+    kGender,
+    kMatter,
+    kLunarDate,
+    kJson,
+    kEncoding,
+    kHelp
   };
   static const option kOptions[] = {
       {"lines", required_argument, nullptr, kLines},
@@ -119,15 +129,33 @@ std::optional<std::string> ParseArgs(int argc, char** argv, ChartArgs& args, boo
       return "the value of an option is not valid UTF-8";
     }
     switch (c) {
-      case kLines: args.lines = value; break;
-      case kDate: args.date = value; break;
-      case kHour: args.hour = value; break;
-      case kMinute: args.minute = value; break;
-      case kBirthYear: args.birth_year = value; break;
-      case kGender: args.gender = value; break;
-      case kMatter: args.matter = value; break;
-      case kLunarDate: args.lunar_date = value; break;
-      case kJson: args.json = true; break;
+      case kLines:
+        args.lines = value;
+        break;
+      case kDate:
+        args.date = value;
+        break;
+      case kHour:
+        args.hour = value;
+        break;
+      case kMinute:
+        args.minute = value;
+        break;
+      case kBirthYear:
+        args.birth_year = value;
+        break;
+      case kGender:
+        args.gender = value;
+        break;
+      case kMatter:
+        args.matter = value;
+        break;
+      case kLunarDate:
+        args.lunar_date = value;
+        break;
+      case kJson:
+        args.json = true;
+        break;
       case kEncoding:
         if (value == "utf-8" || value == "UTF-8" || value == "utf8") {
           args.gbk = false;
@@ -137,8 +165,11 @@ std::optional<std::string> ParseArgs(int argc, char** argv, ChartArgs& args, boo
           return "--encoding takes utf-8 or gbk, not '" + value + "'";
         }
         break;
-      case kHelp: help = true; break;
-      default: return "unknown option";
+      case kHelp:
+        help = true;
+        break;
+      default:
+        return "unknown option";
     }
   }
   if (optind < argc) {
@@ -233,8 +264,7 @@ int RunChartCommand(int argc, char** argv) {
   if (!args.lines) {
     return UsageError("chart: --lines is required");
   }
-  if (args.lines->size() != 6 ||
-      args.lines->find_first_not_of("1234") != std::string::npos) {
+  if (args.lines->size() != 6 || args.lines->find_first_not_of("1234") != std::string::npos) {
     return UsageError("chart: --lines takes six digits 1 to 4, lines 1 (bottom) to 6 (top)");
   }
   if (!args.date) {
@@ -245,8 +275,7 @@ int RunChartCommand(int argc, char** argv) {
     return UsageError("chart: --date takes a real date as YYYY-MM-DD, not '" + *args.date + "'");
   }
   if (!args.hour || !args.minute) {
-    return UsageError(std::string("chart: --") + (args.hour ? "minute" : "hour") +
-                      " is required");
+    return UsageError(std::string("chart: --") + (args.hour ? "minute" : "hour") + " is required");
   }
   CivilDate lunar_date{};
   if (args.lunar_date) {

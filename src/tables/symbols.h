@@ -14,21 +14,21 @@ enum Element : int { kWater = 1, kFire = 2, kWood = 3, kMetal = 4, kEarth = 5 };
 inline constexpr std::array<std::string_view, 14> kVoidPairs = {
     "", "戌亥", "", "子丑", "", "寅卯", "", "辰巳", "", "午未", "", "申酉", "", "戌亥"};
 
-inline constexpr std::array<std::string_view, 6> kRelativeNames = {
-    "", "　父母", "　兄弟", "　官鬼", "　妻财", "　子孙"};
+inline constexpr std::array<std::string_view, 6> kRelativeNames = {"",       "　父母", "　兄弟",
+                                                                   "　官鬼", "　妻财", "　子孙"};
 
-inline constexpr std::array<std::string_view, 7> kSpiritNames = {
-    "", "玄武", "白虎", "螣蛇", "勾陈", "朱雀", "青龙"};
+inline constexpr std::array<std::string_view, 7> kSpiritNames = {"",     "玄武", "白虎", "螣蛇",
+                                                                 "勾陈", "朱雀", "青龙"};
 
 inline constexpr std::array<std::string_view, 13> kBranchNames = {
     "", "子", "丑", "寅", "卯", "辰", "巳", "午", "未", "申", "酉", "戌", "亥"};
 
-inline constexpr std::array<std::string_view, 11> kStemNames = {
-    "", "甲", "乙", "丙", "丁", "戊", "己", "庚", "辛", "壬", "癸"};
+inline constexpr std::array<std::string_view, 11> kStemNames = {"",   "甲", "乙", "丙", "丁", "戊",
+                                                                "己", "庚", "辛", "壬", "癸"};
 
 // The items of the six line boxes and of 爻临; item index + 1 is the line state.
-inline constexpr std::array<std::string_view, 4> kLineItems = {
-    "少阳 ───", "少阴 ─　─", "老阳 ─── ○", "老阴 ─　─ Ｘ"};
+inline constexpr std::array<std::string_view, 4> kLineItems = {"少阳 ───", "少阴 ─　─",
+                                                               "老阳 ─── ○", "老阴 ─　─ Ｘ"};
 
 // Position in kRelativeNames of the relative a line of element `line` bears in a palace of
 // element `palace`; 0 when either is outside 1..5.

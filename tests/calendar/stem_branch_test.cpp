@@ -37,7 +37,8 @@ TEST(CalendarState, WorkedExamples) {
 }
 
 TEST(CalendarState, HourBranchTable) {
-  const int expected[24] = {1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 1};
+  const int expected[24] = {1, 2, 2, 3, 3, 4,  4,  5,  5,  6,  6,  7,
+                            7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 1};
   for (int h = 0; h < 24; ++h) {
     EXPECT_EQ(ComputeCalendarState(At(2021, 7, 23, h), h).hour_branch, expected[h]) << h;
   }
@@ -139,7 +140,7 @@ TEST(DayMarkers, FullTables) {
   const int prosperity[11] = {0, 3, 4, 6, 7, 6, 7, 9, 10, 12, 1};
   const int noble[11][2] = {{0, 0}, {2, 8}, {1, 9}, {10, 12}, {10, 12}, {2, 8},
                             {1, 9}, {2, 8}, {3, 7}, {6, 4},   {6, 4}};
-  const char* top[11] = {"", "玄武", "玄武", "青龙", "青龙", "朱雀",
+  const char* top[11] = {"",     "玄武", "玄武", "青龙", "青龙", "朱雀",
                          "勾陈", "螣蛇", "螣蛇", "白虎", "白虎"};
   for (int s = 1; s <= 10; ++s) {
     const DayMarkers m = ComputeDayMarkers(s, 1);

@@ -114,10 +114,14 @@ struct Columns {
 };
 Columns ColumnsOf(ChartLayout layout) {
   switch (layout) {
-    case ChartLayout::kStatic: return {0, -1, 6, -1, -1, 32};
-    case ChartLayout::kStaticHidden: return {0, 6, 16, -1, -1, 42};
-    case ChartLayout::kMoving: return {0, -1, 6, 32, 36, 62};
-    case ChartLayout::kMovingHidden: return {0, 5, 15, 41, 45, 71};
+    case ChartLayout::kStatic:
+      return {0, -1, 6, -1, -1, 32};
+    case ChartLayout::kStaticHidden:
+      return {0, 6, 16, -1, -1, 42};
+    case ChartLayout::kMoving:
+      return {0, -1, 6, 32, 36, 62};
+    case ChartLayout::kMovingHidden:
+      return {0, 5, 15, 41, 45, 71};
   }
   return {};
 }
@@ -165,9 +169,12 @@ TEST(ChartBody, ColumnsOfEveryLineStateCombination) {
         EXPECT_EQ(ColumnSlice(row, static_cast<std::size_t>(cols.hidden), 10), expected);
       }
       if (cols.marker >= 0) {
-        EXPECT_EQ(ColumnSlice(row, static_cast<std::size_t>(cols.marker), 4),
-                  state == 3 ? "O-> " : state == 4 ? "X-> " : "    ");
-        const std::string changed_line = ColumnSlice(row, static_cast<std::size_t>(cols.changed), 26);
+        EXPECT_EQ(ColumnSlice(row, static_cast<std::size_t>(cols.marker), 4), state == 3 ? "O-> "
+                                                                              : state == 4
+                                                                                  ? "X-> "
+                                                                                  : "    ");
+        const std::string changed_line =
+            ColumnSlice(row, static_cast<std::size_t>(cols.changed), 26);
         const bool yang_after = state == 1 || state == 4;
         EXPECT_TRUE(changed_line.starts_with(yang_after ? kYangGlyph : kYinGlyph)) << changed_line;
         EXPECT_TRUE(changed_line.ends_with(t.najia[static_cast<std::size_t>(changed)][i]));

@@ -36,7 +36,8 @@ inline std::string ColumnSlice(std::string_view line, std::size_t column, std::s
       begin = i;
     }
     if (col == column + width) {
-      return begin == std::string_view::npos ? "<split>" : std::string(line.substr(begin, i - begin));
+      return begin == std::string_view::npos ? "<split>"
+                                             : std::string(line.substr(begin, i - begin));
     }
     if (i == line.size() || col > column + width) {
       break;

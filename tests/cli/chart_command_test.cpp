@@ -9,8 +9,8 @@ namespace {
 
 using testing::RunCli;
 
-const std::vector<std::string> kBase = {"chart", "--lines", "411111", "--date", "2021-07-23",
-                                        "--hour", "10", "--minute", "30"};
+const std::vector<std::string> kBase = {"chart",  "--lines", "411111",   "--date", "2021-07-23",
+                                        "--hour", "10",      "--minute", "30"};
 
 std::vector<std::string> With(std::vector<std::string> extra) {
   std::vector<std::string> args = kBase;
@@ -30,8 +30,8 @@ TEST(ChartCommand, WritesTheChartWithCrLfLines) {
 
 TEST(ChartCommand, EqualsFormAndOptionOrderGiveTheSameChart) {
   const auto spaced = RunCli(kBase);
-  const auto equals = RunCli({"chart", "--minute=30", "--hour=10", "--date=2021-07-23",
-                              "--lines=411111"});
+  const auto equals =
+      RunCli({"chart", "--minute=30", "--hour=10", "--date=2021-07-23", "--lines=411111"});
   EXPECT_EQ(equals.exit_code, 0);
   EXPECT_EQ(equals.out, spaced.out);
 }
@@ -46,8 +46,8 @@ TEST(ChartCommand, TextOptionsGoIntoTheHeader) {
 
 TEST(ChartCommand, OddHourTextsAreReadLikeTheWindow) {
   for (const char* hour : {"07", "7.9", "７"}) {
-    const auto r = RunCli({"chart", "--lines", "111111", "--date", "2021-07-23", "--hour", hour,
-                           "--minute", "abc"});
+    const auto r = RunCli(
+        {"chart", "--lines", "111111", "--date", "2021-07-23", "--hour", hour, "--minute", "abc"});
     ASSERT_EQ(r.exit_code, 0) << hour;
     EXPECT_NE(r.out.find("公历时间:2021年7月23日7时\r\n"), std::string::npos) << hour;
   }
@@ -106,8 +106,8 @@ TEST(ChartCommand, BadArgumentsExitTwoWithAMessageAndNoOutput) {
        "--lunar-date", "2049-01-01"},
       {"chart", "--lines", "411111", "--date", "2021-07-23", "--hour", "1", "--minute", "1",
        "--matter", "\xff\xfe"},
-      {"chart", "--lines", "411111", "--date", "2021-07-23", "--hour", "\xed\xa0\x80",
-       "--minute", "1"},
+      {"chart", "--lines", "411111", "--date", "2021-07-23", "--hour", "\xed\xa0\x80", "--minute",
+       "1"},
       {"chart", "--lines", "411111", "--date", "2021-07-23", "--hour", "1", "--minute", "1",
        "--gender", "\xc0\xaf"},
       {"chart", "--lines"},

@@ -13,7 +13,7 @@ TEST(VoidPairs, PositionByStemAndBranch) {
     std::string_view pair;
   };
   const Case cases[] = {
-      {1, 1, 1, "戌亥"},  {3, 1, 11, "申酉"}, {9, 1, 5, "寅卯"}, {10, 12, 3, "子丑"},
+      {1, 1, 1, "戌亥"},   {3, 1, 11, "申酉"},  {9, 1, 5, "寅卯"}, {10, 12, 3, "子丑"},
       {10, 10, 1, "戌亥"}, {0, 12, 13, "戌亥"}, {0, 8, 9, "午未"},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,41 @@
+// The window's casting rules that need no toolkit: the coin draw, the caption sequence of 次数
+// and the seven-place rotation of the line selector.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace orvane::ui {
+
+// A linear congruential generator with the classic 15-bit output: values 0..32767, a range
+// that divides evenly by 4, so the four line states are equally likely.
+struct CastRandom {
+  uint32_t state = 1;
+};
+void Seed(CastRandom& random, uint32_t seed) noexcept;
+int NextRandom(CastRandom& random) noexcept;  // 0..32767
+
+// One line state 1..4 from one draw: (r mod 4) + 1.
+int DrawLineState(CastRandom& random) noexcept;
+
+// The caption of 次数 while cast k (1..6) is made: "第一次" .. "第六次"; empty outside 1..6.
+std::string_view CastCaption(int k) noexcept;
+inline constexpr std::string_view kCastReadyCaption = "开始摇卦";
+inline constexpr std::string_view kCastDoneCaption = "结束";
+
+// The line box (0 = 爻一 .. 5 = 爻六) that shows element k (1..6) of the line states.
+constexpr int BoxOfLine(int k) noexcept { return 6 - k; }
+constexpr int LineOfBox(int box) noexcept { return 6 - box; }
+
+// The selector's rotations over the six line states ([1..6], from the bottom) and the
+// arriving line in 爻临 (0 = none). Up: the arriving line becomes the bottom line and the old
+// top line arrives; down: the arriving line becomes the top line and the old bottom arrives.
+void RotateUp(std::array<int, 7>& line_states, int& arriving) noexcept;
+void RotateDown(std::array<int, 7>& line_states, int& arriving) noexcept;
+
+// The selector switch: the caption that 停用 shows for its on/off state.
+inline constexpr std::string_view kSelectorOnCaption = "停用";
+inline constexpr std::string_view kSelectorOffCaption = "启用";
+
+}  // namespace orvane::ui

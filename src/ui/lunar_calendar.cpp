@@ -1,0 +1,103 @@
+#include "ui/lunar_calendar.h"
+
+#include <QLocale>
+#include <QPainter>
+
+#include "calendar/lunar.h"
+
+namespace orvane::ui {
+namespace {
+
+CivilDate ToCivil(QDate d) { return CivilDate{d.year(), d.month(), d.day()}; }
+
+QString FromView(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+LunarCalendar::LunarCalendar(QWidget* parent) : QCalendarWidget(parent) {
+  setLocale(QLocale(QLocale::Chinese, QLocale::China));
+  setFirstDayOfWeek(Qt::Monday);
+  setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+  setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
+  setGridVisible(true);
+  // Two text lines per cell.
+  setMinimumSize(7 * 42, 6 * 30 + 50);
+  today_ = QDate::currentDate();
+}
+
+const QString* LunarCalendar::termOn(QDate date) const {
+  const int year = date.year();
+  auto it = terms_by_year_.find(year);
+  if (it == terms_by_year_.end()) {
+    std::map<QDate, QString> terms;
+    if (const auto all = SolarTermsOfYear(year)) {
+      for (const SolarTerm& t : *all) {
+        terms.emplace(QDate(t.moment.date.year, t.moment.date.month, t.moment.date.day),
+                      FromView(t.name));
+      }
+    }
+    it = terms_by_year_.emplace(year, std::move(terms)).first;
+  }
+  const auto found = it->second.find(date);
+  return found == it->second.end() ? nullptr : &found->second;
+}
+
+QString LunarCalendar::lunarCellText(QDate date) const {
+  const CivilDate civil = ToCivil(date);
+  if (const QString* term = termOn(date)) {
+    return *term;
+  }
+  const auto lunar = LunarDateOf(civil);
+  if (!lunar) {
+    return {};
+  }
+  return lunar->day == 1 ? FromView(MonthName(civil)) : FromView(DayName(civil));
+}
+
+void LunarCalendar::paintCell(QPainter* painter, const QRect& rect, QDate date) const {
+  painter->save();
+  const QPalette& pal = palette();
+  const bool selected = date == selectedDate();
+  const bool in_month = date.month() == monthShown() && date.year() == yearShown();
+  const bool enabled = date >= minimumDate() && date <= maximumDate();
+  painter->fillRect(rect, selected ? pal.color(QPalette::Highlight) : pal.color(QPalette::Base));
+
+  QColor day_colour = pal.color(QPalette::Text);
+  QColor lunar_colour(96, 96, 96);
+  if (!in_month || !enabled) {
+    day_colour = pal.color(QPalette::Disabled, QPalette::Text);
+    lunar_colour = day_colour;
+  } else if (date.dayOfWeek() >= 6) {
+    day_colour = QColor(192, 0, 0);
+  }
+  const QString lunar = lunarCellText(date);
+  const bool marked =
+      termOn(date) != nullptr || (LunarDateOf(ToCivil(date)).value_or(LunarDate{}).day == 1);
+  if (marked && in_month && enabled) {
+    lunar_colour = QColor(192, 96, 0);
+  }
+  if (selected) {
+    day_colour = pal.color(QPalette::HighlightedText);
+    lunar_colour = day_colour;
+  }
+
+  const int half = rect.height() / 2;
+  const QRect top(rect.left(), rect.top() + 1, rect.width(), half);
+  const QRect bottom(rect.left(), rect.top() + half, rect.width(), rect.height() - half - 1);
+  painter->setFont(font());
+  painter->setPen(day_colour);
+  painter->drawText(top, Qt::AlignHCenter | Qt::AlignBottom, QString::number(date.day()));
+  painter->setPen(lunar_colour);
+  painter->drawText(bottom, Qt::AlignHCenter | Qt::AlignTop, lunar);
+
+  if (date == today_) {
+    painter->setPen(QPen(QColor(0, 96, 192), 2));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(rect.adjusted(1, 1, -1, -1));
+  }
+  painter->restore();
+}
+
+}  // namespace orvane::ui

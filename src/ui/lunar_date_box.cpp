@@ -1,0 +1,74 @@
+#include "ui/lunar_date_box.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "calendar/lunar.h"
+#include "ui/lunar_calendar.h"
+
+namespace orvane::ui {
+
+LunarDateBox::LunarDateBox(QDate today, QWidget* parent)
+    : QComboBox(parent), popup_(new QFrame(this, Qt::Popup)), calendar_(new LunarCalendar(popup_)) {
+  setEditable(false);
+  addItem(QString());
+  popup_->setFrameStyle(QFrame::Box | QFrame::Plain);
+  auto* layout = new QVBoxLayout(popup_);
+  layout->setContentsMargins(1, 1, 1, 1);
+  layout->addWidget(calendar_);
+  calendar_->setDateRange(firstDate(), lastDate());
+  calendar_->setToday(today);
+  connect(calendar_, &QCalendarWidget::clicked, this, &LunarDateBox::pick);
+  connect(calendar_, &QCalendarWidget::activated, this, &LunarDateBox::pick);
+  setDate(today);
+}
+
+QDate LunarDateBox::firstDate() {
+  return {kLunarBoxFirstDate.year, kLunarBoxFirstDate.month, kLunarBoxFirstDate.day};
+}
+
+QDate LunarDateBox::lastDate() {
+  return {kLunarBoxLastDate.year, kLunarBoxLastDate.month, kLunarBoxLastDate.day};
+}
+
+bool LunarDateBox::setDate(QDate date) {
+  if (!date.isValid() || !LunarBoxAccepts(CivilDate{date.year(), date.month(), date.day()})) {
+    return false;
+  }
+  date_ = date;
+  setItemText(0, QString::fromStdString(LunarDisplayText({date.year(), date.month(), date.day()})));
+  QMetaObject::invokeMethod(
+      this, [this] { emit dateChanged(); }, Qt::QueuedConnection);
+  return true;
+}
+
+bool LunarDateBox::isPopupVisible() const { return popup_->isVisible(); }
+
+void LunarDateBox::showPopup() {
+  calendar_->setSelectedDate(date_);
+  calendar_->setCurrentPage(date_.year(), date_.month());
+  popup_->adjustSize();
+  QPoint at = mapToGlobal(QPoint(0, height()));
+  if (const QScreen* s = screen()) {
+    const QRect area = s->availableGeometry();
+    const QSize size = popup_->size();
+    if (at.y() + size.height() > area.bottom()) {
+      at.setY(mapToGlobal(QPoint(0, 0)).y() - size.height());
+    }
+    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - size.width())));
+  }
+  popup_->move(at);
+  popup_->show();
+  calendar_->setFocus(Qt::PopupFocusReason);
+}
+
+void LunarDateBox::hidePopup() { popup_->hide(); }
+
+void LunarDateBox::pick(QDate date) {
+  hidePopup();
+  setDate(date);
+}
+
+}  // namespace orvane::ui

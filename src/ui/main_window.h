@@ -1,0 +1,116 @@
+// The one window: its controls by name, the window-created step and every event handler.
+// The handlers read control values into the program state and the chart core, and write the
+// core's results back; the chart itself is made in the core.
+#pragma once
+
+#include <QDateTime>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "chart/program_state.h"
+#include "ui/casting.h"
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace orvane::ui {
+
+class LunarDateBox;
+class SpinButtons;
+
+inline constexpr int kClientWidth = 564;
+inline constexpr int kClientHeight = 344;
+inline constexpr const char* kUiFontFamily = "AR PL UMing CN";
+inline constexpr int kUiFontPixels = 12;
+inline constexpr int kCastPauseMs = 800;
+
+// Style and interface font for the whole program; call once before creating the window.
+void ConfigureApplication();
+
+struct WindowOptions {
+  std::optional<QDateTime> now;      // the start-up clock; the current local time when empty
+  std::optional<uint32_t> seed;      // the cast generator's seed; the millisecond tick when empty
+  int cast_pause_ms = kCastPauseMs;  // the blocking pause after the sixth cast
+};
+
+class MainWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit MainWindow(const WindowOptions& options = {}, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  const ProgramState& state() const { return state_; }
+  bool selectorOn() const { return selector_on_; }
+
+  // Test hooks.
+  void setRandomSeed(uint32_t seed) { Seed(random_, seed); }
+  void setCastPause(int milliseconds) { cast_pause_ms_ = milliseconds; }
+  // Puts the window's top-left where the window is centred on the primary screen.
+  void centreOnScreen();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void createControls(QDate today);
+  void windowCreated(const QDateTime& now);
+
+  void castClicked();
+  void castFocused();
+  void coinModeClicked();
+  void manualModeClicked();
+  void lineBoxPicked(int box, int index);
+  void applyLineBoxMode();
+  void rotate(bool up);
+  void selectorSwitchClicked();
+  void applySelectorEnabled(bool enabled);
+  void chartClicked();
+  void dateBoxChanged();
+  void lunarBoxChanged();
+  void hourTextChanged();
+  void matterTextChanged();
+  void matterFocused();
+  void spin(QLineEdit* box, int low, int high, bool up);
+  void lunarLabelDoubleClicked();
+  void showLineStates();
+
+  // Every setting of an edit box's content from code raises its text-changed handler once.
+  void setEditText(QLineEdit* box, const QString& text);
+
+  ProgramState state_;
+  CastRandom random_;
+  int cast_pause_ms_ = kCastPauseMs;
+  bool selector_on_ = true;
+
+  QLabel* title_ = nullptr;
+  QComboBox* birth_year_ = nullptr;
+  QComboBox* gender_ = nullptr;
+  QLineEdit* matter_ = nullptr;
+  QDateEdit* date_box_ = nullptr;
+  QLineEdit* hour_ = nullptr;
+  SpinButtons* hour_spin_ = nullptr;
+  QLineEdit* minute_ = nullptr;
+  SpinButtons* minute_spin_ = nullptr;
+  QRadioButton* coin_mode_ = nullptr;
+  QRadioButton* manual_mode_ = nullptr;
+  QPushButton* cast_ = nullptr;
+  QPushButton* chart_ = nullptr;
+  QLabel* lunar_label_ = nullptr;
+  LunarDateBox* lunar_box_ = nullptr;
+  QPushButton* up_ = nullptr;
+  QPushButton* switch_ = nullptr;
+  QPushButton* down_ = nullptr;
+  QPlainTextEdit* output_ = nullptr;
+  std::array<QComboBox*, 6> line_boxes_{};  // 爻一 .. 爻六
+  QComboBox* arriving_ = nullptr;           // 爻临
+};
+
+}  // namespace orvane::ui

@@ -1,1 +1,90 @@
 # Install rules beyond the programs' own, and the Debian package.
+#
+# The desktop entry, icon, metainfo and the window's man page go with the window: without the
+# orvane target (ORVANE_BUILD_UI=OFF) only orvane-cli and its man page are installed.
+
+set(ORVANE_APP_ID io.github.orvane.Orvane)
+set(_orvane_data ${PROJECT_SOURCE_DIR}/data)
+set(_orvane_gen ${PROJECT_BINARY_DIR}/data)
+
+# Man pages carry the version; Debian installs them compressed, and -n keeps the bytes
+# reproducible (no name or time stamp in the gzip header).
+find_program(ORVANE_GZIP gzip REQUIRED)
+set(_orvane_man_pages orvane-cli)
+if(TARGET orvane)
+  list(APPEND _orvane_man_pages orvane)
+endif()
+set(_orvane_man_outputs)
+foreach(page IN LISTS _orvane_man_pages)
+  configure_file(${PROJECT_SOURCE_DIR}/man/${page}.1.in ${_orvane_gen}/man/${page}.1 @ONLY)
+  add_custom_command(
+    OUTPUT ${_orvane_gen}/man/${page}.1.gz
+    COMMAND ${ORVANE_GZIP} -9nkf ${page}.1
+    WORKING_DIRECTORY ${_orvane_gen}/man
+    DEPENDS ${_orvane_gen}/man/${page}.1
+    COMMENT "Compressing man page ${page}.1"
+    VERBATIM)
+  list(APPEND _orvane_man_outputs ${_orvane_gen}/man/${page}.1.gz)
+endforeach()
+add_custom_target(orvane_man ALL DEPENDS ${_orvane_man_outputs})
+install(FILES ${_orvane_man_outputs} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+if(TARGET orvane)
+  install(FILES ${_orvane_data}/${ORVANE_APP_ID}.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+  configure_file(${_orvane_data}/${ORVANE_APP_ID}.metainfo.xml.in
+                 ${_orvane_gen}/${ORVANE_APP_ID}.metainfo.xml @ONLY)
+  install(FILES ${_orvane_gen}/${ORVANE_APP_ID}.metainfo.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+  # The SVG is the one drawing; the PNG sizes are rendered from it for menus whose toolkit has
+  # no SVG loader.
+  set(_orvane_svg ${_orvane_data}/icons/${ORVANE_APP_ID}.svg)
+  install(FILES ${_orvane_svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+  find_program(ORVANE_RSVG_CONVERT rsvg-convert REQUIRED)
+  set(_orvane_pngs)
+  foreach(size IN ITEMS 16 24 32 48 64 128 256)
+    set(_png ${_orvane_gen}/icons/${size}x${size}/${ORVANE_APP_ID}.png)
+    add_custom_command(
+      OUTPUT ${_png}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${_orvane_gen}/icons/${size}x${size}
+      COMMAND ${ORVANE_RSVG_CONVERT} --width=${size} --height=${size} --output=${_png}
+              ${_orvane_svg}
+      DEPENDS ${_orvane_svg}
+      COMMENT "Rendering the ${size}x${size} icon"
+      VERBATIM)
+    list(APPEND _orvane_pngs ${_png})
+    install(FILES ${_png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+  endforeach()
+  add_custom_target(orvane_icons ALL DEPENDS ${_orvane_pngs})
+endif()
+
+# The Debian package: cpack -G DEB in a release build tree (scripts/check-package.sh).
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME orvane)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The Orvane developers")
+set(CPACK_PACKAGE_CONTACT "The Orvane developers <orvane@example.org>"
+    CACHE STRING "Maintainer field of the Debian package")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Liu Yao (六爻) divination chart caster")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Orvane (六爻) casts Liu Yao charts in a desktop window. The six lines of a hexagram are cast
+with simulated coins or chosen by hand; the chart shows the pillars, voids, day markers, palace
+and hexagram names, 六神, 伏神, 六亲, 纳甲, 世应, the moving lines and the changed hexagram.
+
+The package also holds orvane-cli, which casts the same charts from the command line and prints
+pillars, lunar dates and solar terms.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/orvane/orvane)
+# dpkg-shlibdeps derives the libraries (libqt6widgets6, libqt6gui6, libqt6core6, libc6 ...) from
+# the binaries. Qt loads its platform plugins and the chart's font at run time, so those are
+# named here: without the plugins the window cannot open, without the font the Chinese text
+# falls back to boxes.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-arphic-uming")
+include(CPack)

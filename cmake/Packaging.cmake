@@ -87,4 +87,15 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/orvane/orvane)
 # falls back to boxes.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-arphic-uming")
+# Without dpkg-shlibdeps CPack only warns and writes a package that lacks the libraries.
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake)
+file(WRITE ${CPACK_PROJECT_CONFIG_FILE} [[
+if(CPACK_GENERATOR STREQUAL "DEB")
+  find_program(ORVANE_DPKG_SHLIBDEPS dpkg-shlibdeps)
+  if(NOT ORVANE_DPKG_SHLIBDEPS)
+    message(FATAL_ERROR "dpkg-shlibdeps (package dpkg-dev, scripts/deps.sh test) is needed to "
+                        "derive the package's Depends")
+  endif()
+endif()
+]])
 include(CPack)

@@ -29,7 +29,7 @@ struct LunarDate {
   int year = 0;   // Gregorian number of the lunar year (changes at 正月初一)
   int month = 0;  // 1 (正月) .. 12 (腊月)
   bool leap = false;
-  int day = 0;     // 1..30
+  int day = 0;         // 1..30
   int month_days = 0;  // 29 or 30
 };
 // The lunar date of a Gregorian date, for every date covered by the table.
@@ -40,6 +40,8 @@ std::string_view YearText(CivilDate date) noexcept;   // year pillar at 23:59:59
 std::string_view MonthName(CivilDate date) noexcept;  // "闰四月", "冬月", "腊月" ...
 std::string_view DayName(CivilDate date) noexcept;    // "初一" .. "三十"
 std::string LunarDisplayText(CivilDate date);         // "辛丑年(牛)六月十四 2021-7-23"
+// Appends the display text to `out` (nothing for a refused date); no allocation beyond `out`.
+void AppendLunarDisplayText(CivilDate date, std::string& out);
 
 // The 24 solar terms of a Gregorian year, index 0 小寒 .. 23 冬至, Beijing time to the second.
 struct SolarTerm {
@@ -49,5 +51,7 @@ struct SolarTerm {
 inline constexpr int kFirstTermYear = 1900;
 inline constexpr int kLastTermYear = 2049;
 std::optional<std::array<SolarTerm, 24>> SolarTermsOfYear(int year) noexcept;
+// The name of the solar term whose moment falls on `date` ("立春"), or empty.
+std::string_view SolarTermOn(CivilDate date) noexcept;
 
 }  // namespace orvane

@@ -1,17 +1,198 @@
 #include "cli/calendar_commands.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "calendar/lunar.h"
+#include "cli/cli_common.h"
 
 namespace orvane::cli {
+namespace {
 
-int RunCalendarCommand(int, char**) {
-  std::fputs("orvane-cli: calendar: not built yet\n", stderr);
-  return 2;
+constexpr const char* kCalendarUsage =
+    "Usage: orvane-cli calendar < MOMENTS\n"
+    "\n"
+    "Reads one moment a line, \"YYYY-MM-DD HH:MM\" or \"YYYY-MM-DD HH:MM:SS\" (Beijing time),\n"
+    "and writes one tab-separated line for each: the moment as read; the year, month, day\n"
+    "and hour pillars; then the lunar date box's year, month name, day name and display\n"
+    "text for that date. Pillars are empty before 1901-02-19 and after 2048; the lunar\n"
+    "fields are empty outside 1901-02-19 .. 2048-12-31. A bad line gives \"error: ...\".\n"
+    "\n"
+    "Exit codes: 0 every line read, 1 some line was bad, 2 bad arguments.\n";
+
+constexpr const char* kTermsUsage =
+    "Usage: orvane-cli terms YEAR\n"
+    "\n"
+    "Writes the 24 solar terms of YEAR (1900..2049), 小寒 first, one\n"
+    "\"name<TAB>YYYY-MM-DD HH:MM:SS\" a line in Beijing time.\n"
+    "\n"
+    "Exit codes: 0 written, 2 bad arguments.\n";
+
+bool IsHelp(std::string_view arg) { return arg == "--help" || arg == "-h"; }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads 1..max_digits digits at text[pos]; advances pos.
+std::optional<int> ReadNumber(std::string_view text, std::size_t& pos, std::size_t min_digits,
+                              std::size_t max_digits) {
+  int value = 0;
+  std::size_t n = 0;
+  while (pos < text.size() && IsDigit(text[pos]) && n < max_digits) {
+    value = value * 10 + (text[pos] - '0');
+    ++pos;
+    ++n;
+  }
+  if (n < min_digits) {
+    return std::nullopt;
+  }
+  return value;
 }
 
-int RunTermsCommand(int, char**) {
-  std::fputs("orvane-cli: terms: not built yet\n", stderr);
-  return 2;
+enum class MomentError { kNone, kShape, kDate, kTime };
+
+// "YYYY-MM-DD HH:MM[:SS]" (month, day and hour may have one digit).
+MomentError ParseMoment(std::string_view text, DateTime& out) {
+  std::size_t pos = 0;
+  const auto year = ReadNumber(text, pos, 4, 4);
+  if (!year || pos >= text.size() || text[pos++] != '-') {
+    return MomentError::kShape;
+  }
+  const auto month = ReadNumber(text, pos, 1, 2);
+  if (!month || pos >= text.size() || text[pos++] != '-') {
+    return MomentError::kShape;
+  }
+  const auto day = ReadNumber(text, pos, 1, 2);
+  if (!day || pos >= text.size() || text[pos++] != ' ') {
+    return MomentError::kShape;
+  }
+  const auto hour = ReadNumber(text, pos, 1, 2);
+  if (!hour || pos >= text.size() || text[pos++] != ':') {
+    return MomentError::kShape;
+  }
+  const auto minute = ReadNumber(text, pos, 2, 2);
+  if (!minute) {
+    return MomentError::kShape;
+  }
+  std::optional<int> second = 0;
+  if (pos < text.size()) {
+    if (text[pos++] != ':') {
+      return MomentError::kShape;
+    }
+    second = ReadNumber(text, pos, 2, 2);
+    if (!second) {
+      return MomentError::kShape;
+    }
+  }
+  if (pos != text.size()) {
+    return MomentError::kShape;
+  }
+  if (*year < 1 || !IsValidDate(*year, *month, *day)) {
+    return MomentError::kDate;
+  }
+  if (*hour > 23 || *minute > 59 || *second > 59) {
+    return MomentError::kTime;
+  }
+  out = DateTime{CivilDate{*year, *month, *day}, *hour, *minute, *second};
+  return MomentError::kNone;
+}
+
+std::string_view ErrorText(MomentError error) {
+  switch (error) {
+    case MomentError::kDate:
+      return "error: no such date";
+    case MomentError::kTime:
+      return "error: no such time";
+    default:
+      return "error: expected YYYY-MM-DD HH:MM or YYYY-MM-DD HH:MM:SS";
+  }
+}
+
+void AppendMomentLine(std::string_view text, const DateTime& moment, std::string& out) {
+  const PillarTexts p = GetPillarTexts(moment);
+  out += text;
+  for (const std::string_view field : {p.year, p.month, p.day, p.hour, YearText(moment.date),
+                                       MonthName(moment.date), DayName(moment.date)}) {
+    out += '\t';
+    out += field;
+  }
+  out += '\t';
+  AppendLunarDisplayText(moment.date, out);
+  out += '\n';
+}
+
+}  // namespace
+
+int RunCalendarCommand(int argc, char** argv) {
+  if (argc == 2 && IsHelp(argv[1])) {
+    std::fputs(kCalendarUsage, stdout);
+    return 0;
+  }
+  if (argc != 1) {
+    return UsageError("calendar: takes no arguments; moments come on stdin");
+  }
+  constexpr std::size_t kFlushAt = 1 << 16;
+  std::string out;
+  out.reserve(kFlushAt + 512);
+  char* line = nullptr;
+  std::size_t capacity = 0;
+  bool any_bad = false;
+  ssize_t length = 0;
+  while ((length = getline(&line, &capacity, stdin)) >= 0) {
+    std::string_view text(line, static_cast<std::size_t>(length));
+    if (!text.empty() && text.back() == '\n') {
+      text.remove_suffix(1);
+    }
+    if (!text.empty() && text.back() == '\r') {
+      text.remove_suffix(1);
+    }
+    DateTime moment;
+    const MomentError error = ParseMoment(text, moment);
+    if (error == MomentError::kNone) {
+      AppendMomentLine(text, moment, out);
+    } else {
+      any_bad = true;
+      out += ErrorText(error);
+      out += '\n';
+    }
+    if (out.size() >= kFlushAt) {
+      std::fwrite(out.data(), 1, out.size(), stdout);
+      out.clear();
+    }
+  }
+  std::free(line);  // NOLINT(cppcoreguidelines-no-malloc): getline's buffer
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  return std::fflush(stdout) == 0 && !any_bad ? 0 : 1;
+}
+
+int RunTermsCommand(int argc, char** argv) {
+  if (argc == 2 && IsHelp(argv[1])) {
+    std::fputs(kTermsUsage, stdout);
+    return 0;
+  }
+  if (argc != 2) {
+    return UsageError("terms: expected one YEAR");
+  }
+  const std::string_view arg = argv[1];
+  std::size_t pos = 0;
+  const auto year = ReadNumber(arg, pos, 1, 9);
+  if (!year || pos != arg.size()) {
+    return UsageError("terms: YEAR must be a number, not '" + std::string(arg) + "'");
+  }
+  const auto terms = SolarTermsOfYear(*year);
+  if (!terms) {
+    return UsageError("terms: the table covers the years " + std::to_string(kFirstTermYear) + ".." +
+                      std::to_string(kLastTermYear));
+  }
+  for (const SolarTerm& term : *terms) {
+    const DateTime& t = term.moment;
+    std::printf("%.*s\t%04d-%02d-%02d %02d:%02d:%02d\n", static_cast<int>(term.name.size()),
+                term.name.data(), t.date.year, t.date.month, t.date.day, t.hour, t.minute,
+                t.second);
+  }
+  return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 }  // namespace orvane::cli

@@ -292,6 +292,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     } else if (watched == matter_) {
       matterFocused();
     }
+  } else if (event->type() == QEvent::InputMethod && watched == minute_) {
+    return true;  // read-only: only its spin changes it
   } else if (event->type() == QEvent::MouseButtonDblClick && watched == lunar_label_) {
     lunarLabelDoubleClicked();
     return true;

@@ -68,16 +68,19 @@ set(CPACK_PACKAGE_VENDOR "The Orvane developers")
 set(CPACK_PACKAGE_CONTACT "The Orvane developers <orvane@example.org>"
     CACHE STRING "Maintainer field of the Debian package")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Liu Yao (六爻) divination chart caster")
+# Debian wants the long description within 80 columns.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Orvane (六爻) casts Liu Yao charts in a desktop window. The six lines of a hexagram are cast
-with simulated coins or chosen by hand; the chart shows the pillars, voids, day markers, palace
-and hexagram names, 六神, 伏神, 六亲, 纳甲, 世应, the moving lines and the changed hexagram.
+    "Orvane (六爻) casts Liu Yao charts in a desktop window. The six lines of a
+hexagram are cast with simulated coins or chosen by hand; the chart shows the
+pillars, voids, day markers, palace and hexagram names, 六神, 伏神, 六亲, 纳甲,
+世应, the moving lines and the changed hexagram.
 
-The package also holds orvane-cli, which casts the same charts from the command line and prints
-pillars, lunar dates and solar terms.")
+The package also holds orvane-cli, which casts the same charts from the
+command line and prints pillars, lunar dates and solar terms.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/orvane/orvane)
@@ -98,4 +101,6 @@ if(CPACK_GENERATOR STREQUAL "DEB")
   endif()
 endif()
 ]])
+set(CPACK_SOURCE_GENERATOR TXZ)
+set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/build/" "/\\.cache/")
 include(CPack)

@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QStyleFactory>
 #include <QThread>
 #include <chrono>
 
@@ -21,6 +20,7 @@
 #include "ui/lunar_calendar.h"
 #include "ui/lunar_date_box.h"
 #include "ui/spin_buttons.h"
+#include "ui/style.h"
 
 namespace orvane::ui {
 namespace {
@@ -50,7 +50,7 @@ constexpr std::array<const char*, 6> kLineBoxNames = {"爻一", "爻二", "爻�
 }  // namespace
 
 void ConfigureApplication() {
-  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  QApplication::setStyle(new WindowStyle);
   QApplication::setFont(UiFont(kUiFontPixels));
 }
 

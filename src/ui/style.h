@@ -1,0 +1,19 @@
+// Fusion, pinned so that frames and metrics are the same on every desktop, with a narrower
+// drop-down arrow so that the longest line item fits the window's 105-pixel line boxes.
+#pragma once
+
+#include <QProxyStyle>
+
+namespace orvane::ui {
+
+class WindowStyle : public QProxyStyle {
+  Q_OBJECT
+
+ public:
+  WindowStyle();
+
+  QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
+                       const QWidget* widget) const override;
+};
+
+}  // namespace orvane::ui

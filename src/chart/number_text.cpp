@@ -26,7 +26,7 @@ char AsciiForm(std::string_view text, std::size_t i, std::size_t& len) noexcept 
   if (i + 2 < text.size() && b0 == 0xEF) {
     const auto b1 = static_cast<unsigned char>(text[i + 1]);
     const auto b2 = static_cast<unsigned char>(text[i + 2]);
-    if ((b2 & 0xC0) == 0x80) {
+    if ((b1 & 0xC0) == 0x80 && (b2 & 0xC0) == 0x80) {
       const unsigned cp = 0xF000u | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
       if (cp >= 0xFF01 && cp <= 0xFF5E) {
         const char ascii = static_cast<char>(cp - 0xFF01 + 0x21);

@@ -1,0 +1,168 @@
+// orvane-cli chart over any arguments. The first byte picks the shape of the run:
+//   bit 0 clear: the rest holds the option values, split at '\n', in the order of kFields
+//                (fewer pieces leave the later options out); bit 1 adds --json, bit 2
+//                --encoding gbk, bit 3 writes "--name=value" in place of two arguments, bit 4
+//                passes the options in reverse order;
+//   bit 0 set:   the rest is the argument list itself, split at NUL bytes.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "chart/chart.h"
+#include "chart/number_text.h"
+#include "cli/chart_command.h"
+#include "cli/cli_common.h"
+#include "fuzz_util.h"
+
+namespace {
+
+using orvane::fuzz::RunResult;
+
+constexpr const char* kTarget = "chart_cli_fuzz";
+constexpr std::array<const char*, 8> kFields = {"lines",  "date",       "hour",   "minute",
+                                                "matter", "birth-year", "gender", "lunar-date"};
+enum Field { kLines, kDate, kHour, kMinute, kMatter, kBirthYear, kGender, kLunarDate };
+
+[[noreturn]] void Fail(const char* what, const std::vector<std::string>& args, const RunResult& r) {
+  std::string detail = "arguments:";
+  for (const auto& a : args) {
+    detail += " [" + a + "]";
+  }
+  detail += "\nexit " + std::to_string(r.exit_code) + "\nstdout: " + r.out.substr(0, 2000) +
+            "\nstderr: " + r.err.substr(0, 2000);
+  orvane::fuzz::Fail(kTarget, what, detail);
+}
+
+// The chart the window would show for the same values, as the command's help describes them.
+std::string ExpectedChart(const std::vector<std::string>& v) {
+  orvane::ChartControls controls;
+  for (int k = 1; k <= 6; ++k) {
+    controls.line_box_items[static_cast<std::size_t>(6 - k)] =
+        v[kLines][static_cast<std::size_t>(k - 1)] - '1';
+  }
+  controls.date = *orvane::cli::ParseDate(v[kDate]);
+  controls.hour_text = v[kHour];
+  controls.minute_text = v[kMinute];
+  controls.birth_year_text = v[kBirthYear];
+  controls.gender_text = v[kGender];
+  controls.lunar_box_date = *orvane::cli::ParseDate(v[kLunarDate]);
+  orvane::ProgramState state;
+  state.hour_number = orvane::ReadTruncatedNumber(v[kHour]);
+  state.matter_text = v[kMatter];
+  return orvane::MakeChart(state, controls).output_text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  if (size == 0) {
+    return 0;
+  }
+  const unsigned flags = data[0];
+  const std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
+  const bool raw = (flags & 1) != 0;
+  const bool json = !raw && (flags & 2) != 0;
+  const bool gbk = !raw && (flags & 4) != 0;
+
+  std::vector<std::string> args = {"chart"};
+  std::vector<std::string> values;
+  if (raw) {
+    const auto parts = orvane::fuzz::Split(rest, '\0');
+    args.insert(args.end(), parts.begin(), parts.end());
+  } else {
+    values = orvane::fuzz::Split(rest, '\n');
+    if (values.size() > kFields.size()) {
+      values.resize(kFields.size());
+    }
+    for (auto& v : values) {
+      v.resize(std::min(v.size(), v.find('\0')));  // as far as a C argument reaches
+    }
+    std::vector<std::vector<std::string>> options;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      const std::string name = std::string("--") + kFields[i];
+      if ((flags & 8) != 0) {
+        options.push_back({name + "=" + values[i]});
+      } else {
+        options.push_back({name, values[i]});
+      }
+    }
+    if (json) {
+      options.push_back({"--json"});
+    }
+    if (gbk) {
+      options.push_back({"--encoding", "gbk"});
+    }
+    if ((flags & 16) != 0) {
+      std::reverse(options.begin(), options.end());
+    }
+    for (const auto& o : options) {
+      args.insert(args.end(), o.begin(), o.end());
+    }
+  }
+
+  const RunResult r = orvane::fuzz::RunCaptured(orvane::cli::RunChartCommand, args);
+  // A second run in the same process must parse afresh and give the same result.
+  if (orvane::fuzz::RunCaptured(orvane::cli::RunChartCommand, args) != r) {
+    Fail("a second run of the same arguments differs", args, r);
+  }
+  if (r.exit_code == 2) {
+    if (!r.out.empty() || !r.err.starts_with("orvane-cli: chart: ") || !r.err.ends_with("\n")) {
+      Fail("a refused run must write one message to stderr and nothing to stdout", args, r);
+    }
+    return 0;
+  }
+  if (r.exit_code != 0) {
+    Fail("exit code other than 0 or 2", args, r);
+  }
+  if (!r.err.empty() || r.out.empty()) {
+    Fail("a chart run writes to stdout only", args, r);
+  }
+  if (raw) {
+    const bool any_gbk = std::any_of(args.begin(), args.end(), [](const std::string& a) {
+      return a == "gbk" || a == "GBK" || a.ends_with("=gbk") || a.ends_with("=GBK");
+    });
+    if (!any_gbk && !orvane::fuzz::IsStrictUtf8(r.out)) {
+      Fail("output is not valid UTF-8", args, r);
+    }
+    return 0;
+  }
+
+  for (const auto& v : values) {
+    if (!orvane::fuzz::IsStrictUtf8(v)) {
+      Fail("a value that is not UTF-8 was accepted", args, r);
+    }
+  }
+  std::string chart = r.out;
+  if (gbk) {
+    return 0;  // the GBK bytes are checked by the CLI's own tests
+  }
+  if (json) {
+    const auto doc = nlohmann::json::parse(r.out, nullptr, false);
+    if (doc.is_discarded() || !doc.contains("chart_text") || !doc["chart_text"].is_string()) {
+      Fail("--json output is not a JSON object with the chart", args, r);
+    }
+    chart = doc["chart_text"].get<std::string>();
+  }
+  const std::size_t given = values.size();
+  values.resize(kFields.size());
+  if (given <= kBirthYear) {
+    values[kBirthYear] = "1974";
+  }
+  if (given <= kGender) {
+    values[kGender] = "男";
+  }
+  // The header's first line carries the querent's texts unchanged.
+  const std::string first_line =
+      "出生年:" + values[kBirthYear] + "年  性别:" + values[kGender] + "  占事:" +
+      (values[kMatter].empty() ? std::string(orvane::kDefaultMatter) : values[kMatter]) + "\r\n";
+  if (!chart.starts_with(first_line) || !chart.ends_with("\r\n")) {
+    Fail("the chart does not carry the querent's texts", args, r);
+  }
+  if (given == kFields.size() && chart != ExpectedChart(values)) {
+    Fail("the chart differs from the one the window makes", args, r);
+  }
+  return 0;
+}

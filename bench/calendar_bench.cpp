@@ -11,8 +11,9 @@ namespace {
 std::vector<orvane::DateTime> SpreadMoments() {
   const int64_t first = orvane::SecondsFromDateTime({{1901, 2, 19}, 0, 0, 0});
   const int64_t last = orvane::SecondsFromDateTime({{2048, 12, 31}, 23, 59, 59});
-  std::vector<orvane::DateTime> moments;
   constexpr int kCount = 4096;
+  std::vector<orvane::DateTime> moments;
+  moments.reserve(kCount);
   // A step prime to the day and the hour so moments fall at every time of day.
   const int64_t step = (last - first - 86400) / kCount | 1;
   for (int i = 0; i < kCount; ++i) {

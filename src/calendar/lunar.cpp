@@ -28,8 +28,9 @@ constexpr int kDayEpochPosition = 54;
 
 // The 60 pillar texts back to back, six bytes each, so every text is a view into constant
 // storage.
-constexpr std::array<char, 60 * 6> kPillarBytes = [] {
-  std::array<char, 60 * 6> bytes{};
+constexpr std::size_t kPillarBytesTotal = 360;
+constexpr std::array<char, kPillarBytesTotal> kPillarBytes = [] {
+  std::array<char, kPillarBytesTotal> bytes{};
   for (std::size_t i = 0; i < 60; ++i) {
     const std::string_view stem = kStemNames[i % 10 + 1];
     const std::string_view branch = kBranchNames[i % 12 + 1];
@@ -106,9 +107,9 @@ PillarTexts GetPillarTexts(const DateTime& moment) noexcept {
   // The 节 are the even terms, 小寒 (丑) first; before this year's 小寒 the previous 大雪 (子)
   // still holds. Months count from 寅 = 0 within the pillar year.
   int month = 10;
-  for (int j = 11; j >= 0; --j) {
+  for (std::ptrdiff_t j = 11; j >= 0; --j) {
     if (seconds >= terms[2 * j]) {
-      month = (j + 11) % 12;
+      month = static_cast<int>((j + 11) % 12);
       break;
     }
   }

@@ -81,7 +81,7 @@ TEST(PillarTexts, MonthAndYearTurnAtTheSecondOfEveryJie) {
     const auto terms = SolarTermsOfYear(year);
     ASSERT_TRUE(terms.has_value());
     for (int j = 0; j < 12; ++j) {
-      const int64_t at = SecondsFromDateTime((*terms)[static_cast<std::size_t>(2 * j)].moment);
+      const int64_t at = SecondsFromDateTime((*terms)[2 * static_cast<std::size_t>(j)].moment);
       const PillarTexts before = GetPillarTexts(DateTimeFromSeconds(at - 1));
       const PillarTexts after = GetPillarTexts(DateTimeFromSeconds(at));
       if (before.month.empty()) {

@@ -1,6 +1,7 @@
 // orvane-cli calendar and terms, end to end through the built binary.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,10 +30,11 @@ std::string Slurp(const std::string& path) {
 }
 
 Result RunCli(const std::string& args, const std::string& input) {
-  const std::string dir = testing::TempDir();
-  const std::string in = dir + "/calendar_cli_in.txt";
-  const std::string out = dir + "/calendar_cli_out.txt";
-  const std::string err = dir + "/calendar_cli_err.txt";
+  // ctest runs each test in a process of its own, side by side: one set of files per process.
+  const std::string base = testing::TempDir() + "/calendar_cli_" + std::to_string(getpid());
+  const std::string in = base + ".in";
+  const std::string out = base + ".out";
+  const std::string err = base + ".err";
   std::ofstream(in, std::ios::binary) << input;
   const std::string command =
       std::string("'") + ORVANE_CLI + "' " + args + " <'" + in + "' >'" + out + "' 2>'" + err + "'";
@@ -41,6 +43,9 @@ Result RunCli(const std::string& args, const std::string& input) {
   r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   r.out = Slurp(out);
   r.err = Slurp(err);
+  for (const std::string& path : {in, out, err}) {
+    std::remove(path.c_str());
+  }
   return r;
 }
 

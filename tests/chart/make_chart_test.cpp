@@ -10,17 +10,18 @@ namespace {
 using testing::SplitCrLf;
 
 // Controls for line states given bottom line first ("411111"); box 爻一 shows line 6.
-ChartControls Controls(std::string_view bottom_up) {
+ChartControls Controls(std::string_view bottom_up, CivilDate date = {2021, 7, 23},
+                       std::string hour = "10", std::string minute = "30") {
   ChartControls c;
   for (std::size_t k = 1; k <= 6; ++k) {
     c.line_box_items[6 - k] = bottom_up[k - 1] - '1';
   }
-  c.date = {2021, 7, 23};
-  c.hour_text = "10";
-  c.minute_text = "30";
+  c.date = date;
+  c.hour_text = std::move(hour);
+  c.minute_text = std::move(minute);
   c.birth_year_text = "1974";
   c.gender_text = "男";
-  c.lunar_box_date = {2021, 7, 23};
+  c.lunar_box_date = date;
   return c;
 }
 
@@ -143,6 +144,49 @@ TEST(MakeChart, EachChartReplacesTheLast) {
   EXPECT_NE(first.output_text, second.output_text);
   EXPECT_EQ(second.output_text, state.chart_text);
   EXPECT_EQ(SplitCrLf(second.output_text).size(), 6u + 10u);
+}
+
+TEST(MakeChart, WholeWorkedChartWithTheCalendar) {
+  ProgramState state = StateWithHour("10");
+  const ChartEffects e = MakeChart(state, Controls("411111"));
+  EXPECT_EQ(e.output_text,
+            "出生年:1974年  性别:男  占事:默认心中所想的事情\r\n"
+            "公历时间:2021年7月23日10时30分\r\n"
+            "农历时间:辛丑年六月十四日乙巳时\r\n"
+            "干    支:辛丑年乙未月壬申日乙巳时\r\n"
+            "旬    空:辰巳  寅卯  戌亥  寅卯\r\n"
+            "神    煞:驿马─寅  桃花─酉  日禄─亥  贵人─巳,卯\r\n"
+            "\r\n"
+            "　　　　　　　乾宫：天风姤　　　　　　　　　乾宫：乾为天（六冲）\r\n"
+            "六神  伏    神【本    卦】                  【变    卦】\r\n"
+            "白虎           ▅▅▅▅▅  父母壬戌土        ▅▅▅▅▅　父母壬戌土  世\r\n"
+            "螣蛇           ▅▅▅▅▅  兄弟壬申金        ▅▅▅▅▅　兄弟壬申金    \r\n"
+            "勾陈           ▅▅▅▅▅  官鬼壬午火  应    ▅▅▅▅▅　官鬼壬午火    \r\n"
+            "朱雀           ▅▅▅▅▅  兄弟辛酉金        ▅▅▅▅▅　父母甲辰土  应\r\n"
+            "青龙 妻财甲寅木▅▅▅▅▅  子孙辛亥水        ▅▅▅▅▅　妻财甲寅木    \r\n"
+            "玄武           ▅▅  ▅▅  父母辛丑土  世X-> ▅▅▅▅▅　子孙甲子水    \r\n");
+}
+
+TEST(MakeChart, LunarBoxTextsAndPillarTextsComeFromDifferentMoments) {
+  // The day of 立春 2021, before its moment: the box's year is taken at the end of the day.
+  ProgramState state = StateWithHour("12");
+  ChartControls c = Controls("111111", {2021, 2, 3}, "12", "0");
+  MakeChart(state, c);
+  auto lines = SplitCrLf(state.chart_text);
+  EXPECT_EQ(lines[2], "农历时间:辛丑年腊月廿二日丙午时");
+  EXPECT_EQ(lines[3], "干    支:庚子年己丑月壬午日丙午时");
+
+  // Outside the calendar's range the pillars are empty; the box keeps its own date.
+  for (const CivilDate date :
+       {CivilDate{1901, 2, 18}, CivilDate{2049, 1, 1}, CivilDate{1899, 6, 1}}) {
+    c.date = date;
+    c.lunar_box_date = {2021, 7, 23};
+    MakeChart(state, c);
+    lines = SplitCrLf(state.chart_text);
+    EXPECT_EQ(lines[2], "农历时间:辛丑年六月十四日时");
+    EXPECT_EQ(lines[3], "干    支:年月日时");
+    EXPECT_EQ(lines.size(), 16u);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Builds the release tree and prints every measurement: the Google Benchmark suite, the
+# throughput of `orvane-cli calendar` over a million moments, and the window's start-up (time
+# to first paint and peak RSS) beside a bare Qt window with as many controls. Not part of CI's
+# pass or fail. See bench/README.md for the methods.
+# Usage: bench/run.sh [--quick]   (--quick: fewer repetitions, to check that it all runs)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+quick=0
+[ "${1:-}" = "--quick" ] && quick=1
+bash scripts/deps.sh test
+# ORVANE_BUILD_DIR picks another release tree than the preset's build/release.
+build=${ORVANE_BUILD_DIR:-build/release}
+if [ -z "${ORVANE_BUILD_DIR:-}" ]; then
+  cmake --preset release >/dev/null
+else
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
+cmake --build "$build" --target orvane_bench orvane-cli orvane bare_window first_paint
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+echo "== Google Benchmark"
+min_time=0.5
+[ $quick -eq 1 ] && min_time=0.05
+"$build/bench/orvane_bench" --benchmark_min_time="$min_time"
+
+echo
+echo "== orvane-cli calendar over 1,000,000 moments"
+# Moments spread over the whole table, 1901-02-19 .. 2048-12-31, at every time of day. The
+# seconds count Beijing civil time as if it were UTC, so that `date -u` prints it unchanged.
+awk 'BEGIN {
+  first = -2173219200; span = 2493071999 - first - 86400
+  for (i = 0; i < 1000000; i++) printf "@%.0f\n", first + int(i * (span / 1000000)) + (i * 7919) % 86400
+}' | date -u -f - '+%Y-%m-%d %H:%M:%S' >"$work/moments"
+head -n 1 "$work/moments" | sed 's/^/first moment: /'
+tail -n 1 "$work/moments" | sed 's/^/last moment:  /'
+runs=5
+[ $quick -eq 1 ] && runs=2
+hyperfine --warmup 1 --runs "$runs" --export-csv "$work/calendar.csv" \
+  "$build/src/cli/orvane-cli calendar < $work/moments > /dev/null"
+awk -F, 'NR == 2 { printf "throughput: %.2f million moments/s (mean %.3f s a run)\n", 1 / $2, $2 }' \
+  "$work/calendar.csv"
+
+echo
+echo "== Start-up: process start to first paint, and peak RSS (Xvfb)"
+rounds=30
+[ $quick -eq 1 ] && rounds=5
+mkdir -p "$work/xdg" && chmod 700 "$work/xdg"
+XDG_RUNTIME_DIR="$work/xdg" xvfb-run -a -s "-screen 0 1280x1024x24" \
+  "$build/bench/startup/first_paint" -n "$rounds" -- "$build/bench/startup/bare_window" \
+  -- "$build/src/ui/orvane" >"$work/startup.tsv"
+awk -F'\t' '
+  { name[NR] = $1; med[NR] = $2; lo[NR] = $3; hi[NR] = $4; rss[NR] = $5
+    printf "%-12s first paint median %6.1f ms (%.1f .. %.1f), peak RSS median %6.1f MiB\n",
+           $1, $2, $3, $4, $5 / 1024 }
+  END {
+    printf "orvane / bare: start-up %.2fx (target <= 1.3x), peak RSS %+.1f MiB (target <= +10 MiB)\n",
+           med[2] / med[1], (rss[2] - rss[1]) / 1024
+  }' "$work/startup.tsv"

@@ -21,6 +21,7 @@
 #include "ui/lunar_date_box.h"
 #include "ui/spin_buttons.h"
 #include "ui/style.h"
+#include "ui/x11_title.h"
 
 namespace orvane::ui {
 namespace {
@@ -50,6 +51,7 @@ constexpr std::array<const char*, 6> kLineBoxNames = {"爻一", "爻二", "爻�
 }  // namespace
 
 void ConfigureApplication() {
+  QGuiApplication::setDesktopFileName(QStringLiteral("io.github.orvane.Orvane"));
   QApplication::setStyle(new WindowStyle);
   QApplication::setFont(UiFont(kUiFontPixels));
 }
@@ -71,6 +73,15 @@ MainWindow::MainWindow(const WindowOptions& options, QWidget* parent)
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!title_cleared_) {
+    // The title stays empty: the title label 标签1 takes its place.
+    ClearNativeTitle(this);
+    title_cleared_ = true;
+  }
+}
 
 void MainWindow::centreOnScreen() {
   const QScreen* screen = QGuiApplication::primaryScreen();

@@ -58,6 +58,7 @@ class MainWindow : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void createControls(QDate today);
@@ -89,6 +90,7 @@ class MainWindow : public QWidget {
   CastRandom random_;
   int cast_pause_ms_ = kCastPauseMs;
   bool selector_on_ = true;
+  bool title_cleared_ = false;
 
   QLabel* title_ = nullptr;
   QComboBox* birth_year_ = nullptr;

@@ -54,7 +54,7 @@ TEST(CastRandomTest, FourStatesEquallyLikely) {
     }
     for (int s = 1; s <= 4; ++s) {
       // 4 standard deviations of a binomial(400000, 1/4) count is about 1100.
-      EXPECT_NEAR(count[static_cast<std::size_t>(s)], kCasts / 4, 1100)
+      EXPECT_NEAR(count[static_cast<std::size_t>(s)], kCasts / 4.0, 1100)
           << "seed " << seed << " state " << s;
     }
   }

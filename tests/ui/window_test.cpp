@@ -71,7 +71,7 @@ TEST_F(WindowTest, EveryControlStandsWhereTheTableSays) {
   };
   for (const ControlRow& row : rows) {
     SCOPED_TRACE(row.name);
-    QWidget* w = Get<QWidget>(row.name);
+    auto* w = Get<QWidget>(row.name);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->parentWidget(), window_.get());
     EXPECT_STREQ(w->metaObject()->className(), row.kind);

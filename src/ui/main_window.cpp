@@ -298,6 +298,11 @@ void MainWindow::setEditText(QLineEdit* box, const QString& text) {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusIn) {
+    // The window coming back to the front, or a popup closing, is no new focus.
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) {
+      return QWidget::eventFilter(watched, event);
+    }
     if (watched == cast_) {
       castFocused();
     } else if (watched == matter_) {

@@ -299,6 +299,10 @@ TEST_F(WindowTest, FocusShowsTheComingCast) {
   Click(cast);
   Click(cast);
   EXPECT_EQ(cast->text(), "第二次");
+  // The window coming back to the front is no new focus for the button.
+  QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+  QApplication::sendEvent(cast, &back);
+  EXPECT_EQ(cast->text(), "第二次");
   Button("确定按钮")->setFocus(Qt::TabFocusReason);
   EXPECT_EQ(cast->text(), "第二次");
   QTest::keyClick(Button("确定按钮"), Qt::Key_Backtab);

@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
@@ -52,6 +53,8 @@ constexpr std::array<const char*, 6> kLineBoxNames = {"爻一", "爻二", "爻�
 
 void ConfigureApplication() {
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.orvane.Orvane"));
+  // The installed icon theme entry; an uninstalled build simply has none.
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("io.github.orvane.Orvane")));
   QApplication::setStyle(new WindowStyle);
   QApplication::setFont(UiFont(kUiFontPixels));
 }

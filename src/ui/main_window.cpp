@@ -1,10 +1,10 @@
 #include "ui/main_window.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>

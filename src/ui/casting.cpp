@@ -2,12 +2,10 @@
 
 namespace orvane::ui {
 
-void Seed(CastRandom& random, uint32_t seed) noexcept { random.state = seed; }
+void Seed(CastRandom& random, uint32_t seed) noexcept { random.engine.seed(seed); }
 
-int NextRandom(CastRandom& random) noexcept {
-  random.state = random.state * 214013U + 2531011U;
-  return static_cast<int>((random.state >> 16) & 0x7FFFU);
-}
+// The top 15 bits of a 32-bit draw.
+int NextRandom(CastRandom& random) noexcept { return static_cast<int>(random.engine() >> 17); }
 
 int DrawLineState(CastRandom& random) noexcept { return NextRandom(random) % 4 + 1; }
 

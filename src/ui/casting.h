@@ -4,14 +4,15 @@
 
 #include <array>
 #include <cstdint>
+#include <random>
 #include <string_view>
 
 namespace orvane::ui {
 
-// A linear congruential generator with the classic 15-bit output: values 0..32767, a range
-// that divides evenly by 4, so the four line states are equally likely.
+// The cast generator: Mersenne Twister draws cut to 15 bits, values 0..32767, a range that
+// divides evenly by 4, so the four line states are equally likely.
 struct CastRandom {
-  uint32_t state = 1;
+  std::mt19937 engine;
 };
 void Seed(CastRandom& random, uint32_t seed) noexcept;
 int NextRandom(CastRandom& random) noexcept;  // 0..32767

@@ -179,7 +179,9 @@ int RunTermsCommand(int argc, char** argv) {
   std::size_t pos = 0;
   const auto year = ReadNumber(arg, pos, 1, 9);
   if (!year || pos != arg.size()) {
-    return UsageError("terms: YEAR must be a number, not '" + std::string(arg) + "'");
+    return UsageError(IsValidUtf8(arg)
+                          ? "terms: YEAR must be a number, not '" + std::string(arg) + "'"
+                          : "terms: YEAR must be a number");
   }
   const auto terms = SolarTermsOfYear(*year);
   if (!terms) {

@@ -44,5 +44,7 @@ int main(int argc, char** argv) {
   if (command == "terms") {
     return orvane::cli::RunTermsCommand(argc - 1, argv + 1);
   }
-  return orvane::cli::UsageError("unknown command '" + std::string(command) + "'");
+  return orvane::cli::UsageError(orvane::cli::IsValidUtf8(command)
+                                     ? "unknown command '" + std::string(command) + "'"
+                                     : "unknown command");
 }

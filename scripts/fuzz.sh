@@ -12,6 +12,7 @@ targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(number_text chart_cli calendar)
 declare -A max_len=([number_text]=1024 [chart_cli]=4096 [calendar]=4096)
 
+bash scripts/deps.sh test
 build=build/fuzz
 # Every library gets the coverage and sanitizer instrumentation; only the targets link the
 # fuzzer's main. -O1 keeps the runs fast while asserts stay on.

@@ -4,7 +4,8 @@
 // peak RSS is the kernel's ru_maxrss once the program, left running a little past its first
 // paint, has been stopped.
 //
-// Usage: first_paint [-n RUNS] [-w WARMUPS] [-s SETTLE_MS] -- PROGRAM [ARGS...] [-- PROGRAM ...]
+// Usage: first_paint [-v] [-n RUNS] [-w WARMUPS] [-s SETTLE_MS] -- PROGRAM [ARGS...] [-- ...]
+// (-v: the windows' creation, mapping and first paint of every run on stderr)
 // Several programs are run in turn, round after round, so that a change in the machine's load
 // falls on all of them alike. Prints one line per program to stdout: its name, then the
 // median, lowest and highest first-paint times in ms and the median peak RSS in KiB,
@@ -71,7 +72,7 @@ double MsSince(Clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
-std::optional<Sample> RunOnce(const Display& d, char** argv, int settle_ms) {
+std::optional<Sample> RunOnce(const Display& d, char** argv, int settle_ms, bool verbose) {
   constexpr double kTimeoutMs = 30000;
   const Clock::time_point t0 = Clock::now();
   const pid_t pid = fork();
@@ -90,12 +91,24 @@ std::optional<Sample> RunOnce(const Display& d, char** argv, int settle_ms) {
       if (type == XCB_CREATE_NOTIFY) {
         const auto* e = reinterpret_cast<xcb_create_notify_event_t*>(ev);
         if (e->parent == d.root) {
+          if (verbose) {
+            std::fprintf(stderr, "%8.1f ms  window %#x created, %ux%u\n", MsSince(t0), e->window,
+                         e->width, e->height);
+          }
           xcb_damage_create(d.connection, xcb_generate_id(d.connection), e->window,
                             XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
           xcb_flush(d.connection);
         }
+      } else if (type == XCB_MAP_NOTIFY && verbose) {
+        const auto* e = reinterpret_cast<xcb_map_notify_event_t*>(ev);
+        std::fprintf(stderr, "%8.1f ms  window %#x mapped\n", MsSince(t0), e->window);
       } else if (type == d.damage_event + XCB_DAMAGE_NOTIFY && !paint_ms) {
         paint_ms = MsSince(t0);
+        if (verbose) {
+          const auto* e = reinterpret_cast<xcb_damage_notify_event_t*>(ev);
+          std::fprintf(stderr, "%8.1f ms  window %#x painted, %ux%u at %d,%d\n", *paint_ms,
+                       e->drawable, e->area.width, e->area.height, e->area.x, e->area.y);
+        }
       }
       std::free(ev);
     }
@@ -136,8 +149,9 @@ int main(int argc, char** argv) {
   int runs = 20;
   int warmups = 2;
   int settle_ms = 300;
+  bool verbose = false;
   int opt = 0;
-  while ((opt = getopt(argc, argv, "+n:w:s:")) != -1) {
+  while ((opt = getopt(argc, argv, "+n:w:s:v")) != -1) {
     switch (opt) {
       case 'n':
         runs = std::max(1, std::atoi(optarg));
@@ -148,9 +162,12 @@ int main(int argc, char** argv) {
       case 's':
         settle_ms = std::max(0, std::atoi(optarg));
         break;
+      case 'v':
+        verbose = true;
+        break;
       default:
         std::fputs(
-            "usage: first_paint [-n RUNS] [-w WARMUPS] [-s SETTLE_MS] -- PROGRAM [ARGS...] "
+            "usage: first_paint [-v] [-n RUNS] [-w WARMUPS] [-s SETTLE_MS] -- PROGRAM [ARGS...] "
             "[-- PROGRAM [ARGS...]]...\n",
             stderr);
         return 2;
@@ -177,7 +194,7 @@ int main(int argc, char** argv) {
   std::vector<std::vector<long>> rss(programs.size());
   for (int round = 0; round < warmups + runs; ++round) {
     for (std::size_t p = 0; p < programs.size(); ++p) {
-      const auto sample = RunOnce(*display, programs[p], settle_ms);
+      const auto sample = RunOnce(*display, programs[p], settle_ms, verbose);
       if (!sample) {
         return 1;
       }

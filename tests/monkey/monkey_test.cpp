@@ -184,7 +184,7 @@ class Monkey {
   // ---- Random text ----
 
   char32_t RandomChar(bool numeric) {
-    static constexpr char32_t kSpecial[] = {
+    static constexpr char32_t kTricky[] = {
         U' ',   U'\t',  U'\n',  U'\r',   U'+',     U'-',    U'.',    U'e',   U'E',
         0x3000, 0xFF0B, 0xFF0D, 0xFF0E,  0x00A0,   0x2028,  0x2029,  0x202E, 0x0301,
         0x200D, 0xFEFF, 0xFFFD, 0xFFFF,  0x1F600,  0x1F9D1, 0x1F680, 0x2500, 0x25CB,
@@ -197,7 +197,7 @@ class Monkey {
         return static_cast<char32_t>(0xFF10 + Uniform(0, 9));  // full-width digits
       case 2:
       case 3:
-        return kSpecial[Uniform(0, static_cast<int>(std::size(kSpecial)) - 1)];
+        return kTricky[Uniform(0, static_cast<int>(std::size(kTricky)) - 1)];
       case 4:
         return static_cast<char32_t>(Uniform(0x20, 0x7E));
       default:

@@ -10,19 +10,26 @@
 
 namespace orvane::ui {
 
-LunarDateBox::LunarDateBox(QDate today, QWidget* parent)
-    : QComboBox(parent), popup_(new QFrame(this, Qt::Popup)), calendar_(new LunarCalendar(popup_)) {
+LunarDateBox::LunarDateBox(QDate today, QWidget* parent) : QComboBox(parent), today_(today) {
   setEditable(false);
   addItem(QString());
-  popup_->setFrameStyle(QFrame::Box | QFrame::Plain);
-  auto* layout = new QVBoxLayout(popup_);
-  layout->setContentsMargins(1, 1, 1, 1);
-  layout->addWidget(calendar_);
-  calendar_->setDateRange(firstDate(), lastDate());
-  calendar_->setToday(today);
-  connect(calendar_, &QCalendarWidget::clicked, this, &LunarDateBox::pick);
-  connect(calendar_, &QCalendarWidget::activated, this, &LunarDateBox::pick);
   setDate(today);
+}
+
+LunarCalendar* LunarDateBox::calendar() {
+  if (calendar_ == nullptr) {
+    popup_ = new QFrame(this, Qt::Popup);
+    calendar_ = new LunarCalendar(popup_);
+    popup_->setFrameStyle(QFrame::Box | QFrame::Plain);
+    auto* layout = new QVBoxLayout(popup_);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->addWidget(calendar_);
+    calendar_->setDateRange(firstDate(), lastDate());
+    calendar_->setToday(today_);
+    connect(calendar_, &QCalendarWidget::clicked, this, &LunarDateBox::pick);
+    connect(calendar_, &QCalendarWidget::activated, this, &LunarDateBox::pick);
+  }
+  return calendar_;
 }
 
 QDate LunarDateBox::firstDate() {
@@ -44,10 +51,10 @@ bool LunarDateBox::setDate(QDate date) {
   return true;
 }
 
-bool LunarDateBox::isPopupVisible() const { return popup_->isVisible(); }
+bool LunarDateBox::isPopupVisible() const { return popup_ != nullptr && popup_->isVisible(); }
 
 void LunarDateBox::showPopup() {
-  calendar_->setSelectedDate(date_);
+  calendar()->setSelectedDate(date_);
   calendar_->setCurrentPage(date_.year(), date_.month());
   popup_->adjustSize();
   QPoint at = mapToGlobal(QPoint(0, height()));
@@ -64,7 +71,11 @@ void LunarDateBox::showPopup() {
   calendar_->setFocus(Qt::PopupFocusReason);
 }
 
-void LunarDateBox::hidePopup() { popup_->hide(); }
+void LunarDateBox::hidePopup() {
+  if (popup_ != nullptr) {
+    popup_->hide();
+  }
+}
 
 void LunarDateBox::pick(QDate date) {
   hidePopup();

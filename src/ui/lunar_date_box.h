@@ -25,7 +25,8 @@ class LunarDateBox : public QComboBox {
   static QDate firstDate();
   static QDate lastDate();
 
-  LunarCalendar* calendar() const { return calendar_; }
+  // The picker is made on first use: start-up needs only the display text.
+  LunarCalendar* calendar();
   bool isPopupVisible() const;
 
   void showPopup() override;
@@ -39,8 +40,9 @@ class LunarDateBox : public QComboBox {
   void pick(QDate date);
 
   QDate date_;
-  QFrame* popup_;
-  LunarCalendar* calendar_;
+  QDate today_;
+  QFrame* popup_ = nullptr;
+  LunarCalendar* calendar_ = nullptr;
 };
 
 }  // namespace orvane::ui

@@ -46,6 +46,31 @@ void SetTextColour(QWidget* w, const QColor& colour) {
 
 CivilDate ToCivil(QDate d) { return CivilDate{d.year(), d.month(), d.day()}; }
 
+// 日期框1: makes its lunar month grid on the first popup rather than at start-up.
+class DateBox : public QDateEdit {
+ public:
+  using QDateEdit::QDateEdit;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    EnsureCalendar();
+    QDateEdit::mousePressEvent(event);
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    EnsureCalendar();
+    QDateEdit::keyPressEvent(event);
+  }
+
+ private:
+  void EnsureCalendar() {
+    if (!has_calendar_) {
+      setCalendarWidget(new LunarCalendar(this));
+      has_calendar_ = true;
+    }
+  }
+  bool has_calendar_ = false;
+};
+
 constexpr std::array<const char*, 6> kLineBoxNames = {"爻一", "爻二", "爻三",
                                                       "爻四", "爻五", "爻六"};
 
@@ -150,12 +175,11 @@ void MainWindow::createControls(QDate today) {
   matter_->installEventFilter(this);
 
   label("标签5", "起卦时间（公历）：", {23, 55, 104, 24});
-  date_box_ = new QDateEdit(this);
+  date_box_ = new DateBox(this);
   place(date_box_, "日期框1", {136, 56, 112, 20});
   date_box_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
   date_box_->setDateRange(QDate(1900, 1, 1), QDate(2100, 12, 31));
   date_box_->setCalendarPopup(true);
-  date_box_->setCalendarWidget(new LunarCalendar(date_box_));
   connect(date_box_, &QDateEdit::dateChanged, this, &MainWindow::dateBoxChanged);
 
   // The edit boxes are narrower than their frames' usual text margins allow for two digits.

@@ -55,26 +55,7 @@ constexpr bool kSanitized = false;
 constexpr int kEpisodes = 4;
 constexpr int kDefaultActions = kSanitized ? 5000 : 15000;
 
-class QtEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    app_ = std::make_unique<QApplication>(argc_, argv_);
-    orvane::ui::ConfigureApplication();
-  }
-  void TearDown() override { app_.reset(); }
-
- private:
-  int argc_ = 1;
-  char name_[16] = "orvane-monkey";
-  char* argv_[2] = {name_, nullptr};
-  std::unique_ptr<QApplication> app_;
-};
-
-[[maybe_unused]] ::testing::Environment* const kQtEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+// The QApplication comes from the window tests' environment (tests/ui/test_environment.cpp).
 
 uint32_t EnvNumber(const char* name, uint32_t fallback) {
   const char* text = std::getenv(name);

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "chart/chart.h"
-#include "chart_test_util.h"
+#include "support/chart_text.h"
 #include "tables/gbk_width.h"
 #include "tables/hexagrams.h"
 #include "tables/symbols.h"

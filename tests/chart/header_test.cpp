@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "chart/chart.h"
-#include "chart_test_util.h"
+#include "support/chart_text.h"
 
 namespace orvane {
 namespace {

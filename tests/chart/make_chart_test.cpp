@@ -2,7 +2,7 @@
 
 #include "chart/chart.h"
 #include "chart/number_text.h"
-#include "chart_test_util.h"
+#include "support/chart_text.h"
 
 namespace orvane {
 namespace {

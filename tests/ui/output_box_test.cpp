@@ -8,6 +8,7 @@
 #include <set>
 
 #include "chart/chart.h"
+#include "support/chart_text.h"
 #include "tables/gbk_width.h"
 #include "window_fixture.h"
 
@@ -36,21 +37,6 @@ std::vector<std::string> AllCharts() {
   return charts;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) {
-      out.push_back(text.substr(start));
-      break;
-    }
-    out.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return out;
-}
-
 TEST_F(WindowTest, OutputBoxFontGivesEveryChartCharacterItsColumns) {
   QPlainTextEdit* out = Output();
   EXPECT_EQ(QFontInfo(out->font()).family(), "AR PL UMing CN");
@@ -77,7 +63,7 @@ TEST_F(WindowTest, WidestChartFitsTheBoxWithoutWrapping) {
   std::size_t widest_columns = 0;
   std::size_t most_lines = 0;
   for (const std::string& chart : AllCharts()) {
-    const auto lines = Lines(chart);
+    const auto lines = orvane::testing::SplitCrLf(chart);
     most_lines = std::max(most_lines, lines.size());
     for (std::size_t i = 6; i < lines.size(); ++i) {  // the body, below the header
       if (GbkWidth(lines[i]) > widest_columns) {

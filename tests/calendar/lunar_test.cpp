@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -115,6 +116,34 @@ TEST(PillarTexts, YinMonthStemFollowsTheYearStem) {
     const PillarTexts p = GetPillarTexts((*terms)[2].moment);  // 立春
     EXPECT_EQ(std::string(p.month), yin_stem.at(std::string(p.year.substr(0, 3))) + "寅") << year;
   }
+}
+
+// The generator's observed ΔT (1 January of even years, interpolated) against the reference's
+// values at the June solstice, within the 0.5 s the observed tables agree to.
+TEST(DeltaT, GeneratorObservationsAgreeWithTheReferenceWithinHalfASecond) {
+  std::ifstream in(ORVANE_CALGEN_DELTA_T);
+  ASSERT_TRUE(in) << "cannot read " << ORVANE_CALGEN_DELTA_T;
+  std::map<int, double> observed;
+  for (std::string line; std::getline(in, line);) {
+    int year = 0;
+    double seconds = 0;
+    if (std::sscanf(line.c_str(), "%d,%lf", &year, &seconds) == 2) {
+      observed[year] = seconds;
+    }
+  }
+  ASSERT_GE(observed.size(), 30u) << ORVANE_CALGEN_DELTA_T;
+  int compared = 0;
+  for (const auto& [year, reference] : test::ReadReferenceDeltaT()) {
+    const int even = year - year % 2;
+    if (year >= 1972 || !observed.contains(even) || !observed.contains(even + 2)) {
+      continue;
+    }
+    const double at = year + 0.47 - even;  // the June solstice, in years after 1 January
+    const double value = observed[even] + (observed[even + 2] - observed[even]) * at / 2;
+    EXPECT_NEAR(value, reference, 0.5) << year;
+    ++compared;
+  }
+  EXPECT_EQ(compared, 72);  // 1900 .. 1971
 }
 
 TEST(SolarTerms, AgreeWithTheReferenceWithinFiveSeconds) {

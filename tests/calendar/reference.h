@@ -6,8 +6,10 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "calendar/civil.h"
@@ -31,8 +33,15 @@ struct ReferenceTerm {
   double seconds = 0;  // Beijing seconds since 1970-01-01, with milliseconds
 };
 
+// The data rows of a reference file (its header line left out). A file that is missing,
+// unreadable or without data rows throws, naming its path, so that no test passes on an
+// empty set.
 inline std::vector<std::string> ReferenceLines(const char* file) {
-  std::ifstream in(std::string(ORVANE_REFERENCE_DIR) + "/" + file);
+  const std::string path = std::string(ORVANE_REFERENCE_DIR) + "/" + file;
+  std::ifstream in(path);
+  if (!in) {
+    throw std::runtime_error("cannot read the reference file " + path);
+  }
   std::vector<std::string> lines;
   std::string line;
   std::getline(in, line);  // header
@@ -40,6 +49,12 @@ inline std::vector<std::string> ReferenceLines(const char* file) {
     if (!line.empty()) {
       lines.push_back(line);
     }
+  }
+  if (in.bad()) {
+    throw std::runtime_error("error while reading the reference file " + path);
+  }
+  if (lines.empty()) {
+    throw std::runtime_error("the reference file " + path + " has no data rows");
   }
   return lines;
 }
@@ -91,6 +106,21 @@ inline std::vector<ReferenceTerm> ReadReferenceTerms() {
     terms.push_back(t);
   }
   return terms;
+}
+
+// ΔT (TT − UT, seconds) at the June solstice of each year, from delta-t.csv.
+inline std::vector<std::pair<int, double>> ReadReferenceDeltaT() {
+  std::vector<std::pair<int, double>> rows;
+  for (const std::string& line : ReferenceLines("delta-t.csv")) {
+    int year = 0;
+    double seconds = 0;
+    if (std::sscanf(line.c_str(), "%d,%lf", &year, &seconds) != 2) {
+      ADD_FAILURE() << "bad row " << line;
+      continue;
+    }
+    rows.emplace_back(year, seconds);
+  }
+  return rows;
 }
 
 // Names and pillar texts spelled out here, apart from the code under test.

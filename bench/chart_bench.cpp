@@ -10,14 +10,14 @@
 
 namespace {
 
-std::vector<orvane::ChartControls> SpreadControls() {
-  std::vector<orvane::ChartControls> all;
+std::vector<orvane::ChartRequest> SpreadRequests() {
+  std::vector<orvane::ChartRequest> all;
   constexpr int kCount = 1024;
   for (int i = 0; i < kCount; ++i) {
-    orvane::ChartControls c;
+    orvane::ChartRequest c;
     int code = i * 2654435761u % 4096;  // six base-4 digits
-    for (auto& item : c.line_box_items) {
-      item = code % 4;
+    for (int k = 1; k <= 6; ++k) {
+      c.line_states[static_cast<std::size_t>(k)] = code % 4 + 1;
       code /= 4;
     }
     const orvane::CivilDate date =
@@ -25,8 +25,8 @@ std::vector<orvane::ChartControls> SpreadControls() {
     c.date = date;
     c.hour_text = std::to_string(i % 24);
     c.minute_text = std::to_string(i * 7 % 60);
-    c.birth_year_text = "1974";
     c.gender_text = i % 2 == 0 ? "男" : "女";
+    c.matter_text = "问财运";
     c.lunar_box_date = date;
     all.push_back(c);
   }
@@ -34,14 +34,12 @@ std::vector<orvane::ChartControls> SpreadControls() {
 }
 
 void BM_MakeChart(benchmark::State& state) {
-  const auto controls = SpreadControls();
+  const auto requests = SpreadRequests();
   orvane::ProgramState program;
   std::size_t i = 0;
   for (auto _ : state) {
-    const auto& c = controls[i++ % controls.size()];
-    program.hour_number = static_cast<int32_t>(i % 24);
-    program.matter_text = "问财运";
-    benchmark::DoNotOptimize(orvane::MakeChart(program, c));
+    const auto& r = requests[i++ % requests.size()];
+    benchmark::DoNotOptimize(orvane::MakeChartFromRequest(program, r));
   }
 }
 BENCHMARK(BM_MakeChart);
@@ -49,16 +47,15 @@ BENCHMARK(BM_MakeChart);
 // Header and body inputs taken from real charts, so the writers see what MakeChart gives them.
 struct WriterInputs {
   std::vector<orvane::ProgramState> states;
-  std::vector<orvane::ChartControls> controls;
+  std::vector<orvane::ChartRequest> requests;
 };
 
 WriterInputs MadeCharts() {
   WriterInputs in;
-  in.controls = SpreadControls();
-  for (const auto& c : in.controls) {
+  in.requests = SpreadRequests();
+  for (const auto& r : in.requests) {
     orvane::ProgramState s;
-    s.matter_text = "问财运";
-    orvane::MakeChart(s, c);
+    orvane::MakeChartFromRequest(s, r);
     in.states.push_back(std::move(s));
   }
   return in;
@@ -71,7 +68,7 @@ void BM_WriteChartHeader(benchmark::State& state) {
   for (auto _ : state) {
     const std::size_t k = i++ % in.states.size();
     const auto& s = in.states[k];
-    const auto& c = in.controls[k];
+    const auto& c = in.requests[k];
     const orvane::HeaderInputs header{s.birth_year_text,
                                       s.gender_text,
                                       s.matter_text,

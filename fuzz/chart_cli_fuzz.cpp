@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "chart/chart.h"
-#include "chart/number_text.h"
 #include "cli/chart_command.h"
 #include "cli/cli_common.h"
 #include "fuzz_util.h"
@@ -38,21 +37,20 @@ enum Field { kLines, kDate, kHour, kMinute, kMatter, kBirthYear, kGender, kLunar
 
 // The chart the window would show for the same values, as the command's help describes them.
 std::string ExpectedChart(const std::vector<std::string>& v) {
-  orvane::ChartControls controls;
+  orvane::ChartRequest request;
   for (int k = 1; k <= 6; ++k) {
-    controls.line_box_items[static_cast<std::size_t>(6 - k)] =
-        v[kLines][static_cast<std::size_t>(k - 1)] - '1';
+    request.line_states[static_cast<std::size_t>(k)] =
+        v[kLines][static_cast<std::size_t>(k - 1)] - '0';
   }
-  controls.date = *orvane::cli::ParseDate(v[kDate]);
-  controls.hour_text = v[kHour];
-  controls.minute_text = v[kMinute];
-  controls.birth_year_text = v[kBirthYear];
-  controls.gender_text = v[kGender];
-  controls.lunar_box_date = *orvane::cli::ParseDate(v[kLunarDate]);
+  request.date = *orvane::cli::ParseDate(v[kDate]);
+  request.hour_text = v[kHour];
+  request.minute_text = v[kMinute];
+  request.birth_year_text = v[kBirthYear];
+  request.gender_text = v[kGender];
+  request.matter_text = v[kMatter];
+  request.lunar_box_date = *orvane::cli::ParseDate(v[kLunarDate]);
   orvane::ProgramState state;
-  state.hour_number = orvane::ReadTruncatedNumber(v[kHour]);
-  state.matter_text = v[kMatter];
-  return orvane::MakeChart(state, controls).output_text;
+  return orvane::MakeChartFromRequest(state, request).output_text;
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "chart/number_text.h"
+#include "text/number_text.h"
 
 namespace {
 

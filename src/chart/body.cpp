@@ -1,9 +1,9 @@
 #include <string>
 
 #include "chart/chart.h"
-#include "tables/gbk_width.h"
 #include "tables/hexagrams.h"
 #include "tables/symbols.h"
+#include "text/gbk_width.h"
 
 namespace orvane {
 namespace {
@@ -79,7 +79,7 @@ void WriteChartBody(const BodyInputs& in, std::string& out) {
   const std::string& h2 = hex[kHiddenLine2];
   for (int i = 1; i <= 6; ++i) {
     const auto col = static_cast<std::size_t>(i);
-    const int line = 7 - i;
+    const int line = LineOfColumn(i);  // rows run top line first, as the columns do
     const int state = in.line_states[static_cast<std::size_t>(line)];
     out += in.spirits[col - 1];
     if (hidden_layout) {

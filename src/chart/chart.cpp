@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "chart/number_text.h"
 #include "tables/hexagrams.h"
+#include "text/number_text.h"
 
 namespace orvane {
 
@@ -27,10 +27,9 @@ ChartEffects MakeChart(ProgramState& state, const ChartControls& controls) {
   effects.made = true;
   const HexagramTables& tables = GetHexagramTables();
 
-  // Box 爻一 shows line 6, box 爻六 line 1.
   for (int k = 1; k <= 6; ++k) {
     state.line_states[static_cast<std::size_t>(k)] =
-        controls.line_box_items[static_cast<std::size_t>(6 - k)] + 1;
+        controls.line_box_items[static_cast<std::size_t>(BoxOfLine(k))] + 1;
   }
   effects.line_boxes_enabled = !controls.coin_mode_checked;
 
@@ -39,9 +38,9 @@ ChartEffects MakeChart(ProgramState& state, const ChartControls& controls) {
   state.has_moving_lines = false;
   for (int k = 6; k >= 1; --k) {
     const int s = state.line_states[static_cast<std::size_t>(k)];
-    state.primary_code += (s == kYoungYang || s == kOldYang) ? '1' : '0';
-    state.changed_code += (s == kYoungYang || s == kOldYin) ? '1' : '0';
-    state.has_moving_lines = state.has_moving_lines || s == kOldYang || s == kOldYin;
+    state.primary_code += IsYang(s) ? '1' : '0';
+    state.changed_code += ChangedIsYang(s) ? '1' : '0';
+    state.has_moving_lines = state.has_moving_lines || IsMoving(s);
   }
 
   state.divination_time =
@@ -79,6 +78,25 @@ ChartEffects MakeChart(ProgramState& state, const ChartControls& controls) {
   WriteChartBody(body, state.chart_text);
   effects.output_text = state.chart_text;
   return effects;
+}
+
+ChartEffects MakeChartFromRequest(ProgramState& state, const ChartRequest& request) {
+  ChartControls controls;
+  for (int k = 1; k <= 6; ++k) {
+    controls.line_box_items[static_cast<std::size_t>(BoxOfLine(k))] =
+        request.line_states[static_cast<std::size_t>(k)] - 1;
+  }
+  controls.coin_mode_checked = true;
+  controls.date = request.date;
+  controls.hour_text = request.hour_text;
+  controls.minute_text = request.minute_text;
+  controls.birth_year_text = request.birth_year_text;
+  controls.gender_text = request.gender_text;
+  controls.lunar_box_date = request.lunar_box_date;
+  // The hour and matter boxes' change handlers keep these as the texts enter the boxes.
+  state.hour_number = ReadTruncatedNumber(request.hour_text);
+  state.matter_text = request.matter_text;
+  return MakeChart(state, controls);
 }
 
 }  // namespace orvane

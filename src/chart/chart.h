@@ -12,6 +12,9 @@
 namespace orvane {
 
 inline constexpr std::string_view kDefaultMatter = "默认心中所想的事情";
+// What the birth-year and gender boxes hold when the window opens.
+inline constexpr std::string_view kDefaultBirthYear = "1974";
+inline constexpr std::string_view kDefaultGender = "男";
 
 // The control values a chart reads, as the window holds them at the click.
 struct ChartControls {
@@ -36,6 +39,23 @@ struct ChartEffects {
 // Runs the click over `state`. The matter comes from state.matter_text (kept by the matter
 // box's change handler); the hour branch from state.hour_number (kept by the hour box's).
 ChartEffects MakeChart(ProgramState& state, const ChartControls& controls);
+
+// A chart asked for with plain values, the way every front end but the window holds them.
+struct ChartRequest {
+  LineStates line_states{};  // [1..6] from the bottom; any state outside 1..4 makes no chart
+  CivilDate date{};          // the date of casting
+  std::string hour_text;     // read as the hour box's text
+  std::string minute_text;   // read as the minute box's text
+  std::string birth_year_text{kDefaultBirthYear};
+  std::string gender_text{kDefaultGender};
+  std::string matter_text;     // empty writes the default matter, as a click with an empty box does
+  CivilDate lunar_box_date{};  // the lunar date box's date
+};
+
+// The chart of `request`, made exactly as the window makes it: the request fills the controls
+// and what the handlers keep in the state (the hour number, the matter), then MakeChart runs.
+// `state` holds every intermediate value afterwards and may be reused for the next request.
+ChartEffects MakeChartFromRequest(ProgramState& state, const ChartRequest& request);
 
 // The divination time: the date with the hour and minute texts read as numbers and clamped.
 DateTime MakeDivinationTime(CivilDate date, std::string_view hour_text,

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "chart/chart.h"
-#include "chart/number_text.h"
 #include "cli/cli_common.h"
 #include "tables/hexagrams.h"
 #include "tables/symbols.h"
@@ -183,7 +182,7 @@ nlohmann::json PillarJson(int stem, int branch) {
   return nlohmann::json{{"stem", stem}, {"branch", branch}};
 }
 
-nlohmann::json ChartJson(const ProgramState& s, const ChartControls& controls) {
+nlohmann::json ChartJson(const ProgramState& s, CivilDate lunar_box_date) {
   const HexagramTables& t = GetHexagramTables();
   const CalendarState& c = s.calendar;
   nlohmann::json hour_stems = nlohmann::json::array();
@@ -205,8 +204,8 @@ nlohmann::json ChartJson(const ProgramState& s, const ChartControls& controls) {
   std::snprintf(time_text, sizeof time_text, "%04d-%02d-%02d %02d:%02d:%02d", d.date.year,
                 d.date.month, d.date.day, d.hour, d.minute, d.second);
   char lunar_date[16];
-  std::snprintf(lunar_date, sizeof lunar_date, "%04d-%02d-%02d", controls.lunar_box_date.year,
-                controls.lunar_box_date.month, controls.lunar_box_date.day);
+  std::snprintf(lunar_date, sizeof lunar_date, "%04d-%02d-%02d", lunar_box_date.year,
+                lunar_box_date.month, lunar_box_date.day);
   return nlohmann::json{
       {"line_states", states},
       {"primary_code", s.primary_code},
@@ -234,10 +233,10 @@ nlohmann::json ChartJson(const ProgramState& s, const ChartControls& controls) {
         {"hour", std::string(s.pillars.hour)}}},
       {"lunar",
        {{"date", lunar_date},
-        {"year_text", std::string(YearText(controls.lunar_box_date))},
-        {"month_name", std::string(MonthName(controls.lunar_box_date))},
-        {"day_name", std::string(DayName(controls.lunar_box_date))},
-        {"display", LunarDisplayText(controls.lunar_box_date)}}},
+        {"year_text", std::string(YearText(lunar_box_date))},
+        {"month_name", std::string(MonthName(lunar_box_date))},
+        {"day_name", std::string(DayName(lunar_box_date))},
+        {"display", LunarDisplayText(lunar_box_date)}}},
       {"markers",
        {{"horse", s.markers.horse_branch},
         {"peach_blossom", s.markers.peach_blossom_branch},
@@ -289,26 +288,23 @@ int RunChartCommand(int argc, char** argv) {
     lunar_date = LunarBoxAccepts(*date) ? *date : Today();
   }
 
-  ChartControls controls;
+  ChartRequest request;
   for (int k = 1; k <= 6; ++k) {
-    // Digit k is line k; box 爻一 shows line 6.
-    controls.line_box_items[static_cast<std::size_t>(6 - k)] =
-        (*args.lines)[static_cast<std::size_t>(k - 1)] - '1';
+    request.line_states[static_cast<std::size_t>(k)] =
+        (*args.lines)[static_cast<std::size_t>(k - 1)] - '0';
   }
-  controls.coin_mode_checked = true;
-  controls.date = *date;
-  controls.hour_text = *args.hour;
-  controls.minute_text = *args.minute;
-  controls.birth_year_text = args.birth_year;
-  controls.gender_text = args.gender;
-  controls.lunar_box_date = lunar_date;
-
+  request.date = *date;
+  request.hour_text = *args.hour;
+  request.minute_text = *args.minute;
+  request.birth_year_text = args.birth_year;
+  request.gender_text = args.gender;
+  request.matter_text = args.matter;
+  request.lunar_box_date = lunar_date;
   ProgramState state;
-  state.hour_number = ReadTruncatedNumber(controls.hour_text);
-  state.matter_text = args.matter;
-  MakeChart(state, controls);
+  MakeChartFromRequest(state, request);
 
-  std::string out = args.json ? ChartJson(state, controls).dump(2) + "\n" : state.chart_text;
+  std::string out =
+      args.json ? ChartJson(state, request.lunar_box_date).dump(2) + "\n" : state.chart_text;
   if (args.gbk) {
     out = ToGbk(out);
   }

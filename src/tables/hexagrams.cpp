@@ -134,7 +134,7 @@ HexagramTables BuildTables() {
     std::string code;
     bool has_relative[6] = {};
     for (int c = 1; c <= 6; ++c) {
-      const int k = 7 - c;
+      const int k = LineOfColumn(c);
       const bool yang = ((lines >> (k - 1)) & 1u) != 0;
       const LineFacts f = LineOf(lines, k, palace.element);
       has_relative[f.relative] = true;

@@ -11,7 +11,11 @@ namespace orvane {
 inline constexpr int kHexagramRows = 64;
 inline constexpr int kHexagramColumns = 12;
 
-// Column names; columns 1..6 hold the lines top line first (column c is line 7 - c).
+// Columns 1..6 hold the lines top line first, as the chart's six rows do: column c is line
+// LineOfColumn(c), and the mapping is its own inverse.
+constexpr int LineOfColumn(int c) noexcept { return 7 - c; }
+
+// Column names.
 enum HexagramColumn : int {
   kPalaceCaption = 0,  // HexagramTable; PalaceElement in the other three
   kHiddenLine1 = 7,

@@ -1,6 +1,6 @@
 #include "tables/symbols.h"
 
-#include "chart/number_text.h"
+#include "text/number_text.h"
 
 namespace orvane {
 

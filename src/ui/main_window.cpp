@@ -16,8 +16,8 @@
 #include <chrono>
 
 #include "chart/chart.h"
-#include "chart/number_text.h"
 #include "tables/symbols.h"
+#include "text/number_text.h"
 #include "ui/lunar_calendar.h"
 #include "ui/lunar_date_box.h"
 #include "ui/spin_buttons.h"

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "chart/casting.h"
 #include "chart/program_state.h"
-#include "ui/casting.h"
 
 class QComboBox;
 class QDateEdit;

@@ -4,9 +4,9 @@
 
 #include "chart/chart.h"
 #include "support/chart_text.h"
-#include "tables/gbk_width.h"
 #include "tables/hexagrams.h"
 #include "tables/symbols.h"
+#include "text/gbk_width.h"
 
 namespace orvane {
 namespace {

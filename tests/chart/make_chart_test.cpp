@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "chart/chart.h"
-#include "chart/number_text.h"
 #include "support/chart_text.h"
+#include "text/number_text.h"
 
 namespace orvane {
 namespace {
@@ -14,7 +14,8 @@ ChartControls Controls(std::string_view bottom_up, CivilDate date = {2021, 7, 23
                        std::string hour = "10", std::string minute = "30") {
   ChartControls c;
   for (std::size_t k = 1; k <= 6; ++k) {
-    c.line_box_items[6 - k] = bottom_up[k - 1] - '1';
+    c.line_box_items[static_cast<std::size_t>(BoxOfLine(static_cast<int>(k)))] =
+        bottom_up[k - 1] - '1';
   }
   c.date = date;
   c.hour_text = std::move(hour);
@@ -146,9 +147,23 @@ TEST(MakeChart, EachChartReplacesTheLast) {
   EXPECT_EQ(SplitCrLf(second.output_text).size(), 6u + 10u);
 }
 
-TEST(MakeChart, WholeWorkedChartWithTheCalendar) {
-  ProgramState state = StateWithHour("10");
-  const ChartEffects e = MakeChart(state, Controls("411111"));
+// A request for lines given bottom line first ("411111").
+ChartRequest Request(std::string_view bottom_up, CivilDate date = {2021, 7, 23},
+                     std::string hour = "10", std::string minute = "30") {
+  ChartRequest r;
+  for (std::size_t k = 1; k <= 6; ++k) {
+    r.line_states[k] = bottom_up[k - 1] - '0';
+  }
+  r.date = date;
+  r.hour_text = std::move(hour);
+  r.minute_text = std::move(minute);
+  r.lunar_box_date = date;
+  return r;
+}
+
+TEST(MakeChartFromRequest, WholeWorkedChartWithTheCalendar) {
+  ProgramState state;
+  const ChartEffects e = MakeChartFromRequest(state, Request("411111"));
   EXPECT_EQ(e.output_text,
             "出生年:1974年  性别:男  占事:默认心中所想的事情\r\n"
             "公历时间:2021年7月23日10时30分\r\n"
@@ -167,11 +182,37 @@ TEST(MakeChart, WholeWorkedChartWithTheCalendar) {
             "玄武           ▅▅  ▅▅  父母辛丑土  世X-> ▅▅▅▅▅　子孙甲子水    \r\n");
 }
 
-TEST(MakeChart, LunarBoxTextsAndPillarTextsComeFromDifferentMoments) {
+TEST(MakeChartFromRequest, KeepsWhatTheBoxHandlersKeep) {
+  ProgramState state;
+  ChartRequest r = Request("111111", {2021, 7, 23}, "25", "0");
+  const ChartEffects e = MakeChartFromRequest(state, r);
+  ASSERT_TRUE(e.made);
+  EXPECT_FALSE(e.line_boxes_enabled);  // as after casting with coins
+  EXPECT_EQ(state.hour_number, 25);    // the hour box's own number sets the branch
+  EXPECT_EQ(state.calendar.hour_branch, 1);
+  ASSERT_TRUE(e.matter_box_text.has_value());
+  EXPECT_EQ(SplitCrLf(state.chart_text)[0], "出生年:1974年  性别:男  占事:默认心中所想的事情");
+
+  r.matter_text = "问财运";
+  r.gender_text = "女";
+  EXPECT_FALSE(MakeChartFromRequest(state, r).matter_box_text.has_value());
+  EXPECT_EQ(SplitCrLf(state.chart_text)[0], "出生年:1974年  性别:女  占事:问财运");
+
+  // A state outside 1..4 is a box without an item: no chart, nothing changed.
+  const std::string before = state.chart_text;
+  for (const int bad : {0, 5, -1}) {
+    ChartRequest b = r;
+    b.line_states[3] = bad;
+    EXPECT_FALSE(MakeChartFromRequest(state, b).made);
+    EXPECT_EQ(state.chart_text, before);
+  }
+}
+
+TEST(MakeChartFromRequest, LunarBoxTextsAndPillarTextsComeFromDifferentMoments) {
   // The day of 立春 2021, before its moment: the box's year is taken at the end of the day.
-  ProgramState state = StateWithHour("12");
-  ChartControls c = Controls("111111", {2021, 2, 3}, "12", "0");
-  MakeChart(state, c);
+  ProgramState state;
+  ChartRequest c = Request("111111", {2021, 2, 3}, "12", "0");
+  MakeChartFromRequest(state, c);
   auto lines = SplitCrLf(state.chart_text);
   EXPECT_EQ(lines[2], "农历时间:辛丑年腊月廿二日丙午时");
   EXPECT_EQ(lines[3], "干    支:庚子年己丑月壬午日丙午时");
@@ -181,7 +222,7 @@ TEST(MakeChart, LunarBoxTextsAndPillarTextsComeFromDifferentMoments) {
        {CivilDate{1901, 2, 18}, CivilDate{2049, 1, 1}, CivilDate{1899, 6, 1}}) {
     c.date = date;
     c.lunar_box_date = {2021, 7, 23};
-    MakeChart(state, c);
+    MakeChartFromRequest(state, c);
     lines = SplitCrLf(state.chart_text);
     EXPECT_EQ(lines[2], "农历时间:辛丑年六月十四日时");
     EXPECT_EQ(lines[3], "干    支:年月日时");

@@ -31,7 +31,7 @@
 #include <string>
 
 #include "chart/chart.h"
-#include "chart/number_text.h"
+#include "text/number_text.h"
 #include "ui/lunar_calendar.h"
 #include "ui/lunar_date_box.h"
 #include "ui/main_window.h"
@@ -470,7 +470,7 @@ class Monkey {
 
     // Line states and boxes agree, but for boxes that entering 手动摇卦 cleared.
     for (int k = 1; k <= 6; ++k) {
-      const int index = lines_[static_cast<std::size_t>(6 - k)]->currentIndex();
+      const int index = lines_[static_cast<std::size_t>(orvane::BoxOfLine(k))]->currentIndex();
       const int state = s.line_states[static_cast<std::size_t>(k)];
       if (index >= 0) {
         cleared_[static_cast<std::size_t>(k)] = false;

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tables/gbk_width.h"
+#include "text/gbk_width.h"
 
 namespace orvane::testing {
 

@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
-#include "tables/gbk_width.h"
 #include "tables/symbols.h"
+#include "text/gbk_width.h"
 
 namespace orvane {
 namespace {

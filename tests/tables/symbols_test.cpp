@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tables/gbk_width.h"
+#include "text/gbk_width.h"
 
 namespace orvane {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "chart/chart.h"
 #include "support/chart_text.h"
-#include "tables/gbk_width.h"
+#include "text/gbk_width.h"
 #include "window_fixture.h"
 
 namespace orvane::ui::testing {
@@ -18,21 +18,17 @@ namespace {
 // The charts of all 4096 line combinations at one moment, with the default querent.
 std::vector<std::string> AllCharts() {
   std::vector<std::string> charts;
-  ChartControls controls;
-  controls.date = {2021, 7, 23};
-  controls.lunar_box_date = controls.date;
-  controls.hour_text = "10";
-  controls.minute_text = "30";
-  controls.birth_year_text = "1974";
-  controls.gender_text = "男";
+  ChartRequest request;
+  request.date = {2021, 7, 23};
+  request.lunar_box_date = request.date;
+  request.hour_text = std::string("10");
+  request.minute_text = std::string("30");
   for (int code = 0; code < 4096; ++code) {
-    for (int i = 0; i < 6; ++i) {
-      controls.line_box_items[static_cast<std::size_t>(i)] = (code >> (2 * i)) & 3;
+    for (int k = 1; k <= 6; ++k) {
+      request.line_states[static_cast<std::size_t>(k)] = ((code >> (2 * (k - 1))) & 3) + 1;
     }
     ProgramState state;
-    state.hour_number = 10;
-    state.matter_text = kDefaultMatter;
-    charts.push_back(MakeChart(state, controls).output_text);
+    charts.push_back(MakeChartFromRequest(state, request).output_text);
   }
   return charts;
 }

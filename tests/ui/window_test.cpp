@@ -3,9 +3,9 @@
 #include <QScreen>
 #include <QToolButton>
 
+#include "chart/casting.h"
 #include "chart/chart.h"
 #include "tables/symbols.h"
-#include "ui/casting.h"
 #include "ui/lunar_calendar.h"
 #include "window_fixture.h"
 
@@ -202,10 +202,10 @@ TEST_F(WindowTest, SixCastsFillFromTheBottomUp) {
     const int expected_count = k == 6 ? 1 : k + 1;
     EXPECT_EQ(window_->state().cast_count, expected_count);
     EXPECT_EQ(window_->state().line_states[static_cast<std::size_t>(k)], s);
-    EXPECT_EQ(boxes[static_cast<std::size_t>(6 - k)]->currentIndex(), s - 1);
+    EXPECT_EQ(boxes[static_cast<std::size_t>(BoxOfLine(k))]->currentIndex(), s - 1);
     // Boxes above the cast line are still empty.
     for (int above = k + 1; above <= 6; ++above) {
-      EXPECT_EQ(boxes[static_cast<std::size_t>(6 - above)]->currentIndex(), -1);
+      EXPECT_EQ(boxes[static_cast<std::size_t>(BoxOfLine(above))]->currentIndex(), -1);
     }
     if (k < 6) {
       EXPECT_EQ(cast->text(), captions[k - 1]);
@@ -366,7 +366,8 @@ TEST_F(SelectorTest, OnePressMovesEveryBox) {
     Click(Button(c.button));
     EXPECT_EQ(Column(), c.want);
     for (std::size_t i = 0; i < 6; ++i) {
-      EXPECT_EQ(window_->state().line_states[6 - i], c.want[i] + 1);
+      EXPECT_EQ(window_->state().line_states[static_cast<std::size_t>(LineOfBox(i))],
+                c.want[i] + 1);
     }
   }
 }

@@ -1,10 +1,11 @@
-#include "ui/casting.h"
+#include "chart/casting.h"
+#include "chart/program_state.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 
-namespace orvane::ui {
+namespace orvane {
 namespace {
 
 TEST(CastRandomTest, DrawsFifteenBitValues) {
@@ -92,7 +93,7 @@ struct Column {
 Column FromBoxes(std::array<int, 6> boxes, int arriving) {
   Column c;
   for (int i = 0; i < 6; ++i) {
-    c.states[static_cast<std::size_t>(6 - i)] = boxes[static_cast<std::size_t>(i)];
+    c.states[static_cast<std::size_t>(LineOfBox(i))] = boxes[static_cast<std::size_t>(i)];
   }
   c.arriving = arriving;
   return c;
@@ -148,4 +149,4 @@ TEST(RotationTest, EmptyArrivingLineEmptiesTheEntryBox) {
 }
 
 }  // namespace
-}  // namespace orvane::ui
+}  // namespace orvane

@@ -1,6 +1,6 @@
-#include "ui/casting.h"
+#include "chart/casting.h"
 
-namespace orvane::ui {
+namespace orvane {
 
 void Seed(CastRandom& random, uint32_t seed) noexcept { random.engine.seed(seed); }
 
@@ -36,4 +36,4 @@ void RotateDown(std::array<int, 7>& line_states, int& arriving) noexcept {
   arriving = bottom;
 }
 
-}  // namespace orvane::ui
+}  // namespace orvane

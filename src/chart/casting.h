@@ -1,4 +1,4 @@
-// The window's casting rules that need no toolkit: the coin draw, the caption sequence of 次数
+// The casting rules, free of any toolkit: the line draw, the caption sequence of 次数
 // and the seven-place rotation of the line selector.
 #pragma once
 
@@ -7,7 +7,7 @@
 #include <random>
 #include <string_view>
 
-namespace orvane::ui {
+namespace orvane {
 
 // The cast generator: Mersenne Twister draws cut to 15 bits, values 0..32767, a range that
 // divides evenly by 4, so the four line states are equally likely.
@@ -25,10 +25,6 @@ std::string_view CastCaption(int k) noexcept;
 inline constexpr std::string_view kCastReadyCaption = "开始摇卦";
 inline constexpr std::string_view kCastDoneCaption = "结束";
 
-// The line box (0 = 爻一 .. 5 = 爻六) that shows element k (1..6) of the line states.
-constexpr int BoxOfLine(int k) noexcept { return 6 - k; }
-constexpr int LineOfBox(int box) noexcept { return 6 - box; }
-
 // The selector's rotations over the six line states ([1..6], from the bottom) and the
 // arriving line in 爻临 (0 = none). Up: the arriving line becomes the bottom line and the old
 // top line arrives; down: the arriving line becomes the top line and the old bottom arrives.
@@ -39,4 +35,4 @@ void RotateDown(std::array<int, 7>& line_states, int& arriving) noexcept;
 inline constexpr std::string_view kSelectorOnCaption = "停用";
 inline constexpr std::string_view kSelectorOffCaption = "启用";
 
-}  // namespace orvane::ui
+}  // namespace orvane

@@ -38,6 +38,7 @@ inline CliResult RunCli(const std::vector<std::string>& args, const std::string&
   std::vector<std::string> argv_storage = {ORVANE_CLI_PATH};
   argv_storage.insert(argv_storage.end(), args.begin(), args.end());
   std::vector<char*> argv;
+  argv.reserve(argv_storage.size() + 1);
   for (auto& a : argv_storage) {
     argv.push_back(a.data());
   }

@@ -57,6 +57,7 @@ struct RunResult {
 template <typename Command>
 RunResult RunCaptured(Command command, std::vector<std::string> args, std::string_view input = {}) {
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (auto& a : args) {
     argv.push_back(a.data());
   }

@@ -50,7 +50,8 @@ std::string ExpectedChart(const std::vector<std::string>& v) {
   request.matter_text = v[kMatter];
   request.lunar_box_date = *orvane::cli::ParseDate(v[kLunarDate]);
   orvane::ProgramState state;
-  return orvane::MakeChartFromRequest(state, request).output_text;
+  orvane::MakeChartFromRequest(state, request);
+  return state.chart_text;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "calendar/lunar.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <iterator>
 
@@ -84,14 +85,26 @@ int PillarYear(int year, int64_t seconds) noexcept {
   return seconds >= TermsOf(year)[2] ? year : year - 1;
 }
 
+void AppendNumber(int n, std::string& out) {
+  char digits[12];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+}
+
 const LunarMonthRow* MonthRowOf(int64_t day) noexcept {
   if (day < kLunarMonthRows[0].first_day || day >= kLunarMonthsEndDay) {
     return nullptr;
   }
-  const auto* it =
-      std::upper_bound(std::begin(kLunarMonthRows), std::end(kLunarMonthRows), day,
-                       [](int64_t d, const LunarMonthRow& row) { return d < row.first_day; });
-  return it - 1;
+  // Months last 29.53 days on average and never stray a whole month from that pace, so the
+  // estimate lands on the row or next to it; the steps below make the answer exact.
+  constexpr auto kRows = static_cast<int64_t>(std::size(kLunarMonthRows));
+  int64_t i = std::min((day - kLunarMonthRows[0].first_day) * 10000 / 295306, kRows - 1);
+  while (kLunarMonthRows[i].first_day > day) {
+    --i;
+  }
+  while (i + 1 < kRows && kLunarMonthRows[i + 1].first_day <= day) {
+    ++i;
+  }
+  return &kLunarMonthRows[i];
 }
 
 }  // namespace
@@ -166,24 +179,43 @@ std::string_view DayName(CivilDate date) noexcept {
   return lunar ? kDayNames[static_cast<std::size_t>(lunar->day)] : std::string_view{};
 }
 
-void AppendLunarDisplayText(CivilDate date, std::string& out) {
+LunarBoxTexts LunarBoxTextsOf(CivilDate date) noexcept {
   if (!LunarBoxAccepts(date)) {
-    return;
+    return {};
   }
   const int64_t end_of_day = SecondsFromDateTime(DateTime{date, 23, 59, 59});
   const int pillar_year = PillarYear(date.year, end_of_day);
-  out += PillarText(pillar_year - kCycleYear);
+  LunarBoxTexts texts{PillarText(pillar_year - kCycleYear),
+                      kAnimals[static_cast<std::size_t>(FloorMod(pillar_year - kCycleYear, 12))],
+                      {},
+                      {}};
+  if (const auto lunar = LunarDateOf(date)) {
+    texts.month = kMonthNames[lunar->leap ? 1 : 0][static_cast<std::size_t>(lunar->month)];
+    texts.day = kDayNames[static_cast<std::size_t>(lunar->day)];
+  }
+  return texts;
+}
+
+void AppendLunarDisplayText(CivilDate date, const LunarBoxTexts& texts, std::string& out) {
+  if (texts.year.empty()) {
+    return;
+  }
+  out += texts.year;
   out += "年(";
-  out += kAnimals[static_cast<std::size_t>(FloorMod(pillar_year - kCycleYear, 12))];
+  out += texts.animal;
   out += ')';
-  out += MonthName(date);
-  out += DayName(date);
+  out += texts.month;
+  out += texts.day;
   out += ' ';
-  out += std::to_string(date.year);
+  AppendNumber(date.year, out);
   out += '-';
-  out += std::to_string(date.month);
+  AppendNumber(date.month, out);
   out += '-';
-  out += std::to_string(date.day);
+  AppendNumber(date.day, out);
+}
+
+void AppendLunarDisplayText(CivilDate date, std::string& out) {
+  AppendLunarDisplayText(date, LunarBoxTextsOf(date), out);
 }
 
 std::string LunarDisplayText(CivilDate date) {

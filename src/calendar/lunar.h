@@ -43,6 +43,14 @@ std::string LunarDisplayText(CivilDate date);         // "辛丑年(牛)六月�
 // Appends the display text to `out` (nothing for a refused date); no allocation beyond `out`.
 void AppendLunarDisplayText(CivilDate date, std::string& out);
 
+// All of the box's texts of one date from one lookup, as the four functions above give them.
+struct LunarBoxTexts {
+  std::string_view year, animal, month, day;  // "辛丑", "牛", "六月", "十四"
+};
+LunarBoxTexts LunarBoxTextsOf(CivilDate date) noexcept;
+// The display text of `date` from its texts (nothing when they are empty).
+void AppendLunarDisplayText(CivilDate date, const LunarBoxTexts& texts, std::string& out);
+
 // The 24 solar terms of a Gregorian year, index 0 小寒 .. 23 冬至, Beijing time to the second.
 struct SolarTerm {
   std::string_view name;

@@ -1,4 +1,6 @@
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "chart/chart.h"
 #include "tables/hexagrams.h"
@@ -8,23 +10,58 @@
 namespace orvane {
 namespace {
 
-constexpr std::string_view kIdeographicSpace = "　";
+using std::string_view_literals::operator""sv;
 
-void AppendRepeated(std::string& out, std::string_view piece, int count) {
-  for (int i = 0; i < count; ++i) {
-    out += piece;
-  }
+// How one layout places its columns. Widths count GBK columns; a line row is the spirit, the
+// hidden-spirit column, the primary line text and, when lines move, the marker and the
+// changed line.
+struct BodyLayout {
+  std::string_view caption_indent;  // before the primary caption
+  // With moving lines: the changed caption follows after kWideGap when the indent and the
+  // primary caption together are narrower than this, after kNarrowGap otherwise.
+  std::size_t narrow_caption_limit;
+  std::string_view heading;  // the 六神 line under the captions
+  bool shows_hidden_spirits;
+  // Between the spirit and the line text; a hidden spirit's text ends at its right edge.
+  std::size_t hidden_column_width;
+  bool blank_line_after;  // one more empty line after the six rows
+};
+
+constexpr BodyLayout kLayouts[] = {
+    // kStatic
+    {""sv, 0, "六神 【本    卦】"sv, false, 2, true},
+    // kStaticHidden
+    {"                  "sv, 0, "六神   伏    神  【本    卦】"sv, true, 12, false},
+    // kMoving
+    {"     "sv, 21, "六神 【本    卦】                  【变    卦】"sv, false, 2, false},
+    // kMovingHidden
+    {"　　　　　　　"sv, 30, "六神  伏    神【本    卦】                  【变    卦】"sv, true, 11,
+     false},
+};
+static_assert(GbkWidth(kLayouts[1].caption_indent) == 18);
+static_assert(GbkWidth(kLayouts[3].caption_indent) == 14);
+
+constexpr std::string_view kWideGap = "　　　　　　　　　";  // 9 ideographic spaces
+constexpr std::string_view kNarrowGap = "　　　　　";        // 5
+constexpr std::size_t kHiddenTextWidth = 10;                 // "妻财甲寅木"
+constexpr std::string_view kSpaces = "            ";
+static_assert(kSpaces.size() >= 12);
+
+constexpr std::string_view MovingMarker(int state) {
+  return state == kOldYang ? "O-> "sv : state == kOldYin ? "X-> "sv : "    "sv;
 }
 
-std::string_view MovingMarker(int state) {
-  return state == kOldYang ? "O-> " : state == kOldYin ? "X-> " : "    ";
+// The hidden spirit's text beside line `line` of `row`, or empty.
+constexpr std::string_view HiddenTextOf(const HexagramRow& row, int line) {
+  return line == row.hidden_line1   ? row.hidden_text1
+         : line == row.hidden_line2 ? row.hidden_text2
+                                    : std::string_view{};
 }
 
 }  // namespace
 
 ChartLayout ChooseLayout(int primary_row, bool has_moving_lines) {
-  const bool hidden =
-      GetHexagramTables().hexagram[static_cast<std::size_t>(primary_row)][kHiddenText1] != "0";
+  const bool hidden = HexagramRowAt(primary_row).hidden_line1 != 0;
   if (has_moving_lines) {
     return hidden ? ChartLayout::kMovingHidden : ChartLayout::kMoving;
   }
@@ -32,83 +69,48 @@ ChartLayout ChooseLayout(int primary_row, bool has_moving_lines) {
 }
 
 void WriteChartBody(const BodyInputs& in, std::string& out) {
-  const HexagramTables& t = GetHexagramTables();
-  const auto primary = static_cast<std::size_t>(in.primary_row);
-  const auto changed = static_cast<std::size_t>(in.changed_row);
-  const auto& hex = t.hexagram[primary];
-  const ChartLayout layout = ChooseLayout(in.primary_row, in.has_moving_lines);
-  const bool hidden_layout =
-      layout == ChartLayout::kStaticHidden || layout == ChartLayout::kMovingHidden;
+  const HexagramRow& primary = HexagramRowAt(in.primary_row);
+  const HexagramRow& changed = HexagramRowAt(in.changed_row);
+  const BodyLayout& layout =
+      kLayouts[static_cast<int>(ChooseLayout(in.primary_row, in.has_moving_lines))];
   const bool moving = in.has_moving_lines;
 
-  out += "\r\n";
-  switch (layout) {
-    case ChartLayout::kStatic:
-      out += hex[kPalaceCaption];
-      out += "\r\n六神 【本    卦】\r\n";
-      break;
-    case ChartLayout::kStaticHidden:
-      out.append(18, ' ');
-      out += hex[kPalaceCaption];
-      out += "\r\n六神   伏    神  【本    卦】\r\n";
-      break;
-    case ChartLayout::kMoving:
-    case ChartLayout::kMovingHidden: {
-      std::string caption;
-      std::size_t limit = 0;
-      if (layout == ChartLayout::kMoving) {
-        caption.assign(5, ' ');
-        limit = 21;
-      } else {
-        AppendRepeated(caption, kIdeographicSpace, 7);
-        limit = 30;
-      }
-      caption += hex[kPalaceCaption];
-      AppendRepeated(caption, kIdeographicSpace, GbkWidth(caption) < limit ? 9 : 5);
-      caption += t.hexagram[changed][kPalaceCaption];
-      out += caption;
-      out += layout == ChartLayout::kMoving
-                 ? "\r\n六神 【本    卦】                  【变    卦】\r\n"
-                 : "\r\n六神  伏    神【本    卦】                  【变    卦】\r\n";
-      break;
-    }
+  out += "\r\n"sv;
+  out += layout.caption_indent;
+  out += primary.caption;
+  if (moving) {
+    const std::size_t width = GbkWidth(layout.caption_indent) + GbkWidth(primary.caption);
+    out += width < layout.narrow_caption_limit ? kWideGap : kNarrowGap;
+    out += changed.caption;
   }
+  out += "\r\n"sv;
+  out += layout.heading;
+  out += "\r\n"sv;
 
-  // Hidden rows: lines h1 and h2 of the primary row ("0" matches no line).
-  const std::string& h1 = hex[kHiddenLine1];
-  const std::string& h2 = hex[kHiddenLine2];
-  for (int i = 1; i <= 6; ++i) {
-    const auto col = static_cast<std::size_t>(i);
-    const int line = LineOfColumn(i);  // rows run top line first, as the columns do
-    const int state = in.line_states[static_cast<std::size_t>(line)];
+  for (std::size_t col = 1; col <= 6; ++col) {
+    const int line = LineOfColumn(static_cast<int>(col));  // rows run top line first
     out += in.spirits[col - 1];
-    if (hidden_layout) {
-      const std::string line_digit = std::to_string(line);
-      const std::string* hidden_text = line_digit == h1   ? &hex[kHiddenText1]
-                                       : line_digit == h2 ? &hex[kHiddenText2]
-                                                          : nullptr;
-      const bool moving_hidden = layout == ChartLayout::kMovingHidden;
-      if (hidden_text != nullptr) {
-        out.append(moving_hidden ? 1 : 2, ' ');
-        out += *hidden_text;
-      } else {
-        out.append(moving_hidden ? 11 : 12, ' ');
-      }
+    const std::string_view hidden =
+        layout.shows_hidden_spirits ? HiddenTextOf(primary, line) : std::string_view{};
+    if (hidden.empty()) {
+      out += kSpaces.substr(0, layout.hidden_column_width);
     } else {
-      out += "  ";
+      out += kSpaces.substr(0, layout.hidden_column_width - kHiddenTextWidth);
+      out += hidden;
     }
-    out += hex[col];
+    out += primary.columns[col].text;
     if (moving) {
-      out += MovingMarker(state);
-      out += t.glyph[changed][col];
+      const HexagramLine& after = changed.columns[col];
+      out += MovingMarker(in.line_states[static_cast<std::size_t>(line)]);
+      out += after.glyph;
       out += kRelativeNames[static_cast<std::size_t>(
-          RelativeIndex(t.glyph[primary][kPalaceCaption], t.element[changed][col]))];
-      out += t.najia[changed][col];
+          RelativeIndex(primary.palace_element, after.element))];
+      out += after.najia;
     }
-    out += "\r\n";
+    out += "\r\n"sv;
   }
-  if (layout == ChartLayout::kStatic) {
-    out += "\r\n";
+  if (layout.blank_line_after) {
+    out += "\r\n"sv;
   }
 }
 

@@ -25,7 +25,6 @@ ChartEffects MakeChart(ProgramState& state, const ChartControls& controls) {
     return effects;
   }
   effects.made = true;
-  const HexagramTables& tables = GetHexagramTables();
 
   for (int k = 1; k <= 6; ++k) {
     state.line_states[static_cast<std::size_t>(k)] =
@@ -36,10 +35,14 @@ ChartEffects MakeChart(ProgramState& state, const ChartControls& controls) {
   state.primary_code.clear();
   state.changed_code.clear();
   state.has_moving_lines = false;
+  unsigned primary_code = 0;  // bit k-1 for line k, as the rows are indexed
+  unsigned changed_code = 0;
   for (int k = 6; k >= 1; --k) {
     const int s = state.line_states[static_cast<std::size_t>(k)];
     state.primary_code += IsYang(s) ? '1' : '0';
     state.changed_code += ChangedIsYang(s) ? '1' : '0';
+    primary_code = primary_code << 1 | (IsYang(s) ? 1u : 0u);
+    changed_code = changed_code << 1 | (ChangedIsYang(s) ? 1u : 0u);
     state.has_moving_lines = state.has_moving_lines || IsMoving(s);
   }
 
@@ -54,29 +57,29 @@ ChartEffects MakeChart(ProgramState& state, const ChartControls& controls) {
   if (state.matter_text.empty()) {
     // Writing the box raises its change handler, which keeps the matter text.
     state.matter_text = kDefaultMatter;
-    effects.matter_box_text = std::string(kDefaultMatter);
+    effects.matter_box_text = kDefaultMatter;
   }
   state.chart_text.clear();
+  const LunarBoxTexts lunar = LunarBoxTextsOf(controls.lunar_box_date);
   HeaderInputs header{state.birth_year_text,
                       state.gender_text,
                       state.matter_text,
                       state.divination_time,
-                      YearText(controls.lunar_box_date),
-                      MonthName(controls.lunar_box_date),
-                      DayName(controls.lunar_box_date),
+                      lunar.year,
+                      lunar.month,
+                      lunar.day,
                       state.pillars,
                       state.calendar,
                       state.markers};
   WriteChartHeader(header, state.chart_text);
 
   state.spirits = OrderSpirits(state.calendar.day_stem);
-  state.primary_row = FindHexagramRow(tables, state.primary_code);
-  state.changed_row = FindHexagramRow(tables, state.changed_code);
+  state.primary_row = HexagramRowOfCode(primary_code);
+  state.changed_row = HexagramRowOfCode(changed_code);
 
   BodyInputs body{state.primary_row, state.changed_row, state.has_moving_lines, state.line_states,
                   state.spirits};
   WriteChartBody(body, state.chart_text);
-  effects.output_text = state.chart_text;
   return effects;
 }
 

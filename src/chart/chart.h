@@ -28,16 +28,17 @@ struct ChartControls {
   CivilDate lunar_box_date{};                                 // 农历日期框1
 };
 
-// What a click changes on the window. Nothing at all when `made` is false.
+// What a click changes on the window besides 输出框, whose new content is the state's
+// chart_text. Nothing at all when `made` is false.
 struct ChartEffects {
   bool made = false;
   bool line_boxes_enabled = false;
-  std::optional<std::string> matter_box_text;  // the default matter, when it was written
-  std::string output_text;                     // the new content of 输出框
+  std::optional<std::string_view> matter_box_text;  // kDefaultMatter, when it was written
 };
 
 // Runs the click over `state`. The matter comes from state.matter_text (kept by the matter
 // box's change handler); the hour branch from state.hour_number (kept by the hour box's).
+// The chart is written into state.chart_text, which keeps its capacity from chart to chart.
 ChartEffects MakeChart(ProgramState& state, const ChartControls& controls);
 
 // A chart asked for with plain values, the way every front end but the window holds them.
@@ -63,6 +64,7 @@ DateTime MakeDivinationTime(CivilDate date, std::string_view hour_text,
 
 // "2021年7月23日10时30分", "2000年1月1日", "2021年7月23日10时", "2021年7月23日0时5分".
 std::string DateTimeText(const DateTime& t);
+void AppendDateTimeText(const DateTime& t, std::string& out);
 
 // Inputs of the header writer, all computed before it runs.
 struct HeaderInputs {

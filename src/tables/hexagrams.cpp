@@ -1,7 +1,8 @@
 #include "tables/hexagrams.h"
 
 #include <algorithm>
-#include <vector>
+#include <cstddef>
+#include <cstdint>
 
 #include "tables/symbols.h"
 
@@ -64,7 +65,7 @@ constexpr std::string_view kCaptions[kHexagramRows] = {
 };
 
 // The six lines of the hexagram at `step` (0..7) of the palace with trigram `p`.
-unsigned PalaceStepLines(const Trigram& p, int step) {
+constexpr unsigned PalaceStepLines(const Trigram& p, int step) {
   unsigned lines = p.lines | (p.lines << 3);
   const int flips = std::min(step, 5);
   for (int k = 1; k <= flips; ++k) {
@@ -79,7 +80,7 @@ unsigned PalaceStepLines(const Trigram& p, int step) {
   return lines;
 }
 
-const Trigram& TrigramOf(unsigned three_lines) {
+constexpr const Trigram& TrigramOf(unsigned three_lines) {
   return *std::find_if(std::begin(kTrigrams), std::end(kTrigrams),
                        [&](const Trigram& t) { return t.lines == three_lines; });
 }
@@ -92,7 +93,7 @@ struct LineFacts {
 };
 
 // Stem, branch, element and relative of line k (1..6) of `lines` in a palace of `palace_element`.
-LineFacts LineOf(unsigned lines, int k, int palace_element) {
+constexpr LineFacts LineOf(unsigned lines, int k, int palace_element) {
   LineFacts f;
   if (k <= 3) {
     const Trigram& t = TrigramOf(lines & 7u);
@@ -108,71 +109,183 @@ LineFacts LineOf(unsigned lines, int k, int palace_element) {
   return f;
 }
 
-std::string StemBranchElement(const LineFacts& f) {
-  std::string s(kStemNames[static_cast<std::size_t>(f.stem)]);
-  s += kBranchNames[static_cast<std::size_t>(f.branch)];
-  s += kElementNames[f.element];
-  return s;
-}
-
-std::string_view RelativeWithoutSpace(int relative) {
+constexpr std::string_view RelativeWithoutSpace(int relative) {
   return kRelativeNames[static_cast<std::size_t>(relative)].substr(std::string_view("　").size());
 }
 
-HexagramTables BuildTables() {
-  HexagramTables t;
+// A text as a place in the pool of all the table's texts.
+struct Piece {
+  std::size_t offset = 0;
+  std::size_t size = 0;
+};
+
+struct LinePieces {
+  Piece text, glyph, najia;
+  int element = 0;
+};
+
+struct RowPieces {
+  int palace_element = 0;
+  LinePieces columns[7] = {};
+  int hidden_line1 = 0, hidden_line2 = 0;
+  Piece hidden_text1, hidden_text2;
+  unsigned code = 0;
+};
+
+// Every line and hidden-spirit text back to back in `bytes`; with a capacity of 0 it only
+// measures, so the second pass can size the pool exactly.
+template <std::size_t Capacity>
+struct TablePool {
+  std::array<char, Capacity> bytes{};
+  std::size_t size = 0;
+  RowPieces rows[kHexagramRows] = {};
+
+  constexpr void Append(std::string_view s) {
+    for (const char c : s) {
+      if (size < Capacity) {
+        bytes[size] = c;
+      }
+      ++size;
+    }
+  }
+  constexpr Piece Since(std::size_t start) const { return {start, size - start}; }
+};
+
+template <std::size_t Capacity>
+constexpr TablePool<Capacity> BuildPool() {
+  TablePool<Capacity> pool;
   for (int row = 0; row < kHexagramRows; ++row) {
     const Trigram& palace = kTrigrams[row / 8];
     const int step = row % 8;
     const unsigned lines = PalaceStepLines(palace, step);
-    const std::string_view palace_digit = kElementDigits[palace.element];
-    auto& hex = t.hexagram[static_cast<std::size_t>(row)];
-    auto& glyph = t.glyph[static_cast<std::size_t>(row)];
-    auto& najia = t.najia[static_cast<std::size_t>(row)];
-    auto& element = t.element[static_cast<std::size_t>(row)];
+    RowPieces& r = pool.rows[row];
+    r.palace_element = palace.element;
+    r.code = lines;
 
-    std::string code;
     bool has_relative[6] = {};
     for (int c = 1; c <= 6; ++c) {
       const int k = LineOfColumn(c);
       const bool yang = ((lines >> (k - 1)) & 1u) != 0;
       const LineFacts f = LineOf(lines, k, palace.element);
       has_relative[f.relative] = true;
-      const std::string_view mark = k == kWorldLine[step]      ? "  世"
-                                    : k == kResponseLine[step] ? "  应"
-                                                               : "    ";
-      const std::string_view g = yang ? kYangGlyph : kYinGlyph;
-      const std::string najia_text = StemBranchElement(f) + std::string(mark);
-      const auto col = static_cast<std::size_t>(c);
-      hex[col] = std::string(g) + "  " + std::string(RelativeWithoutSpace(f.relative)) + najia_text;
-      glyph[col] = g;
-      najia[col] = najia_text;
-      element[col] = kElementDigits[f.element];
-      code += yang ? '1' : '0';
+      LinePieces& line = r.columns[c];
+      const std::size_t start = pool.size;
+      pool.Append(yang ? kYangGlyph : kYinGlyph);
+      line.glyph = pool.Since(start);
+      pool.Append("  ");
+      pool.Append(RelativeWithoutSpace(f.relative));
+      const std::size_t najia = pool.size;
+      pool.Append(kStemNames[static_cast<std::size_t>(f.stem)]);
+      pool.Append(kBranchNames[static_cast<std::size_t>(f.branch)]);
+      pool.Append(kElementNames[f.element]);
+      pool.Append(k == kWorldLine[step] ? "  世" : k == kResponseLine[step] ? "  应" : "    ");
+      line.najia = pool.Since(najia);
+      line.text = pool.Since(start);
+      line.element = f.element;
     }
 
-    // Hidden spirits: each relative no line bears, from the line of the pure hexagram bearing it.
+    // Hidden spirits: each relative no line bears, from every line of the pure hexagram
+    // bearing it, in line order; the chart shows the first two.
     const unsigned pure = PalaceStepLines(palace, 0);
-    std::vector<std::pair<int, std::string>> hidden;
-    for (int k = 1; k <= 6; ++k) {
+    int found = 0;
+    for (int k = 1; k <= 6 && found < 2; ++k) {
       const LineFacts f = LineOf(pure, k, palace.element);
-      if (!has_relative[f.relative]) {
-        hidden.emplace_back(k,
-                            std::string(RelativeWithoutSpace(f.relative)) + StemBranchElement(f));
+      if (has_relative[f.relative]) {
+        continue;
       }
+      const std::size_t start = pool.size;
+      pool.Append(RelativeWithoutSpace(f.relative));
+      pool.Append(kStemNames[static_cast<std::size_t>(f.stem)]);
+      pool.Append(kBranchNames[static_cast<std::size_t>(f.branch)]);
+      pool.Append(kElementNames[f.element]);
+      (found == 0 ? r.hidden_line1 : r.hidden_line2) = k;
+      (found == 0 ? r.hidden_text1 : r.hidden_text2) = pool.Since(start);
+      ++found;
     }
-    hex[kPalaceCaption] = kCaptions[row];
-    hex[kHiddenLine1] = hidden.empty() ? "0" : std::to_string(hidden[0].first);
-    hex[kHiddenText1] = hidden.empty() ? "0" : hidden[0].second;
-    hex[kHiddenLine2] = hidden.size() < 2 ? "0" : std::to_string(hidden[1].first);
-    hex[kHiddenText2] = hidden.size() < 2 ? "0" : hidden[1].second;
-    hex[kCodeColumn] = code;
-    for (auto* secondary : {&glyph, &najia, &element}) {
-      (*secondary)[kPalaceCaption] = palace_digit;
-      for (int c = kHiddenLine1; c <= kHiddenText2; ++c) {
+  }
+  return pool;
+}
+
+constexpr auto kPool = BuildPool<BuildPool<0>().size>();
+
+constexpr std::string_view ViewOf(Piece p) { return {kPool.bytes.data() + p.offset, p.size}; }
+
+constexpr std::array<HexagramRow, kHexagramRows> kRows = [] {
+  std::array<HexagramRow, kHexagramRows> rows{};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const RowPieces& p = kPool.rows[i];
+    HexagramRow& r = rows[i];
+    r.caption = kCaptions[i];
+    r.palace_element = p.palace_element;
+    for (std::size_t c = 1; c <= 6; ++c) {
+      r.columns[c] = HexagramLine{ViewOf(p.columns[c].text), ViewOf(p.columns[c].glyph),
+                                  ViewOf(p.columns[c].najia), p.columns[c].element};
+    }
+    r.hidden_line1 = p.hidden_line1;
+    r.hidden_text1 = ViewOf(p.hidden_text1);
+    r.hidden_line2 = p.hidden_line2;
+    r.hidden_text2 = ViewOf(p.hidden_text2);
+    r.code = p.code;
+  }
+  return rows;
+}();
+
+constexpr std::array<int8_t, kHexagramRows> kRowOfCode = [] {
+  std::array<int8_t, kHexagramRows> index{};
+  for (std::size_t i = 0; i < kRows.size(); ++i) {
+    index[kRows[i].code] = static_cast<int8_t>(i);
+  }
+  return index;
+}();
+
+// Every code names one row: the 64 rows are 64 different hexagrams.
+static_assert([] {
+  for (std::size_t i = 0; i < kRows.size(); ++i) {
+    if (kRowOfCode[kRows[i].code] != static_cast<int>(i)) {
+      return false;
+    }
+  }
+  return true;
+}());
+static_assert(kRows[1].columns[6].text == "▅▅  ▅▅  父母辛丑土  世");
+static_assert(kRows[2].hidden_line1 == 1 && kRows[2].hidden_text2 == "妻财甲寅木");
+
+std::string CodeText(unsigned code) {
+  std::string text;
+  for (int k = 6; k >= 1; --k) {
+    text += ((code >> (k - 1)) & 1u) != 0 ? '1' : '0';
+  }
+  return text;
+}
+
+std::string DigitOrZero(int line) { return std::string(1, static_cast<char>('0' + line)); }
+
+std::string TextOrZero(std::string_view text) {
+  return text.empty() ? std::string("0") : std::string(text);
+}
+
+HexagramTables CopyTables() {
+  HexagramTables t;
+  for (std::size_t row = 0; row < kRows.size(); ++row) {
+    const HexagramRow& r = kRows[row];
+    auto& hex = t.hexagram[row];
+    for (std::size_t c = 1; c <= 6; ++c) {
+      hex[c] = r.columns[c].text;
+      t.glyph[row][c] = r.columns[c].glyph;
+      t.najia[row][c] = r.columns[c].najia;
+      t.element[row][c] = kElementDigits[r.columns[c].element];
+    }
+    hex[kPalaceCaption] = r.caption;
+    hex[kHiddenLine1] = DigitOrZero(r.hidden_line1);
+    hex[kHiddenText1] = TextOrZero(r.hidden_text1);
+    hex[kHiddenLine2] = DigitOrZero(r.hidden_line2);
+    hex[kHiddenText2] = TextOrZero(r.hidden_text2);
+    hex[kCodeColumn] = CodeText(r.code);
+    for (auto* secondary : {&t.glyph[row], &t.najia[row], &t.element[row]}) {
+      (*secondary)[kPalaceCaption] = kElementDigits[r.palace_element];
+      for (int c = kHiddenLine1; c <= kCodeColumn; ++c) {
         (*secondary)[static_cast<std::size_t>(c)] = hex[static_cast<std::size_t>(c)];
       }
-      (*secondary)[kCodeColumn] = code;
     }
   }
   return t;
@@ -180,18 +293,28 @@ HexagramTables BuildTables() {
 
 }  // namespace
 
+const HexagramRow& HexagramRowAt(int row) noexcept { return kRows[static_cast<std::size_t>(row)]; }
+
+int HexagramRowOfCode(unsigned code) noexcept { return kRowOfCode[code & 63u]; }
+
 const HexagramTables& GetHexagramTables() {
-  static const HexagramTables tables = BuildTables();
+  static const HexagramTables tables = CopyTables();
   return tables;
 }
 
 int FindHexagramRow(const HexagramTables& tables, std::string_view code) noexcept {
-  for (int row = 0; row < kHexagramRows; ++row) {
-    if (tables.hexagram[static_cast<std::size_t>(row)][kCodeColumn] == code) {
-      return row;
-    }
+  if (code.size() != 6) {
+    return -1;
   }
-  return -1;
+  unsigned bits = 0;
+  for (const char c : code) {
+    if (c != '0' && c != '1') {
+      return -1;
+    }
+    bits = bits << 1 | (c == '1' ? 1u : 0u);
+  }
+  const int row = HexagramRowOfCode(bits);
+  return tables.hexagram[static_cast<std::size_t>(row)][kCodeColumn] == code ? row : -1;
 }
 
 }  // namespace orvane

@@ -1,5 +1,5 @@
-// The four parallel 64-row hexagram tables, built once from the Na Jia rules of the eight
-// palaces and constant afterwards.
+// The 64 hexagram rows of the eight palaces, derived from the Na Jia rules at compile time:
+// constant data, looked up by row index or by the six-bit line code.
 #pragma once
 
 #include <array>
@@ -15,7 +15,39 @@ inline constexpr int kHexagramColumns = 12;
 // LineOfColumn(c), and the mapping is its own inverse.
 constexpr int LineOfColumn(int c) noexcept { return 7 - c; }
 
-// Column names.
+inline constexpr std::string_view kYangGlyph = "▅▅▅▅▅";
+inline constexpr std::string_view kYinGlyph = "▅▅  ▅▅";
+
+// One line of a row, as the chart prints it.
+struct HexagramLine {
+  std::string_view text;  // glyph, relative, 纳甲 and world/response mark: "▅▅▅▅▅  父母壬戌土  世"
+  std::string_view glyph;  // the head of `text`
+  std::string_view najia;  // the tail of `text`: "壬戌土  世"
+  int element = 0;         // Element (symbols.h) of the line's branch
+};
+
+struct HexagramRow {
+  std::string_view caption;  // "乾宫：天风姤"
+  int palace_element = 0;
+  std::array<HexagramLine, 7> columns{};  // [1..6] top line first; [0] unused
+  // Hidden spirits in line order: the line (1..6 from the bottom) each stands beside and its
+  // text ("妻财甲寅木"); line 0 and an empty text where the row has fewer than two.
+  int hidden_line1 = 0;
+  std::string_view hidden_text1;
+  int hidden_line2 = 0;
+  std::string_view hidden_text2;
+  unsigned code = 0;  // bit k-1 is line k, set for yang: the code text "111110" read in binary
+};
+
+// The rows in palace order 乾 兑 离 震 巽 坎 艮 坤, each palace's pure hexagram first.
+const HexagramRow& HexagramRowAt(int row) noexcept;
+
+// Row of the six-bit line code (bit k-1 set when line k is yang); every code has one.
+int HexagramRowOfCode(unsigned code) noexcept;
+
+// The same rows as four parallel tables of texts, column by column: the hexagram table
+// (caption, line texts, hidden-spirit line digits and texts with "0" for none, code text) and
+// the glyph, 纳甲 and element-digit tables, whose column 0 holds the palace element's digit.
 enum HexagramColumn : int {
   kPalaceCaption = 0,  // HexagramTable; PalaceElement in the other three
   kHiddenLine1 = 7,
@@ -35,13 +67,10 @@ struct HexagramTables {
   HexagramTableCells element;   // PalaceElement, LineElement digit, code
 };
 
-// The tables, built on first use; they never change afterwards.
+// The text tables, copied from the rows on first use; the chart itself reads the rows.
 const HexagramTables& GetHexagramTables();
 
-inline constexpr std::string_view kYangGlyph = "▅▅▅▅▅";
-inline constexpr std::string_view kYinGlyph = "▅▅  ▅▅";
-
-// Row of HexagramTable whose code column equals `code`, or -1.
+// Row whose code text ("111110", top line first) equals `code`, or -1.
 int FindHexagramRow(const HexagramTables& tables, std::string_view code) noexcept;
 
 }  // namespace orvane

@@ -1,5 +1,6 @@
 #include "text/number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -171,6 +172,16 @@ int32_t SaturateToInt32(double value) noexcept {
 }  // namespace
 
 double ReadNumber(std::string_view text) noexcept {
+  // A text of nothing but a few ASCII digits, as the hour and minute boxes mostly hold, is
+  // exactly the integer it spells; the general reader gives the same value.
+  if (!text.empty() && text.size() <= 9 &&
+      std::all_of(text.begin(), text.end(), [](char c) { return IsDigit(c); })) {
+    int32_t value = 0;
+    for (const char c : text) {
+      value = value * 10 + (c - '0');
+    }
+    return value;
+  }
   const std::string number = LeadingNumber(text);
   if (number.empty()) {
     return 0.0;

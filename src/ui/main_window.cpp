@@ -476,9 +476,9 @@ void MainWindow::chartClicked() {
   }
   output_->clear();
   if (effects.matter_box_text) {
-    setEditText(matter_, QString::fromStdString(*effects.matter_box_text));
+    setEditText(matter_, FromView(*effects.matter_box_text));
   }
-  QString text = QString::fromStdString(effects.output_text);
+  QString text = QString::fromStdString(state_.chart_text);
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   output_->setPlainText(text);
 }

@@ -43,7 +43,6 @@ TEST(MakeChart, AMissingLineChangesNothing) {
     const ChartEffects e = MakeChart(state, c);
     EXPECT_FALSE(e.made);
     EXPECT_FALSE(e.matter_box_text.has_value());
-    EXPECT_TRUE(e.output_text.empty());
     EXPECT_EQ(state.chart_text, before.chart_text);
     EXPECT_EQ(state.line_states, before.line_states);
     EXPECT_EQ(state.primary_code, before.primary_code);
@@ -140,11 +139,11 @@ TEST(MakeChart, AnEmptyMatterWritesTheDefault) {
 
 TEST(MakeChart, EachChartReplacesTheLast) {
   ProgramState state = StateWithHour("10");
-  const ChartEffects first = MakeChart(state, Controls("411111"));
-  const ChartEffects second = MakeChart(state, Controls("111111"));
-  EXPECT_NE(first.output_text, second.output_text);
-  EXPECT_EQ(second.output_text, state.chart_text);
-  EXPECT_EQ(SplitCrLf(second.output_text).size(), 6u + 10u);
+  ASSERT_TRUE(MakeChart(state, Controls("411111")).made);
+  const std::string first = state.chart_text;
+  ASSERT_TRUE(MakeChart(state, Controls("111111")).made);
+  EXPECT_NE(first, state.chart_text);
+  EXPECT_EQ(SplitCrLf(state.chart_text).size(), 6u + 10u);
 }
 
 // A request for lines given bottom line first ("411111").
@@ -163,8 +162,8 @@ ChartRequest Request(std::string_view bottom_up, CivilDate date = {2021, 7, 23},
 
 TEST(MakeChartFromRequest, WholeWorkedChartWithTheCalendar) {
   ProgramState state;
-  const ChartEffects e = MakeChartFromRequest(state, Request("411111"));
-  EXPECT_EQ(e.output_text,
+  ASSERT_TRUE(MakeChartFromRequest(state, Request("411111")).made);
+  EXPECT_EQ(state.chart_text,
             "出生年:1974年  性别:男  占事:默认心中所想的事情\r\n"
             "公历时间:2021年7月23日10时30分\r\n"
             "农历时间:辛丑年六月十四日乙巳时\r\n"

@@ -584,7 +584,7 @@ class Monkey {
     const QString output = OutputText();
     orvane::ProgramState copy = s;
     const orvane::ChartEffects effects = orvane::MakeChart(copy, Controls());
-    QString expected = QString::fromStdString(effects.output_text);
+    QString expected = QString::fromStdString(copy.chart_text);
     expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     expected = AsParagraphs(expected);
     const bool chart_click = what == "click 确定";

@@ -28,7 +28,8 @@ std::vector<std::string> AllCharts() {
       request.line_states[static_cast<std::size_t>(k)] = ((code >> (2 * (k - 1))) & 3) + 1;
     }
     ProgramState state;
-    charts.push_back(MakeChartFromRequest(state, request).output_text);
+    MakeChartFromRequest(state, request);
+    charts.push_back(state.chart_text);
   }
   return charts;
 }

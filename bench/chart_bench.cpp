@@ -1,14 +1,24 @@
-// The 确定 click end to end, and the two chart writers alone. Inputs cycle through many line
-// combinations and dates so that every layout and table row takes its share.
+// The 确定 click end to end, the floor it is held against, and the two chart writers alone.
+// Inputs cycle through many line combinations and dates so that every layout and table row
+// takes its share.
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "alloc_count.h"
 #include "chart/chart.h"
 #include "tables/hexagrams.h"
 
 namespace {
+
+// Allocations per iteration since `start`, as a counter of `state`.
+void ReportAllocations(benchmark::State& state, std::size_t start) {
+  state.counters["allocs_per_chart"] = benchmark::Counter(
+      static_cast<double>(AllocationCount() - start), benchmark::Counter::kAvgIterations);
+}
 
 std::vector<orvane::ChartRequest> SpreadRequests() {
   std::vector<orvane::ChartRequest> all;
@@ -36,13 +46,57 @@ std::vector<orvane::ChartRequest> SpreadRequests() {
 void BM_MakeChart(benchmark::State& state) {
   const auto requests = SpreadRequests();
   orvane::ProgramState program;
+  // One round first, so that the strings of the state have grown to their steady size.
+  for (const auto& r : requests) {
+    orvane::MakeChartFromRequest(program, r);
+  }
+  const std::size_t start = AllocationCount();
   std::size_t i = 0;
   for (auto _ : state) {
     const auto& r = requests[i++ % requests.size()];
     benchmark::DoNotOptimize(orvane::MakeChartFromRequest(program, r));
+    benchmark::DoNotOptimize(program.chart_text.data());
   }
+  ReportAllocations(state, start);
 }
 BENCHMARK(BM_MakeChart);
+
+// The floor MakeChart is held against: the same charts, already made, appended as 90 pieces
+// each into a string that keeps its capacity. Only the copying of the bytes is left.
+void BM_MakeChartFloor(benchmark::State& state) {
+  constexpr std::size_t kPieces = 90;
+  const auto requests = SpreadRequests();
+  std::vector<std::string> charts;
+  std::vector<std::vector<std::string_view>> pieces;
+  charts.reserve(requests.size());
+  for (const auto& r : requests) {
+    orvane::ProgramState program;
+    orvane::MakeChartFromRequest(program, r);
+    charts.push_back(program.chart_text);
+  }
+  for (const std::string& chart : charts) {
+    std::vector<std::string_view>& split = pieces.emplace_back();
+    const std::string_view text = chart;
+    for (std::size_t p = 0; p < kPieces; ++p) {
+      const std::size_t from = text.size() * p / kPieces;
+      const std::size_t to = text.size() * (p + 1) / kPieces;
+      split.push_back(text.substr(from, to - from));
+    }
+  }
+  std::string out;
+  out.reserve(4096);
+  const std::size_t start = AllocationCount();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    out.clear();
+    for (const std::string_view piece : pieces[i++ % pieces.size()]) {
+      out += piece;
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  ReportAllocations(state, start);
+}
+BENCHMARK(BM_MakeChartFloor);
 
 // Header and body inputs taken from real charts, so the writers see what MakeChart gives them.
 struct WriterInputs {
@@ -69,16 +123,10 @@ void BM_WriteChartHeader(benchmark::State& state) {
     const std::size_t k = i++ % in.states.size();
     const auto& s = in.states[k];
     const auto& c = in.requests[k];
-    const orvane::HeaderInputs header{s.birth_year_text,
-                                      s.gender_text,
-                                      s.matter_text,
-                                      s.divination_time,
-                                      orvane::YearText(c.lunar_box_date),
-                                      orvane::MonthName(c.lunar_box_date),
-                                      orvane::DayName(c.lunar_box_date),
-                                      s.pillars,
-                                      s.calendar,
-                                      s.markers};
+    const orvane::LunarBoxTexts lunar = orvane::LunarBoxTextsOf(c.lunar_box_date);
+    const orvane::HeaderInputs header{
+        s.birth_year_text, s.gender_text, s.matter_text, s.divination_time, lunar.year,
+        lunar.month,       lunar.day,     s.pillars,     s.calendar,        s.markers};
     out.clear();
     orvane::WriteChartHeader(header, out);
     benchmark::DoNotOptimize(out.data());

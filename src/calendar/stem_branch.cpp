@@ -64,15 +64,19 @@ DayMarkers ComputeDayMarkers(int day_stem, int day_branch) noexcept {
 }
 
 SpiritsByLine OrderSpirits(int day_stem) noexcept {
-  // Entry of kSpiritNames for the top line, by day stem.
-  constexpr int kTop[11] = {1, 1, 1, 6, 6, 5, 4, 3, 3, 2, 2};
-  const int p = day_stem >= 1 && day_stem <= 10 ? kTop[day_stem] : 1;
-  SpiritsByLine spirits{};
-  for (int j = 1; j <= 6; ++j) {
-    spirits[static_cast<std::size_t>(j - 1)] =
-        kSpiritNames[static_cast<std::size_t>((p - 1 + j - 1) % 6 + 1)];
-  }
-  return spirits;
+  // Entry of kSpiritNames for the top line, by day stem; the others follow in turn.
+  static constexpr std::array<SpiritsByLine, 11> kByStem = [] {
+    constexpr int kTop[11] = {1, 1, 1, 6, 6, 5, 4, 3, 3, 2, 2};
+    std::array<SpiritsByLine, 11> orders{};
+    for (std::size_t stem = 0; stem < orders.size(); ++stem) {
+      for (int j = 1; j <= 6; ++j) {
+        orders[stem][static_cast<std::size_t>(j - 1)] =
+            kSpiritNames[static_cast<std::size_t>((kTop[stem] - 1 + j - 1) % 6 + 1)];
+      }
+    }
+    return orders;
+  }();
+  return kByStem[day_stem >= 1 && day_stem <= 10 ? static_cast<std::size_t>(day_stem) : 0];
 }
 
 }  // namespace orvane

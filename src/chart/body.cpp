@@ -6,6 +6,7 @@
 #include "tables/hexagrams.h"
 #include "tables/symbols.h"
 #include "text/gbk_width.h"
+#include "text/piece_writer.h"
 
 namespace orvane {
 namespace {
@@ -17,6 +18,7 @@ using std::string_view_literals::operator""sv;
 // changed line.
 struct BodyLayout {
   std::string_view caption_indent;  // before the primary caption
+  std::size_t caption_indent_width;
   // With moving lines: the changed caption follows after kWideGap when the indent and the
   // primary caption together are narrower than this, after kNarrowGap otherwise.
   std::size_t narrow_caption_limit;
@@ -29,17 +31,23 @@ struct BodyLayout {
 
 constexpr BodyLayout kLayouts[] = {
     // kStatic
-    {""sv, 0, "六神 【本    卦】"sv, false, 2, true},
+    {""sv, 0, 0, "六神 【本    卦】"sv, false, 2, true},
     // kStaticHidden
-    {"                  "sv, 0, "六神   伏    神  【本    卦】"sv, true, 12, false},
+    {"                  "sv, 18, 0, "六神   伏    神  【本    卦】"sv, true, 12, false},
     // kMoving
-    {"     "sv, 21, "六神 【本    卦】                  【变    卦】"sv, false, 2, false},
+    {"     "sv, 5, 21, "六神 【本    卦】                  【变    卦】"sv, false, 2, false},
     // kMovingHidden
-    {"　　　　　　　"sv, 30, "六神  伏    神【本    卦】                  【变    卦】"sv, true, 11,
-     false},
+    {"　　　　　　　"sv, 14, 30, "六神  伏    神【本    卦】                  【变    卦】"sv, true,
+     11, false},
 };
-static_assert(GbkWidth(kLayouts[1].caption_indent) == 18);
-static_assert(GbkWidth(kLayouts[3].caption_indent) == 14);
+static_assert([] {
+  for (const BodyLayout& layout : kLayouts) {
+    if (GbkWidth(layout.caption_indent) != layout.caption_indent_width) {
+      return false;
+    }
+  }
+  return true;
+}());
 
 constexpr std::string_view kWideGap = "　　　　　　　　　";  // 9 ideographic spaces
 constexpr std::string_view kNarrowGap = "　　　　　";        // 5
@@ -74,44 +82,46 @@ void WriteChartBody(const BodyInputs& in, std::string& out) {
   const BodyLayout& layout =
       kLayouts[static_cast<int>(ChooseLayout(in.primary_row, in.has_moving_lines))];
   const bool moving = in.has_moving_lines;
+  PieceWriter w(out);
 
-  out += "\r\n"sv;
-  out += layout.caption_indent;
-  out += primary.caption;
+  w.Put("\r\n"sv);
+  w.Put(layout.caption_indent);
+  w.Put(primary.caption);
   if (moving) {
-    const std::size_t width = GbkWidth(layout.caption_indent) + GbkWidth(primary.caption);
-    out += width < layout.narrow_caption_limit ? kWideGap : kNarrowGap;
-    out += changed.caption;
+    const std::size_t width = layout.caption_indent_width + primary.caption_width;
+    w.Put(width < layout.narrow_caption_limit ? kWideGap : kNarrowGap);
+    w.Put(changed.caption);
   }
-  out += "\r\n"sv;
-  out += layout.heading;
-  out += "\r\n"sv;
+  w.Put("\r\n"sv);
+  w.Put(layout.heading);
+  w.Put("\r\n"sv);
 
   for (std::size_t col = 1; col <= 6; ++col) {
     const int line = LineOfColumn(static_cast<int>(col));  // rows run top line first
-    out += in.spirits[col - 1];
+    w.Put(in.spirits[col - 1]);
     const std::string_view hidden =
         layout.shows_hidden_spirits ? HiddenTextOf(primary, line) : std::string_view{};
     if (hidden.empty()) {
-      out += kSpaces.substr(0, layout.hidden_column_width);
+      w.Put(kSpaces.substr(0, layout.hidden_column_width));
     } else {
-      out += kSpaces.substr(0, layout.hidden_column_width - kHiddenTextWidth);
-      out += hidden;
+      w.Put(kSpaces.substr(0, layout.hidden_column_width - kHiddenTextWidth));
+      w.Put(hidden);
     }
-    out += primary.columns[col].text;
+    w.Put(primary.columns[col].text);
     if (moving) {
       const HexagramLine& after = changed.columns[col];
-      out += MovingMarker(in.line_states[static_cast<std::size_t>(line)]);
-      out += after.glyph;
-      out += kRelativeNames[static_cast<std::size_t>(
-          RelativeIndex(primary.palace_element, after.element))];
-      out += after.najia;
+      w.Put(MovingMarker(in.line_states[static_cast<std::size_t>(line)]));
+      w.Put(after.glyph);
+      w.Put(kRelativeNames[static_cast<std::size_t>(
+          RelativeIndex(primary.palace_element, after.element))]);
+      w.Put(after.najia);
     }
-    out += "\r\n"sv;
+    w.Put("\r\n"sv);
   }
   if (layout.blank_line_after) {
-    out += "\r\n"sv;
+    w.Put("\r\n"sv);
   }
+  w.Flush();
 }
 
 }  // namespace orvane

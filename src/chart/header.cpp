@@ -1,9 +1,9 @@
-#include <charconv>
 #include <string>
 #include <string_view>
 
 #include "chart/chart.h"
 #include "tables/symbols.h"
+#include "text/piece_writer.h"
 
 namespace orvane {
 namespace {
@@ -21,30 +21,30 @@ std::string_view BranchName(int branch) {
                                      : std::string_view{};
 }
 
-void AppendNumber(std::string& out, int n) {
-  char digits[12];
-  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-  out.append(digits, end);
+void PutDateTimeText(const DateTime& t, PieceWriter& w) {
+  w.PutNumber(t.date.year);
+  w.Put("年"sv);
+  w.PutNumber(t.date.month);
+  w.Put("月"sv);
+  w.PutNumber(t.date.day);
+  w.Put("日"sv);
+  if (t.minute != 0) {
+    w.PutNumber(t.hour);
+    w.Put("时"sv);
+    w.PutNumber(t.minute);
+    w.Put("分"sv);
+  } else if (t.hour != 0) {
+    w.PutNumber(t.hour);
+    w.Put("时"sv);
+  }
 }
 
 }  // namespace
 
 void AppendDateTimeText(const DateTime& t, std::string& out) {
-  AppendNumber(out, t.date.year);
-  out += "年"sv;
-  AppendNumber(out, t.date.month);
-  out += "月"sv;
-  AppendNumber(out, t.date.day);
-  out += "日"sv;
-  if (t.minute != 0) {
-    AppendNumber(out, t.hour);
-    out += "时"sv;
-    AppendNumber(out, t.minute);
-    out += "分"sv;
-  } else if (t.hour != 0) {
-    AppendNumber(out, t.hour);
-    out += "时"sv;
-  }
+  PieceWriter w(out);
+  PutDateTimeText(t, w);
+  w.Flush();
 }
 
 std::string DateTimeText(const DateTime& t) {
@@ -65,48 +65,50 @@ std::string DateTimeText(const DateTime& t) {
 //   stem too.
 void WriteChartHeader(const HeaderInputs& in, std::string& out) {
   const CalendarState& c = in.calendar;
-  out += "出生年:"sv;
-  out += in.birth_year_text;
-  out += "年  性别:"sv;
-  out += in.gender_text;
-  out += "  占事:"sv;
-  out += in.matter_text;
-  out += "\r\n公历时间:"sv;
-  AppendDateTimeText(in.divination_time, out);
-  out += "\r\n农历时间:"sv;
-  out += in.lunar_year_text;
-  out += "年"sv;
-  out += in.lunar_month_name;
-  out += in.lunar_day_name;
-  out += "日"sv;
-  out += in.pillars.hour;
-  out += "时\r\n干    支:"sv;
-  out += in.pillars.year;
-  out += "年"sv;
-  out += in.pillars.month;
-  out += "月"sv;
-  out += in.pillars.day;
-  out += "日"sv;
-  out += in.pillars.hour;
-  out += "时\r\n旬    空:"sv;
-  out += VoidPairOf(c.year_stem, c.year_branch);
-  out += "  "sv;
-  out += VoidPairOf(c.month_stem, c.month_branch);
-  out += "  "sv;
-  out += VoidPairOf(c.day_stem, c.day_branch);
-  out += "  "sv;
-  out += VoidPairOf(c.HourStem(), c.hour_branch);
-  out += "\r\n神    煞:驿马─"sv;
-  out += BranchName(in.markers.horse_branch);
-  out += "  桃花─"sv;
-  out += BranchName(in.markers.peach_blossom_branch);
-  out += "  日禄─"sv;
-  out += BranchName(in.markers.prosperity_branch);
-  out += "  贵人─"sv;
-  out += BranchName(in.markers.noble_branch1);
-  out += ","sv;
-  out += BranchName(in.markers.noble_branch2);
-  out += "\r\n"sv;
+  PieceWriter w(out);
+  w.Put("出生年:"sv);
+  w.Put(in.birth_year_text);
+  w.Put("年  性别:"sv);
+  w.Put(in.gender_text);
+  w.Put("  占事:"sv);
+  w.Put(in.matter_text);
+  w.Put("\r\n公历时间:"sv);
+  PutDateTimeText(in.divination_time, w);
+  w.Put("\r\n农历时间:"sv);
+  w.Put(in.lunar_year_text);
+  w.Put("年"sv);
+  w.Put(in.lunar_month_name);
+  w.Put(in.lunar_day_name);
+  w.Put("日"sv);
+  w.Put(in.pillars.hour);
+  w.Put("时\r\n干    支:"sv);
+  w.Put(in.pillars.year);
+  w.Put("年"sv);
+  w.Put(in.pillars.month);
+  w.Put("月"sv);
+  w.Put(in.pillars.day);
+  w.Put("日"sv);
+  w.Put(in.pillars.hour);
+  w.Put("时\r\n旬    空:"sv);
+  w.Put(VoidPairOf(c.year_stem, c.year_branch));
+  w.Put("  "sv);
+  w.Put(VoidPairOf(c.month_stem, c.month_branch));
+  w.Put("  "sv);
+  w.Put(VoidPairOf(c.day_stem, c.day_branch));
+  w.Put("  "sv);
+  w.Put(VoidPairOf(c.HourStem(), c.hour_branch));
+  w.Put("\r\n神    煞:驿马─"sv);
+  w.Put(BranchName(in.markers.horse_branch));
+  w.Put("  桃花─"sv);
+  w.Put(BranchName(in.markers.peach_blossom_branch));
+  w.Put("  日禄─"sv);
+  w.Put(BranchName(in.markers.prosperity_branch));
+  w.Put("  贵人─"sv);
+  w.Put(BranchName(in.markers.noble_branch1));
+  w.Put(","sv);
+  w.Put(BranchName(in.markers.noble_branch2));
+  w.Put("\r\n"sv);
+  w.Flush();
 }
 
 }  // namespace orvane

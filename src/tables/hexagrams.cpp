@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "tables/symbols.h"
+#include "text/gbk_width.h"
 
 namespace orvane {
 namespace {
@@ -216,6 +217,7 @@ constexpr std::array<HexagramRow, kHexagramRows> kRows = [] {
     const RowPieces& p = kPool.rows[i];
     HexagramRow& r = rows[i];
     r.caption = kCaptions[i];
+    r.caption_width = GbkWidth(kCaptions[i]);
     r.palace_element = p.palace_element;
     for (std::size_t c = 1; c <= 6; ++c) {
       r.columns[c] = HexagramLine{ViewOf(p.columns[c].text), ViewOf(p.columns[c].glyph),

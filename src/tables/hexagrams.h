@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -27,7 +28,8 @@ struct HexagramLine {
 };
 
 struct HexagramRow {
-  std::string_view caption;  // "乾宫：天风姤"
+  std::string_view caption;       // "乾宫：天风姤"
+  std::size_t caption_width = 0;  // GBK columns of the caption
   int palace_element = 0;
   std::array<HexagramLine, 7> columns{};  // [1..6] top line first; [0] unused
   // Hidden spirits in line order: the line (1..6 from the bottom) each stands beside and its

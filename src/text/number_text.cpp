@@ -1,9 +1,9 @@
 #include "text/number_text.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace orvane {
@@ -169,18 +169,27 @@ int32_t SaturateToInt32(double value) noexcept {
   return static_cast<int32_t>(std::trunc(value));
 }
 
+// A text of nothing but one to nine ASCII digits, as the hour and minute boxes mostly hold,
+// is exactly the integer it spells: the general reader gives the same value.
+std::optional<int32_t> ShortDigitRun(std::string_view text) noexcept {
+  if (text.empty() || text.size() > 9) {
+    return std::nullopt;
+  }
+  int32_t value = 0;
+  for (const char c : text) {
+    if (!IsDigit(c)) {
+      return std::nullopt;
+    }
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
 }  // namespace
 
 double ReadNumber(std::string_view text) noexcept {
-  // A text of nothing but a few ASCII digits, as the hour and minute boxes mostly hold, is
-  // exactly the integer it spells; the general reader gives the same value.
-  if (!text.empty() && text.size() <= 9 &&
-      std::all_of(text.begin(), text.end(), [](char c) { return IsDigit(c); })) {
-    int32_t value = 0;
-    for (const char c : text) {
-      value = value * 10 + (c - '0');
-    }
-    return value;
+  if (const auto digits = ShortDigitRun(text)) {
+    return *digits;
   }
   const std::string number = LeadingNumber(text);
   if (number.empty()) {
@@ -200,6 +209,9 @@ double ReadNumber(std::string_view text) noexcept {
 }
 
 int32_t ReadTruncatedNumber(std::string_view text) noexcept {
+  if (const auto digits = ShortDigitRun(text)) {
+    return *digits;
+  }
   return SaturateToInt32(ReadNumber(text));
 }
 

@@ -1,0 +1,69 @@
+// Appends many short pieces of text to a string through a buffer on the stack, so that each
+// piece costs one copy and the string grows once a buffer: a chart is about 110 pieces.
+#pragma once
+
+#include <charconv>
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace orvane {
+
+class PieceWriter {
+ public:
+  explicit PieceWriter(std::string& out) noexcept : out_(out) {}
+  PieceWriter(const PieceWriter&) = delete;
+  PieceWriter& operator=(const PieceWriter&) = delete;
+  // Nothing reaches the string before Flush; the writer is meant to end with it.
+  ~PieceWriter() = default;
+
+  [[gnu::always_inline]] void Put(std::string_view piece) {
+    if (used_ + piece.size() > kCapacity) [[unlikely]] {
+      PutPastTheBuffer(piece);
+      return;
+    }
+    std::memcpy(buffer_ + used_, piece.data(), piece.size());
+    used_ += piece.size();
+  }
+
+  void Put(char c) {
+    if (used_ == kCapacity) {
+      Flush();
+    }
+    buffer_[used_++] = c;
+  }
+
+  // The decimal digits of n, with a '-' when negative.
+  void PutNumber(int n) {
+    if (used_ + kMaxNumberSize > kCapacity) {
+      Flush();
+    }
+    used_ = static_cast<std::size_t>(std::to_chars(buffer_ + used_, buffer_ + kCapacity, n).ptr -
+                                     buffer_);
+  }
+
+  void Flush() {
+    out_.append(buffer_, used_);
+    used_ = 0;
+  }
+
+ private:
+  [[gnu::noinline]] void PutPastTheBuffer(std::string_view piece) {
+    Flush();
+    if (piece.size() > kCapacity) {
+      out_ += piece;
+      return;
+    }
+    std::memcpy(buffer_, piece.data(), piece.size());
+    used_ = piece.size();
+  }
+
+  static constexpr std::size_t kCapacity = 1024;
+  static constexpr std::size_t kMaxNumberSize = 11;  // "-2147483648"
+  std::string& out_;
+  std::size_t used_ = 0;
+  char buffer_[kCapacity];  // NOLINT(cppcoreguidelines-pro-type-member-init): written before read
+};
+
+}  // namespace orvane

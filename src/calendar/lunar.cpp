@@ -1,7 +1,6 @@
 #include "calendar/lunar.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <iterator>
 
@@ -85,11 +84,6 @@ int PillarYear(int year, int64_t seconds) noexcept {
   return seconds >= TermsOf(year)[2] ? year : year - 1;
 }
 
-void AppendNumber(int n, std::string& out) {
-  char digits[12];
-  out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
-}
-
 const LunarMonthRow* MonthRowOf(int64_t day) noexcept {
   if (day < kLunarMonthRows[0].first_day || day >= kLunarMonthsEndDay) {
     return nullptr;
@@ -109,29 +103,40 @@ const LunarMonthRow* MonthRowOf(int64_t day) noexcept {
 
 }  // namespace
 
+// Every 节 (term 2j) falls in Gregorian month j + 1 of its year, which GetPillarTexts uses.
+static_assert([] {
+  for (const auto& year : kSolarTermSeconds) {
+    for (int j = 0; j < 12; ++j) {
+      if (DateTimeFromSeconds(year[2 * j]).date.month != j + 1) {
+        return false;
+      }
+    }
+  }
+  return true;
+}());
+
 PillarTexts GetPillarTexts(const DateTime& moment) noexcept {
   if (!IsValidMoment(moment) || !LunarBoxAccepts(moment.date)) {
     return {};
   }
-  const int64_t seconds = SecondsFromDateTime(moment);
+  const int64_t days = DaysFromCivil(moment.date);
+  const int64_t seconds =
+      days * 86400 + int64_t{moment.hour} * 3600 + moment.minute * 60 + moment.second;
   const int year = moment.date.year;
   const int64_t* terms = TermsOf(year);
 
   // The 节 are the even terms, 小寒 (丑) first; before this year's 小寒 the previous 大雪 (子)
-  // still holds. Months count from 寅 = 0 within the pillar year.
-  int month = 10;
-  for (std::ptrdiff_t j = 11; j >= 0; --j) {
-    if (seconds >= terms[2 * j]) {
-      month = static_cast<int>((j + 11) % 12);
-      break;
-    }
-  }
+  // still holds. Months count from 寅 = 0 within the pillar year. The 节 j falls in month
+  // j + 1 (checked above), so the latest one passed is that of this month or the last.
+  const int m = moment.date.month;
+  const int j = seconds >= terms[2 * (m - 1)] ? m - 1 : m - 2;  // -1: before 小寒
+  const int month = (j + 23) % 12;
   const int pillar_year = PillarYear(year, seconds);
   // The 寅 month of a 甲 year is 丙寅 (position 2), and twelve months follow each year.
   const int64_t month_position = 2 + 12 * static_cast<int64_t>(pillar_year - kCycleYear) + month;
 
   // From 23:00 the day is the next one, and its 子 hour begins.
-  const int64_t day = DaysFromCivil(moment.date) - kDayEpoch + (moment.hour == 23 ? 1 : 0);
+  const int64_t day = days - kDayEpoch + (moment.hour == 23 ? 1 : 0);
   const int64_t day_position = FloorMod(kDayEpochPosition + day, 60);
   const int hour_branch = (moment.hour + 1) / 2 % 12;
 
@@ -183,35 +188,41 @@ LunarBoxTexts LunarBoxTextsOf(CivilDate date) noexcept {
   if (!LunarBoxAccepts(date)) {
     return {};
   }
-  const int64_t end_of_day = SecondsFromDateTime(DateTime{date, 23, 59, 59});
-  const int pillar_year = PillarYear(date.year, end_of_day);
+  const int64_t day = DaysFromCivil(date);
+  const int pillar_year = PillarYear(date.year, day * 86400 + 86399);  // at 23:59:59
   LunarBoxTexts texts{PillarText(pillar_year - kCycleYear),
                       kAnimals[static_cast<std::size_t>(FloorMod(pillar_year - kCycleYear, 12))],
                       {},
                       {}};
-  if (const auto lunar = LunarDateOf(date)) {
-    texts.month = kMonthNames[lunar->leap ? 1 : 0][static_cast<std::size_t>(lunar->month)];
-    texts.day = kDayNames[static_cast<std::size_t>(lunar->day)];
+  if (const LunarMonthRow* row = MonthRowOf(day)) {
+    texts.month = kMonthNames[row->leap != 0 ? 1 : 0][static_cast<std::size_t>(row->month)];
+    texts.day = kDayNames[static_cast<std::size_t>(day - row->first_day + 1)];
   }
   return texts;
 }
 
-void AppendLunarDisplayText(CivilDate date, const LunarBoxTexts& texts, std::string& out) {
+void PutLunarDisplayText(CivilDate date, const LunarBoxTexts& texts, PieceWriter& out) {
   if (texts.year.empty()) {
     return;
   }
-  out += texts.year;
-  out += "年(";
-  out += texts.animal;
-  out += ')';
-  out += texts.month;
-  out += texts.day;
-  out += ' ';
-  AppendNumber(date.year, out);
-  out += '-';
-  AppendNumber(date.month, out);
-  out += '-';
-  AppendNumber(date.day, out);
+  out.Put(texts.year);
+  out.Put("年(");
+  out.Put(texts.animal);
+  out.Put(')');
+  out.Put(texts.month);
+  out.Put(texts.day);
+  out.Put(' ');
+  out.PutNumber(date.year);
+  out.Put('-');
+  out.PutNumber(date.month);
+  out.Put('-');
+  out.PutNumber(date.day);
+}
+
+void AppendLunarDisplayText(CivilDate date, const LunarBoxTexts& texts, std::string& out) {
+  PieceWriter w(out);
+  PutLunarDisplayText(date, texts, w);
+  w.Flush();
 }
 
 void AppendLunarDisplayText(CivilDate date, std::string& out) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "calendar/civil.h"
+#include "text/piece_writer.h"
 
 namespace orvane {
 
@@ -50,6 +51,7 @@ struct LunarBoxTexts {
 LunarBoxTexts LunarBoxTextsOf(CivilDate date) noexcept;
 // The display text of `date` from its texts (nothing when they are empty).
 void AppendLunarDisplayText(CivilDate date, const LunarBoxTexts& texts, std::string& out);
+void PutLunarDisplayText(CivilDate date, const LunarBoxTexts& texts, PieceWriter& out);
 
 // The 24 solar terms of a Gregorian year, index 0 小寒 .. 23 冬至, Beijing time to the second.
 struct SolarTerm {

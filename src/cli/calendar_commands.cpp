@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "calendar/lunar.h"
 #include "cli/cli_common.h"
@@ -110,17 +111,54 @@ std::string_view ErrorText(MomentError error) {
   }
 }
 
-void AppendMomentLine(std::string_view text, const DateTime& moment, std::string& out) {
+void PutMomentLine(std::string_view text, const DateTime& moment, PieceWriter& out) {
   const PillarTexts p = GetPillarTexts(moment);
-  out += text;
-  for (const std::string_view field : {p.year, p.month, p.day, p.hour, YearText(moment.date),
-                                       MonthName(moment.date), DayName(moment.date)}) {
-    out += '\t';
-    out += field;
+  const LunarBoxTexts lunar = LunarBoxTextsOf(moment.date);  // one lookup for four fields
+  out.Put(text);
+  const auto field = [&out](std::string_view f) {
+    out.Put('\t');
+    out.Put(f);
+  };
+  field(p.year);
+  field(p.month);
+  field(p.day);
+  field(p.hour);
+  field(lunar.year);
+  field(lunar.month);
+  field(lunar.day);
+  out.Put('\t');
+  PutLunarDisplayText(moment.date, lunar, out);
+  out.Put('\n');
+}
+
+// Calls `each` with every line of `in`, without its LF and a CR before it, reading a block at a
+// time; the last line may lack its LF.
+template <typename Each>
+void ForEachLine(std::FILE* in, Each&& each) {
+  const auto without_cr = [](std::string_view line) {
+    return line.ends_with('\r') ? line.substr(0, line.size() - 1) : line;
+  };
+  std::vector<char> block(std::size_t{1} << 16);
+  std::string carried;  // the start of a line the block's end cut
+  std::size_t n = 0;
+  while ((n = std::fread(block.data(), 1, block.size(), in)) > 0) {
+    std::string_view rest(block.data(), n);
+    for (std::size_t end = rest.find('\n'); end != std::string_view::npos; end = rest.find('\n')) {
+      const std::string_view line = rest.substr(0, end);
+      rest.remove_prefix(end + 1);
+      if (carried.empty()) {
+        each(without_cr(line));
+      } else {
+        carried += line;
+        each(without_cr(carried));
+        carried.clear();
+      }
+    }
+    carried += rest;
   }
-  out += '\t';
-  AppendLunarDisplayText(moment.date, out);
-  out += '\n';
+  if (!carried.empty()) {
+    each(without_cr(carried));
+  }
 }
 
 }  // namespace
@@ -133,36 +171,28 @@ int RunCalendarCommand(int argc, char** argv) {
   if (argc != 1) {
     return UsageError("calendar: takes no arguments; moments come on stdin");
   }
-  constexpr std::size_t kFlushAt = 1 << 16;
+  // Lines are formatted into one reused buffer and written a mebibyte at a time.
+  constexpr std::size_t kFlushAt = 1 << 20;
   std::string out;
-  out.reserve(kFlushAt + 512);
-  char* line = nullptr;
-  std::size_t capacity = 0;
+  out.reserve(kFlushAt + 4096);
+  PieceWriter writer(out);
   bool any_bad = false;
-  ssize_t length = 0;
-  while ((length = getline(&line, &capacity, stdin)) >= 0) {
-    std::string_view text(line, static_cast<std::size_t>(length));
-    if (!text.empty() && text.back() == '\n') {
-      text.remove_suffix(1);
-    }
-    if (!text.empty() && text.back() == '\r') {
-      text.remove_suffix(1);
-    }
+  ForEachLine(stdin, [&](std::string_view text) {
     DateTime moment;
     const MomentError error = ParseMoment(text, moment);
     if (error == MomentError::kNone) {
-      AppendMomentLine(text, moment, out);
+      PutMomentLine(text, moment, writer);
     } else {
       any_bad = true;
-      out += ErrorText(error);
-      out += '\n';
+      writer.Put(ErrorText(error));
+      writer.Put('\n');
     }
     if (out.size() >= kFlushAt) {
       std::fwrite(out.data(), 1, out.size(), stdout);
       out.clear();
     }
-  }
-  std::free(line);  // NOLINT(cppcoreguidelines-no-malloc): getline's buffer
+  });
+  writer.Flush();
   std::fwrite(out.data(), 1, out.size(), stdout);
   return std::fflush(stdout) == 0 && !any_bad ? 0 : 1;
 }

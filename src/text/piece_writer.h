@@ -23,7 +23,7 @@ class PieceWriter {
       PutPastTheBuffer(piece);
       return;
     }
-    std::memcpy(buffer_ + used_, piece.data(), piece.size());
+    Copy(buffer_ + used_, piece.data(), piece.size());
     used_ += piece.size();
   }
 
@@ -49,6 +49,26 @@ class PieceWriter {
   }
 
  private:
+  // Most pieces are short: two overlapping fixed-size copies move them without a call.
+  [[gnu::always_inline]] static void Copy(char* to, const char* from, std::size_t n) noexcept {
+    if (n >= 8 && n <= 16) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 16 && n <= 32) {
+      std::memcpy(to, from, 16);
+      std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n < 4) {
+      for (std::size_t i = 0; i < n; ++i) {
+        to[i] = from[i];
+      }
+    } else {
+      std::memcpy(to, from, n);
+    }
+  }
+
   [[gnu::noinline]] void PutPastTheBuffer(std::string_view piece) {
     Flush();
     if (piece.size() > kCapacity) {

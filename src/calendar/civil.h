@@ -71,6 +71,21 @@ constexpr DateTime DateTimeFromSeconds(int64_t s) noexcept {
                   static_cast<int>(rest / 60 % 60), static_cast<int>(rest % 60)};
 }
 
+// Known days on the axis: the epoch, the first day of the calendar's years and of 2000, and
+// 29 February, which a century year has only when divisible by 400.
+static_assert(DaysFromCivil(CivilDate{1970, 1, 1}) == 0);
+static_assert(DaysFromCivil(CivilDate{1900, 1, 1}) == -25567);
+static_assert(DaysFromCivil(CivilDate{2000, 1, 1}) == 10957);
+static_assert(CivilFromDays(10957) == CivilDate{2000, 1, 1});
+static_assert(CivilFromDays(-25567) == CivilDate{1900, 1, 1});
+static_assert(IsValidDate(2000, 2, 29) && !IsValidDate(1900, 2, 29) && !IsValidDate(2100, 2, 29));
+static_assert(IsValidDate(2024, 2, 29) && !IsValidDate(2023, 2, 29));
+static_assert(DaysFromCivil(CivilDate{2000, 3, 1}) - DaysFromCivil(CivilDate{2000, 2, 28}) == 2);
+static_assert(DaysFromCivil(CivilDate{1900, 3, 1}) - DaysFromCivil(CivilDate{1900, 2, 28}) == 1);
+static_assert(CivilFromDays(DaysFromCivil(CivilDate{2000, 2, 28}) + 1) == CivilDate{2000, 2, 29});
+static_assert(CivilFromDays(DaysFromCivil(CivilDate{1900, 2, 28}) + 1) == CivilDate{1900, 3, 1});
+static_assert(DateTimeFromSeconds(-1) == DateTime{{1969, 12, 31}, 23, 59, 59});
+
 // Floor remainder: never negative for a positive divisor.
 constexpr int64_t FloorMod(int64_t a, int64_t n) noexcept {
   const int64_t r = a % n;

@@ -15,7 +15,14 @@
 #include <utility>
 #include <vector>
 
+#include "calendar/civil.h"
+
 namespace {
+
+using orvane::CivilDate;
+
+// Days from 1970-01-01 of a Gregorian date, on the program's own day-count axis.
+int64_t DaysFromCivil(int y, int m, int d) { return orvane::DaysFromCivil(CivilDate{y, m, d}); }
 
 constexpr int kFirstYear = 1900;  // solar terms written for kFirstYear..kLastYear
 constexpr int kLastYear = 2049;
@@ -31,28 +38,6 @@ constexpr int kLocalMeanTimeFirstYear = 1912;
 constexpr int kLocalMeanTimeLastYear = 1928;
 // TT days from J2000 of the Unix epoch (1970-01-01 00:00 UTC).
 constexpr double kUnixEpochFromJ2000 = 2440587.5 - ERFA_DJ00;
-
-// Days from 1970-01-01 of a Gregorian date.
-int64_t DaysFromCivil(int y, int m, int d) {
-  y -= m <= 2 ? 1 : 0;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * ((m + 9) % 12) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-void CivilFromDays(int64_t z, int& y, int& m, int& d) {
-  z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  y = static_cast<int>(yoe + era * 400 + (m <= 2 ? 1 : 0));
-}
 
 int64_t FloorDiv(double seconds) {
   return static_cast<int64_t>(std::floor(seconds / kSecondsPerDay));
@@ -239,10 +224,7 @@ struct Month {
 };
 
 int64_t CivilDayOf(double beijing_seconds) {
-  int y = 0;
-  int m = 0;
-  int d = 0;
-  CivilFromDays(FloorDiv(beijing_seconds), y, m, d);
+  const int y = orvane::CivilFromDays(FloorDiv(beijing_seconds)).year;
   const bool local_mean_time = y >= kLocalMeanTimeFirstYear && y <= kLocalMeanTimeLastYear;
   return FloorDiv(beijing_seconds - (local_mean_time ? kLocalMeanTimeLag : 0.0));
 }

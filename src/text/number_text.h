@@ -14,8 +14,10 @@ double ReadNumber(std::string_view text) noexcept;
 // ReadNumber truncated toward zero, saturated at the int32 limits.
 int32_t ReadTruncatedNumber(std::string_view text) noexcept;
 
-// The whole number a spin steps from: leading spaces and a sign, then ASCII digits up to the
-// first other character; 0 when there are none. Saturates at the int32 limits.
+// The whole number a spin steps from: after leading white space, an optional sign, then digits up
+// to the first other character (a point, an exponent, anything); 0 when there are none.
+// Spaces, signs and digits count in their full-width forms too, as in ReadNumber. Saturates
+// at the int32 limits.
 int32_t ReadSpinNumber(std::string_view text) noexcept;
 
 // One spin step inside [low, high]: up wraps past the top to `low`, down past the bottom to

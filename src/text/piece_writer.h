@@ -19,7 +19,7 @@ class PieceWriter {
   ~PieceWriter() = default;
 
   [[gnu::always_inline]] void Put(std::string_view piece) {
-    if (used_ + piece.size() > kCapacity) [[unlikely]] {
+    if (piece.size() > kCapacity || used_ + piece.size() > kCapacity) [[unlikely]] {
       PutPastTheBuffer(piece);
       return;
     }

@@ -189,6 +189,29 @@ TEST(HexagramTables, InvariantsAndWidthsHoldInEveryRow) {
   EXPECT_EQ(codes.size(), 64u);
 }
 
+// The constant rows the chart reads, against the row list itself.
+TEST(HexagramRows, EveryRowAndItsCodeMatchTheRowList) {
+  for (const ExpectedRow& e : kRows) {
+    SCOPED_TRACE("row " + std::to_string(e.row));
+    const unsigned code = static_cast<unsigned>(std::stoi(e.code, nullptr, 2));
+    EXPECT_EQ(HexagramRowOfCode(code), e.row);
+    const HexagramRow& row = HexagramRowAt(e.row);
+    EXPECT_EQ(row.code, code);
+    EXPECT_EQ(row.caption, e.caption);
+    EXPECT_EQ(row.caption_width, GbkWidth(e.caption));
+    EXPECT_EQ(row.palace_element, std::stoi(e.palace_element));
+    EXPECT_EQ(row.hidden_line1, std::stoi(e.hidden_line1));
+    EXPECT_EQ(row.hidden_line2, std::stoi(e.hidden_line2));
+    EXPECT_EQ(row.hidden_text1, std::string(e.hidden_text1) == "0" ? "" : e.hidden_text1);
+    EXPECT_EQ(row.hidden_text2, std::string(e.hidden_text2) == "0" ? "" : e.hidden_text2);
+    for (std::size_t c = 1; c <= 6; ++c) {
+      const HexagramLine& line = row.columns[c];
+      EXPECT_TRUE(line.text.starts_with(line.glyph) && line.text.ends_with(line.najia));
+      EXPECT_EQ(line.glyph, e.code[c - 1] == '1' ? kYangGlyph : kYinGlyph);
+    }
+  }
+}
+
 TEST(HexagramTables, FindRowByCode) {
   const HexagramTables& t = T();
   EXPECT_EQ(FindHexagramRow(t, "111111"), 0);

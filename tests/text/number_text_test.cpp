@@ -68,9 +68,53 @@ TEST(ReadTruncatedNumber, Table) {
        0},
       {"1\xff", 1},
       {"0000000000000000000000000000000000000000000000000000000000009", 9},
+      // Nine digits at most are read as digits alone; ten go through the general reader.
+      {"999999999", 999999999},
+      {"000000023", 23},
+      {"1000000000", 1000000000},
+      {"0", 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ReadTruncatedNumber(c.text), c.value) << "'" << c.text << "'";
+  }
+}
+
+TEST(ReadNumber, DigitsAloneReadAsTheGeneralReaderReadsThem) {
+  for (int n = 0; n < 100000; n += 7) {
+    const std::string digits = std::to_string(n);
+    ASSERT_EQ(ReadNumber(digits), n) << digits;
+    ASSERT_EQ(ReadNumber(digits + ".0"), n) << digits;  // the general reader's path
+  }
+}
+
+TEST(ReadSpinNumber, WholeNumberBeforeAnyOtherCharacter) {
+  struct Case {
+    std::string text;
+    int32_t value;
+  };
+  const Case cases[] = {
+      {"12", 12},
+      {" 12abc", 12},
+      {"+7", 7},
+      {"-3.9", -3},
+      {"1e3", 1},
+      {"１２", 12},
+      {"　5", 5},
+      {"\t8", 8},
+      {"＋３", 3},
+      {"－４", -4},
+      {"abc", 0},
+      {"", 0},
+      {"- 5", 0},
+      {"+-5", 0},
+      {".5", 0},
+      {"99999999999", kMax},
+      {"-99999999999", kMin},
+      {"2147483648", kMax},
+      {"-2147483648", kMin},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadSpinNumber(c.text), c.value) << "'" << c.text << "'";
   }
 }
 

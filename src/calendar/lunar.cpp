@@ -106,8 +106,8 @@ const LunarMonthRow* MonthRowOf(int64_t day) noexcept {
 // Every 节 (term 2j) falls in Gregorian month j + 1 of its year, which GetPillarTexts uses.
 static_assert([] {
   for (const auto& year : kSolarTermSeconds) {
-    for (int j = 0; j < 12; ++j) {
-      if (DateTimeFromSeconds(year[2 * j]).date.month != j + 1) {
+    for (std::size_t j = 0; j < 12; ++j) {
+      if (DateTimeFromSeconds(year[2 * j]).date.month != static_cast<int>(j) + 1) {
         return false;
       }
     }
@@ -121,7 +121,7 @@ PillarTexts GetPillarTexts(const DateTime& moment) noexcept {
   }
   const int64_t days = DaysFromCivil(moment.date);
   const int64_t seconds =
-      days * 86400 + int64_t{moment.hour} * 3600 + moment.minute * 60 + moment.second;
+      days * 86400 + int64_t{moment.hour} * 3600 + int64_t{moment.minute} * 60 + moment.second;
   const int year = moment.date.year;
   const int64_t* terms = TermsOf(year);
 
@@ -129,7 +129,8 @@ PillarTexts GetPillarTexts(const DateTime& moment) noexcept {
   // still holds. Months count from 寅 = 0 within the pillar year. The 节 j falls in month
   // j + 1 (checked above), so the latest one passed is that of this month or the last.
   const int m = moment.date.month;
-  const int j = seconds >= terms[2 * (m - 1)] ? m - 1 : m - 2;  // -1: before 小寒
+  const int j =
+      seconds >= terms[2 * static_cast<std::ptrdiff_t>(m - 1)] ? m - 1 : m - 2;  // -1: before 小寒
   const int month = (j + 23) % 12;
   const int pillar_year = PillarYear(year, seconds);
   // The 寅 month of a 甲 year is 丙寅 (position 2), and twelve months follow each year.

@@ -11,34 +11,52 @@
 namespace orvane {
 namespace {
 
-using std::string_view_literals::operator""sv;
-
 // How one layout places its columns. Widths count GBK columns; a line row is the spirit, the
 // hidden-spirit column, the primary line text and, when lines move, the marker and the
 // changed line.
 struct BodyLayout {
   std::string_view caption_indent;  // before the primary caption
+  std::string_view heading;         // the 六神 line under the captions
   std::size_t caption_indent_width;
   // With moving lines: the changed caption follows after kWideGap when the indent and the
   // primary caption together are narrower than this, after kNarrowGap otherwise.
   std::size_t narrow_caption_limit;
-  std::string_view heading;  // the 六神 line under the captions
-  bool shows_hidden_spirits;
   // Between the spirit and the line text; a hidden spirit's text ends at its right edge.
   std::size_t hidden_column_width;
+  bool shows_hidden_spirits;
   bool blank_line_after;  // one more empty line after the six rows
 };
 
+// One layout each, in ChartLayout's order.
 constexpr BodyLayout kLayouts[] = {
-    // kStatic
-    {""sv, 0, 0, "六神 【本    卦】"sv, false, 2, true},
-    // kStaticHidden
-    {"                  "sv, 18, 0, "六神   伏    神  【本    卦】"sv, true, 12, false},
-    // kMoving
-    {"     "sv, 5, 21, "六神 【本    卦】                  【变    卦】"sv, false, 2, false},
-    // kMovingHidden
-    {"　　　　　　　"sv, 14, 30, "六神  伏    神【本    卦】                  【变    卦】"sv, true,
-     11, false},
+    {.caption_indent = "",
+     .heading = "六神 【本    卦】",
+     .caption_indent_width = 0,
+     .narrow_caption_limit = 0,
+     .hidden_column_width = 2,
+     .shows_hidden_spirits = false,
+     .blank_line_after = true},  // kStatic
+    {.caption_indent = "                  ",
+     .heading = "六神   伏    神  【本    卦】",
+     .caption_indent_width = 18,
+     .narrow_caption_limit = 0,
+     .hidden_column_width = 12,
+     .shows_hidden_spirits = true,
+     .blank_line_after = false},  // kStaticHidden
+    {.caption_indent = "     ",
+     .heading = "六神 【本    卦】                  【变    卦】",
+     .caption_indent_width = 5,
+     .narrow_caption_limit = 21,
+     .hidden_column_width = 2,
+     .shows_hidden_spirits = false,
+     .blank_line_after = false},  // kMoving
+    {.caption_indent = "　　　　　　　",
+     .heading = "六神  伏    神【本    卦】                  【变    卦】",
+     .caption_indent_width = 14,
+     .narrow_caption_limit = 30,
+     .hidden_column_width = 11,
+     .shows_hidden_spirits = true,
+     .blank_line_after = false},  // kMovingHidden
 };
 static_assert([] {
   for (const BodyLayout& layout : kLayouts) {
@@ -56,7 +74,7 @@ constexpr std::string_view kSpaces = "            ";
 static_assert(kSpaces.size() >= 12);
 
 constexpr std::string_view MovingMarker(int state) {
-  return state == kOldYang ? "O-> "sv : state == kOldYin ? "X-> "sv : "    "sv;
+  return state == kOldYang ? "O-> " : state == kOldYin ? "X-> " : "    ";
 }
 
 // The hidden spirit's text beside line `line` of `row`, or empty.
@@ -84,7 +102,7 @@ void WriteChartBody(const BodyInputs& in, std::string& out) {
   const bool moving = in.has_moving_lines;
   PieceWriter w(out);
 
-  w.Put("\r\n"sv);
+  w.Put("\r\n");
   w.Put(layout.caption_indent);
   w.Put(primary.caption);
   if (moving) {
@@ -92,9 +110,9 @@ void WriteChartBody(const BodyInputs& in, std::string& out) {
     w.Put(width < layout.narrow_caption_limit ? kWideGap : kNarrowGap);
     w.Put(changed.caption);
   }
-  w.Put("\r\n"sv);
+  w.Put("\r\n");
   w.Put(layout.heading);
-  w.Put("\r\n"sv);
+  w.Put("\r\n");
 
   for (std::size_t col = 1; col <= 6; ++col) {
     const int line = LineOfColumn(static_cast<int>(col));  // rows run top line first
@@ -116,10 +134,10 @@ void WriteChartBody(const BodyInputs& in, std::string& out) {
           RelativeIndex(primary.palace_element, after.element))]);
       w.Put(after.najia);
     }
-    w.Put("\r\n"sv);
+    w.Put("\r\n");
   }
   if (layout.blank_line_after) {
-    w.Put("\r\n"sv);
+    w.Put("\r\n");
   }
   w.Flush();
 }

@@ -8,8 +8,6 @@
 namespace orvane {
 namespace {
 
-using std::string_view_literals::operator""sv;
-
 std::string_view VoidPairOf(int stem, int branch) {
   const int position = VoidPairPosition(stem, branch);
   return position >= 1 && position <= 13 ? kVoidPairs[static_cast<std::size_t>(position)]
@@ -23,19 +21,19 @@ std::string_view BranchName(int branch) {
 
 void PutDateTimeText(const DateTime& t, PieceWriter& w) {
   w.PutNumber(t.date.year);
-  w.Put("年"sv);
+  w.Put("年");
   w.PutNumber(t.date.month);
-  w.Put("月"sv);
+  w.Put("月");
   w.PutNumber(t.date.day);
-  w.Put("日"sv);
+  w.Put("日");
   if (t.minute != 0) {
     w.PutNumber(t.hour);
-    w.Put("时"sv);
+    w.Put("时");
     w.PutNumber(t.minute);
-    w.Put("分"sv);
+    w.Put("分");
   } else if (t.hour != 0) {
     w.PutNumber(t.hour);
-    w.Put("时"sv);
+    w.Put("时");
   }
 }
 
@@ -66,48 +64,48 @@ std::string DateTimeText(const DateTime& t) {
 void WriteChartHeader(const HeaderInputs& in, std::string& out) {
   const CalendarState& c = in.calendar;
   PieceWriter w(out);
-  w.Put("出生年:"sv);
+  w.Put("出生年:");
   w.Put(in.birth_year_text);
-  w.Put("年  性别:"sv);
+  w.Put("年  性别:");
   w.Put(in.gender_text);
-  w.Put("  占事:"sv);
+  w.Put("  占事:");
   w.Put(in.matter_text);
-  w.Put("\r\n公历时间:"sv);
+  w.Put("\r\n公历时间:");
   PutDateTimeText(in.divination_time, w);
-  w.Put("\r\n农历时间:"sv);
+  w.Put("\r\n农历时间:");
   w.Put(in.lunar_year_text);
-  w.Put("年"sv);
+  w.Put("年");
   w.Put(in.lunar_month_name);
   w.Put(in.lunar_day_name);
-  w.Put("日"sv);
+  w.Put("日");
   w.Put(in.pillars.hour);
-  w.Put("时\r\n干    支:"sv);
+  w.Put("时\r\n干    支:");
   w.Put(in.pillars.year);
-  w.Put("年"sv);
+  w.Put("年");
   w.Put(in.pillars.month);
-  w.Put("月"sv);
+  w.Put("月");
   w.Put(in.pillars.day);
-  w.Put("日"sv);
+  w.Put("日");
   w.Put(in.pillars.hour);
-  w.Put("时\r\n旬    空:"sv);
+  w.Put("时\r\n旬    空:");
   w.Put(VoidPairOf(c.year_stem, c.year_branch));
-  w.Put("  "sv);
+  w.Put("  ");
   w.Put(VoidPairOf(c.month_stem, c.month_branch));
-  w.Put("  "sv);
+  w.Put("  ");
   w.Put(VoidPairOf(c.day_stem, c.day_branch));
-  w.Put("  "sv);
+  w.Put("  ");
   w.Put(VoidPairOf(c.HourStem(), c.hour_branch));
-  w.Put("\r\n神    煞:驿马─"sv);
+  w.Put("\r\n神    煞:驿马─");
   w.Put(BranchName(in.markers.horse_branch));
-  w.Put("  桃花─"sv);
+  w.Put("  桃花─");
   w.Put(BranchName(in.markers.peach_blossom_branch));
-  w.Put("  日禄─"sv);
+  w.Put("  日禄─");
   w.Put(BranchName(in.markers.prosperity_branch));
-  w.Put("  贵人─"sv);
+  w.Put("  贵人─");
   w.Put(BranchName(in.markers.noble_branch1));
-  w.Put(","sv);
+  w.Put(",");
   w.Put(BranchName(in.markers.noble_branch2));
-  w.Put("\r\n"sv);
+  w.Put("\r\n");
   w.Flush();
 }
 

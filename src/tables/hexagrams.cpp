@@ -260,7 +260,7 @@ std::string CodeText(unsigned code) {
   return text;
 }
 
-std::string DigitOrZero(int line) { return std::string(1, static_cast<char>('0' + line)); }
+std::string DigitOrZero(int line) { return std::to_string(line); }
 
 std::string TextOrZero(std::string_view text) {
   return text.empty() ? std::string("0") : std::string(text);

@@ -50,6 +50,29 @@ constexpr std::string_view PillarText(int64_t position) noexcept {
 constexpr std::array<std::string_view, 12> kAnimals = {"鼠", "牛", "虎", "兔", "龙", "蛇",
                                                        "马", "羊", "猴", "鸡", "狗", "猪"};
 
+// "甲子年(鼠)" .. "癸亥年(猪)": the display text's year, one text per cycle position.
+constexpr std::size_t kYearAnimalBytes = 6 + 4 + 3 + 1;
+constexpr std::array<char, 60 * kYearAnimalBytes> kYearAnimalPool = [] {
+  std::array<char, 60 * kYearAnimalBytes> bytes{};
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < 60; ++i) {
+    for (const std::string_view part :
+         {PillarText(static_cast<int64_t>(i)), std::string_view("年("), kAnimals[i % 12],
+          std::string_view(")")}) {
+      for (const char c : part) {
+        bytes[at++] = c;
+      }
+    }
+  }
+  return bytes;
+}();
+static_assert(kAnimals[0].size() == 3);
+
+constexpr std::string_view YearAndAnimalText(int64_t position) noexcept {
+  return {kYearAnimalPool.data() + kYearAnimalBytes * FloorMod(position, 60), kYearAnimalBytes};
+}
+static_assert(YearAndAnimalText(37) == "辛丑年(牛)");
+
 constexpr std::array<std::array<std::string_view, 13>, 2> kMonthNames = {{
     {"", "正月", "二月", "三月", "四月", "五月", "六月", "七月", "八月", "九月", "十月", "冬月",
      "腊月"},
@@ -115,11 +138,10 @@ static_assert([] {
   return true;
 }());
 
-PillarTexts GetPillarTexts(const DateTime& moment) noexcept {
-  if (!IsValidMoment(moment) || !LunarBoxAccepts(moment.date)) {
-    return {};
-  }
-  const int64_t days = DaysFromCivil(moment.date);
+namespace {
+
+// The pillars of a valid moment of a date the box accepts, `days` its day count.
+PillarTexts PillarTextsAt(const DateTime& moment, int64_t days) noexcept {
   const int64_t seconds =
       days * 86400 + int64_t{moment.hour} * 3600 + int64_t{moment.minute} * 60 + moment.second;
   const int year = moment.date.year;
@@ -143,6 +165,39 @@ PillarTexts GetPillarTexts(const DateTime& moment) noexcept {
 
   return {PillarText(pillar_year - kCycleYear), PillarText(month_position),
           PillarText(day_position), PillarText(12 * day_position + hour_branch)};
+}
+
+// The lunar box's texts of a date it accepts, `days` its day count.
+LunarBoxTexts LunarTextsAt(CivilDate date, int64_t days) noexcept {
+  const int pillar_year = PillarYear(date.year, days * 86400 + 86399);  // at 23:59:59
+  LunarBoxTexts texts{PillarText(pillar_year - kCycleYear),
+                      kAnimals[static_cast<std::size_t>(FloorMod(pillar_year - kCycleYear, 12))],
+                      {},
+                      {},
+                      YearAndAnimalText(pillar_year - kCycleYear)};
+  if (const LunarMonthRow* row = MonthRowOf(days)) {
+    texts.month = kMonthNames[row->leap != 0 ? 1 : 0][static_cast<std::size_t>(row->month)];
+    texts.day = kDayNames[static_cast<std::size_t>(days - row->first_day + 1)];
+  }
+  return texts;
+}
+
+}  // namespace
+
+PillarTexts GetPillarTexts(const DateTime& moment) noexcept {
+  if (!IsValidMoment(moment) || !LunarBoxAccepts(moment.date)) {
+    return {};
+  }
+  return PillarTextsAt(moment, DaysFromCivil(moment.date));
+}
+
+MomentTexts MomentTextsOf(const DateTime& moment) noexcept {
+  if (!LunarBoxAccepts(moment.date)) {
+    return {};
+  }
+  const int64_t days = DaysFromCivil(moment.date);
+  return {IsValidMoment(moment) ? PillarTextsAt(moment, days) : PillarTexts{},
+          LunarTextsAt(moment.date, days)};
 }
 
 std::optional<LunarDate> LunarDateOf(CivilDate date) noexcept {
@@ -186,30 +241,14 @@ std::string_view DayName(CivilDate date) noexcept {
 }
 
 LunarBoxTexts LunarBoxTextsOf(CivilDate date) noexcept {
-  if (!LunarBoxAccepts(date)) {
-    return {};
-  }
-  const int64_t day = DaysFromCivil(date);
-  const int pillar_year = PillarYear(date.year, day * 86400 + 86399);  // at 23:59:59
-  LunarBoxTexts texts{PillarText(pillar_year - kCycleYear),
-                      kAnimals[static_cast<std::size_t>(FloorMod(pillar_year - kCycleYear, 12))],
-                      {},
-                      {}};
-  if (const LunarMonthRow* row = MonthRowOf(day)) {
-    texts.month = kMonthNames[row->leap != 0 ? 1 : 0][static_cast<std::size_t>(row->month)];
-    texts.day = kDayNames[static_cast<std::size_t>(day - row->first_day + 1)];
-  }
-  return texts;
+  return LunarBoxAccepts(date) ? LunarTextsAt(date, DaysFromCivil(date)) : LunarBoxTexts{};
 }
 
 void PutLunarDisplayText(CivilDate date, const LunarBoxTexts& texts, PieceWriter& out) {
   if (texts.year.empty()) {
     return;
   }
-  out.Put(texts.year);
-  out.Put("年(");
-  out.Put(texts.animal);
-  out.Put(')');
+  out.Put(texts.year_and_animal);
   out.Put(texts.month);
   out.Put(texts.day);
   out.Put(' ');

@@ -47,8 +47,17 @@ void AppendLunarDisplayText(CivilDate date, std::string& out);
 // All of the box's texts of one date from one lookup, as the four functions above give them.
 struct LunarBoxTexts {
   std::string_view year, animal, month, day;  // "辛丑", "牛", "六月", "十四"
+  std::string_view year_and_animal;           // "辛丑年(牛)", as the display text begins
 };
 LunarBoxTexts LunarBoxTextsOf(CivilDate date) noexcept;
+// A moment's pillars and its date's lunar box texts together, computed once for both: what
+// GetPillarTexts and LunarBoxTextsOf give.
+struct MomentTexts {
+  PillarTexts pillars;
+  LunarBoxTexts lunar;
+};
+MomentTexts MomentTextsOf(const DateTime& moment) noexcept;
+
 // The display text of `date` from its texts (nothing when they are empty).
 void AppendLunarDisplayText(CivilDate date, const LunarBoxTexts& texts, std::string& out);
 void PutLunarDisplayText(CivilDate date, const LunarBoxTexts& texts, PieceWriter& out);

@@ -112,8 +112,7 @@ std::string_view ErrorText(MomentError error) {
 }
 
 void PutMomentLine(std::string_view text, const DateTime& moment, PieceWriter& out) {
-  const PillarTexts p = GetPillarTexts(moment);
-  const LunarBoxTexts lunar = LunarBoxTextsOf(moment.date);  // one lookup for four fields
+  const auto [p, lunar] = MomentTextsOf(moment);  // one lookup for all the fields
   out.Put(text);
   const auto field = [&out](std::string_view f) {
     out.Put('\t');

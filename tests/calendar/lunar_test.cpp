@@ -279,5 +279,38 @@ TEST(LunarBox, TextsOfKnownDatesAndTheEdgesOfTheRange) {
   }
 }
 
+// The one-pass lookups the chart and the calendar command use give what the separate
+// functions give, on every day of the box's range and past both ends, at the hours where the
+// day or the year can turn.
+TEST(LunarBox, OnePassTextsAgreeWithTheSeparateLookupsOnEveryDay) {
+  const int64_t first = DaysFromCivil({1901, 2, 17});
+  const int64_t last = DaysFromCivil({2049, 1, 2});
+  for (int64_t day = first; day <= last; ++day) {
+    const CivilDate d = CivilFromDays(day);
+    const LunarBoxTexts box = LunarBoxTextsOf(d);
+    ASSERT_EQ(box.year, YearText(d)) << day;
+    ASSERT_EQ(box.month, MonthName(d)) << day;
+    ASSERT_EQ(box.day, DayName(d)) << day;
+    std::string display;
+    AppendLunarDisplayText(d, box, display);
+    ASSERT_EQ(display, LunarDisplayText(d)) << day;
+    ASSERT_EQ(box.year_and_animal.empty(), box.year.empty());
+    if (!box.year.empty()) {
+      ASSERT_EQ(box.year_and_animal, std::string(box.year) + "年(" + std::string(box.animal) + ")");
+    }
+    for (const int hour : {0, 22, 23}) {
+      const DateTime m = At(d.year, d.month, d.day, hour, 59, 59);
+      const MomentTexts both = MomentTextsOf(m);
+      ASSERT_EQ(Join(both.pillars), Join(GetPillarTexts(m))) << day << " " << hour;
+      ASSERT_EQ(both.lunar.year_and_animal, box.year_and_animal) << day;
+      ASSERT_EQ(both.lunar.day, box.day) << day;
+    }
+  }
+  // A moment that is not one keeps the lunar texts of its date but no pillars.
+  const MomentTexts bad = MomentTextsOf(At(2021, 7, 23, 24, 0, 0));
+  EXPECT_EQ(Join(bad.pillars), "   ");
+  EXPECT_EQ(bad.lunar.day, "十四");
+}
+
 }  // namespace
 }  // namespace orvane

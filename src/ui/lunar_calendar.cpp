@@ -4,17 +4,9 @@
 #include <QPainter>
 
 #include "calendar/lunar.h"
+#include "ui/qt_text.h"
 
 namespace orvane::ui {
-namespace {
-
-CivilDate ToCivil(QDate d) { return CivilDate{d.year(), d.month(), d.day()}; }
-
-QString FromView(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 LunarCalendar::LunarCalendar(QWidget* parent) : QCalendarWidget(parent) {
   setLocale(QLocale(QLocale::Chinese, QLocale::China));

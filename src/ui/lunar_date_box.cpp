@@ -4,9 +4,11 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "calendar/lunar.h"
 #include "ui/lunar_calendar.h"
+#include "ui/qt_text.h"
 
 namespace orvane::ui {
 
@@ -32,20 +34,16 @@ LunarCalendar* LunarDateBox::calendar() {
   return calendar_;
 }
 
-QDate LunarDateBox::firstDate() {
-  return {kLunarBoxFirstDate.year, kLunarBoxFirstDate.month, kLunarBoxFirstDate.day};
-}
+QDate LunarDateBox::firstDate() { return ToQDate(kLunarBoxFirstDate); }
 
-QDate LunarDateBox::lastDate() {
-  return {kLunarBoxLastDate.year, kLunarBoxLastDate.month, kLunarBoxLastDate.day};
-}
+QDate LunarDateBox::lastDate() { return ToQDate(kLunarBoxLastDate); }
 
 bool LunarDateBox::setDate(QDate date) {
-  if (!date.isValid() || !LunarBoxAccepts(CivilDate{date.year(), date.month(), date.day()})) {
+  if (!date.isValid() || !LunarBoxAccepts(ToCivil(date))) {
     return false;
   }
   date_ = date;
-  setItemText(0, QString::fromStdString(LunarDisplayText({date.year(), date.month(), date.day()})));
+  setItemText(0, QString::fromStdString(LunarDisplayText(ToCivil(date))));
   QMetaObject::invokeMethod(
       this, [this] { emit dateChanged(); }, Qt::QueuedConnection);
   return true;
@@ -53,9 +51,15 @@ bool LunarDateBox::setDate(QDate date) {
 
 bool LunarDateBox::isPopupVisible() const { return popup_ != nullptr && popup_->isVisible(); }
 
+QDate LunarDateBox::pageDate() const {
+  // A box that never held a date (the clock outside the table) opens on the nearest month.
+  return date_.isValid() ? date_ : std::clamp(today_, firstDate(), lastDate());
+}
+
 void LunarDateBox::showPopup() {
-  calendar()->setSelectedDate(date_);
-  calendar_->setCurrentPage(date_.year(), date_.month());
+  const QDate page = pageDate();
+  calendar()->setSelectedDate(page);
+  calendar_->setCurrentPage(page.year(), page.month());
   popup_->adjustSize();
   QPoint at = mapToGlobal(QPoint(0, height()));
   if (const QScreen* s = screen()) {

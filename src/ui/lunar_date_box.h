@@ -28,6 +28,8 @@ class LunarDateBox : public QComboBox {
   // The picker is made on first use: start-up needs only the display text.
   LunarCalendar* calendar();
   bool isPopupVisible() const;
+  // The month the popup opens on: the box's date, else today's nearest the table covers.
+  QDate pageDate() const;
 
   void showPopup() override;
   void hidePopup() override;

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QEvent>
 #include <QIcon>
 #include <QKeyEvent>
@@ -12,14 +11,22 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QThread>
+#include <QToolButton>
+#include <QWheelEvent>
 #include <chrono>
+#include <cstdlib>
 
 #include "chart/chart.h"
 #include "tables/symbols.h"
 #include "text/number_text.h"
-#include "ui/lunar_calendar.h"
+#include "ui/accessible_combo.h"
+#include "ui/date_box.h"
 #include "ui/lunar_date_box.h"
+#include "ui/one_line_validator.h"
+#include "ui/output_box.h"
+#include "ui/qt_text.h"
 #include "ui/spin_buttons.h"
 #include "ui/style.h"
 #include "ui/x11_title.h"
@@ -27,9 +34,25 @@
 namespace orvane::ui {
 namespace {
 
-QString FromView(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+// Colours the window's controls are drawn in.
+const QColor kTitleColour(192, 96, 0);
+const QColor kCreditColour(128, 128, 255);
+const QColor kMatterCreatedColour(200, 200, 200);  // before the window-created step
+const QColor kMatterHintColour(128, 128, 128);
+const QColor kMatterTypedColour(0, 0, 0);
+// Disabled controls that still carry information (the cast lines, 爻临, 标签2): the style's
+// grey gives 1.5:1; this gives 11:1, and the font's thin strokes still draw at 5:1 and more.
+const QColor kDisabledInfoText(0x33, 0x33, 0x33);
+
+// The window's frame is the window manager's; the outer size stands in for it before show.
+constexpr QSize kOuterSize(570, 369);
+
+constexpr std::array<const char*, 6> kLineBoxNames = {"爻一", "爻二", "爻三",
+                                                      "爻四", "爻五", "爻六"};
+// What a screen reader calls each line box: the line it shows.
+constexpr std::array<const char*, 6> kLineBoxSpoken = {"爻一（上爻，第六爻）", "爻二（五爻）",
+                                                       "爻三（四爻）",         "爻四（三爻）",
+                                                       "爻五（二爻）",         "爻六（初爻）"};
 
 QFont UiFont(int pixels) {
   QFont font(QString::fromLatin1(kUiFontFamily));
@@ -44,53 +67,68 @@ void SetTextColour(QWidget* w, const QColor& colour) {
   w->setPalette(pal);
 }
 
-CivilDate ToCivil(QDate d) { return CivilDate{d.year(), d.month(), d.day()}; }
+void SetCaptionColour(QWidget* w, const QColor& colour) {
+  QPalette pal = w->palette();
+  pal.setColor(QPalette::WindowText, colour);
+  w->setPalette(pal);
+}
 
-// 日期框1: makes its lunar month grid on the first popup rather than at start-up.
-class DateBox : public QDateEdit {
- public:
-  using QDateEdit::QDateEdit;
-
- protected:
-  void mousePressEvent(QMouseEvent* event) override {
-    EnsureCalendar();
-    QDateEdit::mousePressEvent(event);
+void KeepTextReadableWhenDisabled(QWidget* w) {
+  QPalette pal = w->palette();
+  for (const QPalette::ColorRole role :
+       {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+    pal.setColor(QPalette::Disabled, role, kDisabledInfoText);
   }
-  void keyPressEvent(QKeyEvent* event) override {
-    EnsureCalendar();
-    QDateEdit::keyPressEvent(event);
-  }
+  w->setPalette(pal);
+}
 
- private:
-  void EnsureCalendar() {
-    if (!has_calendar_) {
-      setCalendarWidget(new LunarCalendar(this));
-      has_calendar_ = true;
-    }
-  }
-  bool has_calendar_ = false;
-};
+void Place(QWidget* w, const char* name, QRect r) {
+  w->setObjectName(QString::fromUtf8(name));
+  w->setGeometry(r);
+}
 
-constexpr std::array<const char*, 6> kLineBoxNames = {"爻一", "爻二", "爻三",
-                                                      "爻四", "爻五", "爻六"};
+// The accessible name says what a control is, never what it holds.
+void Speak(QWidget* w, const char* name, const char* description = nullptr) {
+  w->setAccessibleName(QString::fromUtf8(name));
+  if (auto* combo = qobject_cast<QComboBox*>(w); combo != nullptr && combo->lineEdit() != nullptr) {
+    combo->lineEdit()->setAccessibleName(QString::fromUtf8(name));
+  }
+  if (description != nullptr) {
+    w->setAccessibleDescription(QString::fromUtf8(description));
+  }
+}
+
+// The wheel acts on these only while they have the focus; a click or Tab gives it.
+void TakeWheelOnlyWithFocus(QWidget* w, QObject* filter) {
+  w->setFocusPolicy(Qt::StrongFocus);
+  w->installEventFilter(filter);
+}
 
 }  // namespace
 
 void ConfigureApplication() {
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.orvane.Orvane"));
-  // The installed icon theme entry; an uninstalled build simply has none.
-  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("io.github.orvane.Orvane")));
+  // Built in, so that start-up searches no icon theme; the theme's copy serves the menu.
+  QIcon icon;
+  for (const int size : {16, 32, 48, 64}) {
+    icon.addFile(QStringLiteral(":/icons/%1/io.github.orvane.Orvane.png").arg(size),
+                 QSize(size, size));
+  }
+  QApplication::setWindowIcon(icon);
   QApplication::setStyle(new WindowStyle);
+  InstallAccessibleComboBoxes();
   QApplication::setFont(UiFont(kUiFontPixels));
 }
 
 MainWindow::MainWindow(const WindowOptions& options, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      cast_pause_ms_(options.cast_pause_ms) {
+      cast_pause_ms_(options.cast_pause_ms),
+      clock_(options.clock ? options.clock : [] { return QDateTime::currentDateTime(); }) {
   const QDateTime now = options.now.value_or(QDateTime::currentDateTime());
   setObjectName(QStringLiteral("MainWindow"));
   setWindowTitle(QString());
+  setAccessibleName(QStringLiteral("六爻 Orvane"));
   setFixedSize(kClientWidth, kClientHeight);
   createControls(now.date());
   windowCreated(now);
@@ -111,175 +149,237 @@ void MainWindow::showEvent(QShowEvent* event) {
   }
 }
 
-void MainWindow::centreOnScreen() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (screen == nullptr) {
-    return;
-  }
-  // The frame is the window manager's; the table's outer size stands in for it before show.
-  constexpr int kOuterWidth = 570;
-  constexpr int kOuterHeight = 369;
-  const QRect area = screen->availableGeometry();
-  move(area.left() + (area.width() - kOuterWidth) / 2,
-       area.top() + (area.height() - kOuterHeight) / 2);
+QPoint MainWindow::PlaceIn(const QRect& area, const QSize& outer) {
+  return {area.left() + std::max(0, (area.width() - outer.width()) / 2),
+          area.top() + std::max(0, (area.height() - outer.height()) / 2)};
 }
 
-void MainWindow::createControls(QDate today) {
-  auto label = [this](const char* name, const char* text, QRect place) {
-    auto* l = new QLabel(QString::fromUtf8(text), this);
-    l->setObjectName(QString::fromUtf8(name));
-    l->setGeometry(place);
-    return l;
-  };
-  auto place = [](QWidget* w, const char* name, QRect r) {
-    w->setObjectName(QString::fromUtf8(name));
-    w->setGeometry(r);
-  };
+void MainWindow::centreOnScreen() {
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    move(PlaceIn(screen->availableGeometry(), kOuterSize));
+  }
+}
 
+// ---- The controls, group by group ----
+
+void MainWindow::createControls(QDate today) {
+  createQuerentGroup();
+  createDateGroup();
+  createCastingGroup();
+  createLunarBox(today);
+  createLineColumn();
+  createOutput();
+  createKeys();
+}
+
+QLabel* MainWindow::label(const char* name, const char* text, QRect place, QWidget* buddy) {
+  auto* l = new QLabel(QString::fromUtf8(text), this);
+  Place(l, name, place);
+  if (buddy != nullptr) {
+    l->setBuddy(buddy);
+  }
+  return l;
+}
+
+QComboBox* MainWindow::editableCombo(const char* name, QRect place, const QStringList& items,
+                                     const QString& text) {
+  auto* box = new ComboBox(this);
+  Place(box, name, place);
+  box->setEditable(true);
+  box->setInsertPolicy(QComboBox::NoInsert);
+  box->setCompleter(nullptr);
+  box->addItems(items);
+  box->setCurrentIndex(-1);
+  box->setEditText(text);
+  MakeOneLine(box->lineEdit());
+  TakeWheelOnlyWithFocus(box, this);
+  return box;
+}
+
+void MainWindow::createQuerentGroup() {
   title_ = label("标签1", "【六爻】Orvane V2.1", {167, 3, 273, 24});
   title_->setFont(UiFont(19));
-  {
-    QPalette pal = title_->palette();
-    pal.setColor(QPalette::WindowText, QColor(192, 96, 0));
-    title_->setPalette(pal);
-  }
+  SetCaptionColour(title_, kTitleColour);
+  Speak(title_, "【六爻】Orvane V2.1");
 
-  label("标签2", "出生年：", {7, 30, 49, 20})->setEnabled(false);
-  birth_year_ = new QComboBox(this);
-  place(birth_year_, "出生年组合框", {55, 31, 49, 20});
-  birth_year_->setEditable(true);
-  birth_year_->setInsertPolicy(QComboBox::NoInsert);
-  birth_year_->setCompleter(nullptr);
+  QStringList years;
   for (int year = 1930; year <= 2038; ++year) {
-    birth_year_->addItem(QString::number(year));
+    years << QString::number(year);
   }
-  birth_year_->setCurrentIndex(-1);
-  birth_year_->setEditText(QStringLiteral("1974"));
+  birth_year_ = editableCombo("出生年组合框", {55, 31, 49, 20}, years, FromView(kDefaultBirthYear));
+  Speak(birth_year_, "出生年");
+  QLabel* birth_label = label("标签2", "出生年：", {7, 30, 49, 20}, birth_year_);
+  birth_label->setEnabled(false);
+  KeepTextReadableWhenDisabled(birth_label);
+  Speak(birth_label, "出生年：");
 
-  label("标签3", "性别：", {112, 30, 32, 20});
-  gender_ = new QComboBox(this);
-  place(gender_, "性别组合框", {148, 31, 38, 20});
-  gender_->setEditable(true);
-  gender_->setInsertPolicy(QComboBox::NoInsert);
-  gender_->setCompleter(nullptr);
-  gender_->addItem(QStringLiteral("男"));
-  gender_->addItem(QStringLiteral("女"));
-  gender_->setCurrentIndex(-1);
-  gender_->setEditText(QStringLiteral("男"));
+  gender_ = editableCombo("性别组合框", {148, 31, 38, 20},
+                          {QStringLiteral("男"), QStringLiteral("女")}, FromView(kDefaultGender));
+  Speak(gender_, "性别");
+  Speak(label("标签3", "性别：", {112, 30, 32, 20}, gender_), "性别：");
 
-  label("标签4", "占事：", {198, 30, 40, 20});
   matter_ = new QLineEdit(this);
-  place(matter_, "占事编辑框", {240, 31, 272, 18});
-  SetTextColour(matter_, QColor(200, 200, 200));
+  Place(matter_, "占事编辑框", {240, 31, 272, 18});
+  MakeOneLine(matter_);
+  SetTextColour(matter_, kMatterCreatedColour);
   connect(matter_, &QLineEdit::textChanged, this, &MainWindow::matterTextChanged);
   matter_->installEventFilter(this);
+  Speak(matter_, "占事");
+  Speak(label("标签4", "占事：", {198, 30, 40, 20}, matter_), "占事：");
+}
 
-  label("标签5", "起卦时间（公历）：", {23, 55, 104, 24});
+void MainWindow::createDateGroup() {
   date_box_ = new DateBox(this);
-  place(date_box_, "日期框1", {136, 56, 112, 20});
+  Place(date_box_, "日期框1", {136, 56, 112, 20});
   date_box_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
   date_box_->setDateRange(QDate(1900, 1, 1), QDate(2100, 12, 31));
   date_box_->setCalendarPopup(true);
+  TakeWheelOnlyWithFocus(date_box_, this);
   connect(date_box_, &QDateEdit::dateChanged, this, &MainWindow::dateBoxChanged);
+  date_box_->setToolTip(QStringLiteral("起卦日期（公历）。F5：填入当前的日期和时间"));
+  Speak(date_box_, "起卦日期（公历）", "F5 填入当前的日期和时间");
+  Speak(label("标签5", "起卦时间（公历）：", {23, 55, 104, 24}, date_box_), "起卦时间（公历）：");
 
   // The edit boxes are narrower than their frames' usual text margins allow for two digits.
-  auto number_box = [this, &place](const char* name, QRect r, const char* text) {
+  auto number_box = [this](const char* name, QRect r, const char* text) {
     auto* box = new QLineEdit(QString::fromUtf8(text), this);
-    place(box, name, r);
+    Place(box, name, r);
     box->setTextMargins(-2, 0, -2, 0);
     box->installEventFilter(this);
     return box;
   };
+  auto spin_buttons = [this](const char* name, QRect r, const char* spoken_name,
+                             const char* up_name, const char* down_name) {
+    auto* spin = new SpinButtons(this);
+    Place(spin, name, r);
+    spin->installEventFilter(this);
+    Speak(spin, spoken_name);
+    Speak(spin->upButton(), up_name);
+    Speak(spin->downButton(), down_name);
+    return spin;
+  };
   hour_ = number_box("小时框", {264, 56, 16, 20}, "23");
+  MakeOneLine(hour_);
+  Speak(hour_, "小时");
   connect(hour_, &QLineEdit::textChanged, this, &MainWindow::hourTextChanged);
-  hour_spin_ = new SpinButtons(this);
-  place(hour_spin_, "小时框旋钮", {281, 56, 15, 20});
+  hour_spin_ = spin_buttons("小时框旋钮", {281, 56, 15, 20}, "小时调节", "小时加一", "小时减一");
   connect(hour_spin_, &SpinButtons::stepped, this, [this](bool up) { spin(hour_, 0, 23, up); });
-  label("标签9", "时", {300, 54, 16, 24});
+  Speak(label("标签9", "时", {300, 54, 16, 24}, hour_), "时");
 
   minute_ = number_box("分钟框", {315, 56, 17, 20}, "59");
   minute_->setReadOnly(true);
-  minute_spin_ = new SpinButtons(this);
-  place(minute_spin_, "分钟框旋钮", {333, 56, 15, 20});
+  Speak(minute_, "分钟");
+  minute_spin_ = spin_buttons("分钟框旋钮", {333, 56, 15, 20}, "分钟调节", "分钟加一", "分钟减一");
   connect(minute_spin_, &SpinButtons::stepped, this, [this](bool up) { spin(minute_, 0, 59, up); });
-  label("标签10", "分", {353, 55, 16, 24});
+  Speak(label("标签10", "分", {353, 55, 16, 24}, minute_), "分");
 
-  {
-    QLabel* credit = label("标签12", "Orvane 六爻排盘 · 开源软件", {352, 73, 184, 24});
-    QPalette pal = credit->palette();
-    pal.setColor(QPalette::WindowText, QColor(128, 128, 255));
-    credit->setPalette(pal);
-  }
-  label("标签11", "起卦方式：", {23, 74, 64, 32});
+  QLabel* credit = label("标签12", "Orvane 六爻排盘 · 开源软件", {352, 73, 184, 24});
+  SetCaptionColour(credit, kCreditColour);
+  Speak(credit, "Orvane 六爻排盘 · 开源软件");
+}
+
+void MainWindow::createCastingGroup() {
   coin_mode_ = new QRadioButton(QStringLiteral("手动摇卦"), this);
-  place(coin_mode_, "手动摇卦", {132, 76, 75, 24});
+  Place(coin_mode_, "手动摇卦", {132, 76, 75, 24});
   coin_mode_->setChecked(true);
   connect(coin_mode_, &QRadioButton::clicked, this, &MainWindow::coinModeClicked);
+  Speak(coin_mode_, "手动摇卦", "点击“次数”逐爻摇卦");
   manual_mode_ = new QRadioButton(QStringLiteral("手工指定"), this);
-  place(manual_mode_, "手工指定", {206, 79, 73, 16});
+  Place(manual_mode_, "手工指定", {206, 79, 73, 16});
   connect(manual_mode_, &QRadioButton::clicked, this, &MainWindow::manualModeClicked);
+  Speak(manual_mode_, "手工指定", "在六个爻框中逐一选择爻象");
+  Speak(label("标签11", "起卦方式：", {23, 74, 64, 32}, coin_mode_), "起卦方式：");
 
-  label("标签7", "摇卦：", {8, 101, 32, 24});
   cast_ = new QPushButton(FromView(kCastReadyCaption), this);
-  place(cast_, "次数", {42, 101, 65, 24});
+  Place(cast_, "次数", {42, 101, 65, 24});
   cast_->setAutoDefault(false);
   cast_->installEventFilter(this);
   connect(cast_, &QPushButton::clicked, this, &MainWindow::castClicked);
+  const char* odds =
+      "每点一次摇出一爻，从初爻起共六次。少阳、少阴、老阳、老阴四种爻象机会均等，各占四分之一"
+      "（并非三枚铜钱的概率）";
+  cast_->setToolTip(QString::fromUtf8(odds));
+  Speak(cast_, "次数（摇卦）", odds);
+  Speak(label("标签7", "摇卦：", {8, 101, 32, 24}, cast_), "摇卦：");
+
   chart_ = new QPushButton(QStringLiteral("确定"), this);
-  place(chart_, "确定按钮", {120, 101, 65, 24});
+  Place(chart_, "确定按钮", {120, 101, 65, 24});
   chart_->setAutoDefault(false);
   connect(chart_, &QPushButton::clicked, this, &MainWindow::chartClicked);
+  chart_->setToolTip(QStringLiteral("排出卦盘（Ctrl+Return）"));
+  Speak(chart_, "确定（排盘）", "排出卦盘；在窗口任何地方按 Ctrl+Return 也可");
+}
 
-  lunar_label_ = label("标签6", "农历时间：", {200, 104, 56, 16});
-  lunar_label_->installEventFilter(this);
+void MainWindow::createLunarBox(QDate today) {
   // The box begins on today and reports it once, after start-up.
   lunar_box_ = new LunarDateBox(today, this);
-  place(lunar_box_, "农历日期框1", {266, 99, 214, 24});
+  Place(lunar_box_, "农历日期框1", {266, 99, 214, 24});
+  TakeWheelOnlyWithFocus(lunar_box_, this);
   connect(lunar_box_, &LunarDateBox::dateChanged, this, &MainWindow::lunarBoxChanged);
+  Speak(lunar_box_, "农历日期");
+  lunar_label_ = label("标签6", "农历时间：", {200, 104, 56, 16}, lunar_box_);
+  lunar_label_->installEventFilter(this);
+  lunar_label_->setToolTip(QStringLiteral("双击隐藏农历日期框，再次双击显示"));
+  Speak(lunar_label_, "农历时间：", "双击隐藏农历日期框，再次双击显示");
+}
 
-  auto button = [this, &place](const char* name, QRect r) {
+void MainWindow::createLineColumn() {
+  auto button = [this](const char* name, QRect r, const char* description) {
     auto* b = new QPushButton(QString::fromUtf8(name), this);
-    place(b, name, r);
+    Place(b, name, r);
     b->setAutoDefault(false);
+    Speak(b, name, description);
     return b;
   };
-  up_ = button("上移", {8, 128, 34, 24});
+  up_ = button("上移", {8, 128, 34, 24}, "六爻连同时卦上移一位：时卦入初爻，上爻入时卦");
   connect(up_, &QPushButton::clicked, this, [this] { rotate(true); });
-  switch_ = button("停用", {41, 128, 34, 24});
+  switch_ = button("停用", {41, 128, 34, 24}, "停用或启用时卦、上移和下移");
+  Speak(switch_, "停用（时卦开关）");
   connect(switch_, &QPushButton::clicked, this, &MainWindow::selectorSwitchClicked);
-  down_ = button("下移", {74, 128, 34, 24});
+  down_ = button("下移", {74, 128, 34, 24}, "六爻连同时卦下移一位：时卦入上爻，初爻入时卦");
   connect(down_, &QPushButton::clicked, this, [this] { rotate(false); });
 
-  output_ = new QPlainTextEdit(this);
-  place(output_, "输出框", {120, 129, 432, 199});
-  output_->setFont(UiFont(kUiFontPixels));
-  output_->setReadOnly(true);
-  output_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  output_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  output_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  output_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  output_->setFrameStyle(QFrame::Box | QFrame::Plain);
-  output_->setLineWidth(1);
-  output_->document()->setDocumentMargin(1);
-
-  for (int i = 0; i < 6; ++i) {
-    auto* box = new QComboBox(this);
-    place(box, kLineBoxNames[static_cast<std::size_t>(i)], {7, 153 + 18 * i, 105, 20});
-    box->setFont(UiFont(kUiFontPixels));
-    for (const std::string_view item : kLineItems) {
-      box->addItem(FromView(item));
-    }
-    box->setCurrentIndex(-1);
-    connect(box, &QComboBox::activated, this, [this, i](int index) { lineBoxPicked(i, index); });
-    line_boxes_[static_cast<std::size_t>(i)] = box;
-  }
-  label("标签8", "时卦：", {8, 267, 80, 16});
-  arriving_ = new QComboBox(this);
-  place(arriving_, "爻临", {7, 285, 104, 20});
+  QStringList items;
   for (const std::string_view item : kLineItems) {
-    arriving_->addItem(FromView(item));
+    items << FromView(item);
   }
-  arriving_->setCurrentIndex(-1);
+  auto line_box = [this, &items](const char* name, QRect r, const char* spoken) {
+    auto* box = new ComboBox(this);
+    Place(box, name, r);
+    box->addItems(items);
+    box->setCurrentIndex(-1);
+    TakeWheelOnlyWithFocus(box, this);
+    KeepTextReadableWhenDisabled(box);
+    Speak(box, spoken);
+    return box;
+  };
+  for (std::size_t i = 0; i < 6; ++i) {
+    QComboBox* box =
+        line_box(kLineBoxNames[i], {7, 153 + 18 * static_cast<int>(i), 105, 20}, kLineBoxSpoken[i]);
+    box->setFont(UiFont(kUiFontPixels));
+    connect(box, &QComboBox::activated, this,
+            [this, i](int index) { lineBoxPicked(static_cast<int>(i), index); });
+    line_boxes_[i] = box;
+  }
+  arriving_ = line_box("爻临", {7, 285, 104, 20}, "时卦（待入爻）");
+  Speak(label("标签8", "时卦：", {8, 267, 80, 16}, arriving_), "时卦：");
+}
+
+void MainWindow::createOutput() {
+  output_ = CreateOutputBox(this);
+  Place(output_, "输出框", {120, 129, 432, 199});
+  output_->setToolTip(QStringLiteral("卦盘超出框底时，用滚轮或方向键查看下面的行；右键可复制"));
+  Speak(output_, "输出框（卦盘）", "卦盘超出框底时，用滚轮或方向键查看下面的行");
+  Speak(output_->viewport(), "卦盘");
+}
+
+void MainWindow::createKeys() {
+  for (const QKeySequence& keys :
+       {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+    connect(new QShortcut(keys, this), &QShortcut::activated, chart_, &QPushButton::click);
+  }
+  connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, this,
+          &MainWindow::refreshTime);
 }
 
 void MainWindow::windowCreated(const QDateTime& now) {
@@ -295,8 +395,8 @@ void MainWindow::windowCreated(const QDateTime& now) {
   setEditText(minute_, QString::number(t.minute()));
   setEditText(matter_, FromView(kDefaultMatter));
   state_.matter_text = matter_->text().toStdString();
-  gender_->setEditText(QStringLiteral("男"));
-  SetTextColour(matter_, QColor(128, 128, 128));
+  gender_->setEditText(FromView(kDefaultGender));
+  SetTextColour(matter_, kMatterHintColour);
   Seed(random_, static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                           std::chrono::steady_clock::now().time_since_epoch())
                                           .count()));
@@ -324,31 +424,72 @@ void MainWindow::setEditText(QLineEdit* box, const QString& text) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::FocusIn) {
-    // The window coming back to the front, or a popup closing, is no new focus.
-    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) {
-      return QWidget::eventFilter(watched, event);
-    }
-    if (watched == cast_) {
-      castFocused();
-    } else if (watched == matter_) {
-      matterFocused();
-    }
-  } else if (event->type() == QEvent::InputMethod && watched == minute_) {
-    return true;  // read-only: only its spin changes it
-  } else if (event->type() == QEvent::MouseButtonDblClick && watched == lunar_label_) {
-    lunarLabelDoubleClicked();
-    return true;
-  } else if (event->type() == QEvent::KeyPress && (watched == hour_ || watched == minute_)) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Up || key == Qt::Key_Down) {
-      const bool is_hour = watched == hour_;
-      spin(is_hour ? hour_ : minute_, 0, is_hour ? 23 : 59, key == Qt::Key_Up);
-      return true;
-    }
+  switch (event->type()) {
+    case QEvent::FocusIn:
+      // Every focus, whatever brought it: a click into an inactive window arrives as the
+      // window's activation.
+      if (watched == cast_) {
+        castFocused();
+      } else if (watched == matter_) {
+        matterFocused();
+      }
+      break;
+    case QEvent::InputMethod:
+      if (watched == minute_) {
+        return true;  // read-only: only its spin changes it
+      }
+      break;
+    case QEvent::MouseButtonDblClick:
+      if (watched == lunar_label_) {
+        lunarLabelDoubleClicked();
+        return true;
+      }
+      break;
+    case QEvent::KeyPress:
+      if (watched == hour_ || watched == minute_) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+          const bool is_hour = watched == hour_;
+          spin(is_hour ? hour_ : minute_, 0, is_hour ? 23 : 59, key == Qt::Key_Up);
+          return true;
+        }
+      }
+      break;
+    case QEvent::Wheel:
+      return wheelOver(watched, static_cast<QWheelEvent*>(event));
+    default:
+      break;
   }
   return QWidget::eventFilter(watched, event);
+}
+
+bool MainWindow::wheelOver(QObject* watched, QWheelEvent* wheel) {
+  QLineEdit* spun = nullptr;
+  if (watched == hour_ || watched == hour_spin_) {
+    spun = hour_;
+  } else if (watched == minute_ || watched == minute_spin_) {
+    spun = minute_;
+  }
+  auto* widget = qobject_cast<QWidget*>(watched);
+  const bool focused = spun != nullptr ? spun->hasFocus() : widget != nullptr && widget->hasFocus();
+  if (!focused) {
+    // Not for a control the user is not working in: the wheel goes on to the window.
+    wheel->ignore();
+    return true;
+  }
+  if (spun == nullptr) {
+    return false;
+  }
+  // With the focus, a spin steps on the wheel as on the arrow keys, one step a notch.
+  constexpr int kNotch = 120;
+  wheel_rest_ += wheel->angleDelta().y();
+  while (std::abs(wheel_rest_) >= kNotch) {
+    const bool up = wheel_rest_ > 0;
+    wheel_rest_ += up ? -kNotch : kNotch;
+    spin(spun, 0, spun == hour_ ? 23 : 59, up);
+  }
+  wheel->accept();
+  return true;
 }
 
 // ---- Casting and modes ----
@@ -499,7 +640,7 @@ void MainWindow::hourTextChanged() {
 void MainWindow::matterTextChanged() { state_.matter_text = matter_->text().toStdString(); }
 
 void MainWindow::matterFocused() {
-  SetTextColour(matter_, QColor(0, 0, 0));
+  SetTextColour(matter_, kMatterTypedColour);
   if (matter_->text() == FromView(kDefaultMatter)) {
     setEditText(matter_, QString());
   }
@@ -526,6 +667,15 @@ void MainWindow::lunarLabelDoubleClicked() {
     state_.lunar_box_hidden = 0;
     lunar_label_->setText(QStringLiteral("农历时间："));
   }
+}
+
+void MainWindow::refreshTime() {
+  // As a user's edits would: the date box reports its change (the lunar box follows), and each
+  // box's text-changed handler runs.
+  const QDateTime now = clock_();
+  date_box_->setDateTime(now);
+  setEditText(hour_, QString::number(now.time().hour()));
+  setEditText(minute_, QString::number(now.time().minute()));
 }
 
 }  // namespace orvane::ui

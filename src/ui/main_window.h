@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "chart/casting.h"
@@ -19,6 +20,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QWheelEvent;
 
 namespace orvane::ui {
 
@@ -38,6 +40,7 @@ struct WindowOptions {
   std::optional<QDateTime> now;      // the start-up clock; the current local time when empty
   std::optional<uint32_t> seed;      // the cast generator's seed; the millisecond tick when empty
   int cast_pause_ms = kCastPauseMs;  // the blocking pause after the sixth cast
+  std::function<QDateTime()> clock;  // what F5 reads; the current local time when empty
 };
 
 class MainWindow : public QWidget {
@@ -53,8 +56,11 @@ class MainWindow : public QWidget {
   // Test hooks.
   void setRandomSeed(uint32_t seed) { Seed(random_, seed); }
   void setCastPause(int milliseconds) { cast_pause_ms_ = milliseconds; }
-  // Puts the window's top-left where the window is centred on the primary screen.
+  // Puts the window centred on the primary screen, inside its available area.
   void centreOnScreen();
+  // Where a window of `outer` size opens in `area`: centred, and with its top-left corner
+  // inside the area when the window is larger than the area.
+  static QPoint PlaceIn(const QRect& area, const QSize& outer);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -62,6 +68,17 @@ class MainWindow : public QWidget {
 
  private:
   void createControls(QDate today);
+  void createQuerentGroup();
+  void createDateGroup();
+  void createCastingGroup();
+  void createLunarBox(QDate today);
+  void createLineColumn();
+  void createOutput();
+  void createKeys();
+  QLabel* label(const char* name, const char* text, QRect place, QWidget* buddy = nullptr);
+  // 出生年组合框 and 性别组合框: typed text or a pick, no item chosen at first.
+  QComboBox* editableCombo(const char* name, QRect place, const QStringList& items,
+                           const QString& text);
   void windowCreated(const QDateTime& now);
 
   void castClicked();
@@ -81,7 +98,9 @@ class MainWindow : public QWidget {
   void matterFocused();
   void spin(QLineEdit* box, int low, int high, bool up);
   void lunarLabelDoubleClicked();
+  void refreshTime();
   void showLineStates();
+  bool wheelOver(QObject* watched, QWheelEvent* wheel);
 
   // Every setting of an edit box's content from code raises its text-changed handler once.
   void setEditText(QLineEdit* box, const QString& text);
@@ -89,6 +108,8 @@ class MainWindow : public QWidget {
   ProgramState state_;
   CastRandom random_;
   int cast_pause_ms_ = kCastPauseMs;
+  std::function<QDateTime()> clock_;
+  int wheel_rest_ = 0;  // wheel angle not yet turned into a spin step
   bool selector_on_ = true;
   bool title_cleared_ = false;
 

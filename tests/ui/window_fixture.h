@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtTest/qtestspontaneevent.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QWheelEvent>
 #include <memory>
 
 #include "ui/lunar_date_box.h"
@@ -78,6 +80,16 @@ class WindowTest : public ::testing::Test {
   }
 
   static void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+
+  // Wheel notches over `w` (the widget under the pointer) as the window system delivers them:
+  // spontaneous, so that they may give focus and propagate to the parents as real ones do.
+  static void Wheel(QWidget* w, int notches) {
+    const QPointF at = QRectF(w->rect()).center();
+    QWheelEvent wheel(at, w->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(w, &wheel);
+  }
 
   // A user's pick in a drop-down list, made with the keyboard as a user can.
   static void Pick(QComboBox* box, int index) {

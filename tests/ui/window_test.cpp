@@ -36,9 +36,9 @@ TEST_F(WindowTest, EveryControlStandsWhereTheTableSays) {
   const ControlRow rows[] = {
       {"标签1", "QLabel", {167, 3, 273, 24}, "【六爻】Orvane V2.1", true, true},
       {"标签2", "QLabel", {7, 30, 49, 20}, "出生年：", false, true},
-      {"出生年组合框", "QComboBox", {55, 31, 49, 20}, "1974", true, true},
+      {"出生年组合框", "orvane::ui::ComboBox", {55, 31, 49, 20}, "1974", true, true},
       {"标签3", "QLabel", {112, 30, 32, 20}, "性别：", true, true},
-      {"性别组合框", "QComboBox", {148, 31, 38, 20}, "男", true, true},
+      {"性别组合框", "orvane::ui::ComboBox", {148, 31, 38, 20}, "男", true, true},
       {"标签4", "QLabel", {198, 30, 40, 20}, "占事：", true, true},
       {"占事编辑框", "QLineEdit", {240, 31, 272, 18}, "默认心中所想的事情", true, true},
       {"标签5", "QLabel", {23, 55, 104, 24}, "起卦时间（公历）：", true, true},
@@ -60,14 +60,14 @@ TEST_F(WindowTest, EveryControlStandsWhereTheTableSays) {
       {"停用", "QPushButton", {41, 128, 34, 24}, "停用", false, false},
       {"下移", "QPushButton", {74, 128, 34, 24}, "下移", false, false},
       {"输出框", "QPlainTextEdit", {120, 129, 432, 199}, "", true, true},
-      {"爻一", "QComboBox", {7, 153, 105, 20}, "", false, true},
-      {"爻二", "QComboBox", {7, 171, 105, 20}, "", false, true},
-      {"爻三", "QComboBox", {7, 189, 105, 20}, "", false, true},
-      {"爻四", "QComboBox", {7, 207, 105, 20}, "", false, true},
-      {"爻五", "QComboBox", {7, 225, 105, 20}, "", false, true},
-      {"爻六", "QComboBox", {7, 243, 105, 20}, "", false, true},
+      {"爻一", "orvane::ui::ComboBox", {7, 153, 105, 20}, "", false, true},
+      {"爻二", "orvane::ui::ComboBox", {7, 171, 105, 20}, "", false, true},
+      {"爻三", "orvane::ui::ComboBox", {7, 189, 105, 20}, "", false, true},
+      {"爻四", "orvane::ui::ComboBox", {7, 207, 105, 20}, "", false, true},
+      {"爻五", "orvane::ui::ComboBox", {7, 225, 105, 20}, "", false, true},
+      {"爻六", "orvane::ui::ComboBox", {7, 243, 105, 20}, "", false, true},
       {"标签8", "QLabel", {8, 267, 80, 16}, "时卦：", true, true},
-      {"爻临", "QComboBox", {7, 285, 104, 20}, "", false, true},
+      {"爻临", "orvane::ui::ComboBox", {7, 285, 104, 20}, "", false, true},
   };
   for (const ControlRow& row : rows) {
     SCOPED_TRACE(row.name);
@@ -299,16 +299,28 @@ TEST_F(WindowTest, FocusShowsTheComingCast) {
   Click(cast);
   Click(cast);
   EXPECT_EQ(cast->text(), "第二次");
-  // The window coming back to the front is no new focus for the button.
-  QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
-  QApplication::sendEvent(cast, &back);
-  EXPECT_EQ(cast->text(), "第二次");
   Button("确定按钮")->setFocus(Qt::TabFocusReason);
   EXPECT_EQ(cast->text(), "第二次");
   QTest::keyClick(Button("确定按钮"), Qt::Key_Backtab);
   ASSERT_TRUE(cast->hasFocus());
   EXPECT_EQ(cast->text(), "第三次");
   EXPECT_EQ(window_->state().cast_count, 3);
+}
+
+TEST_F(WindowTest, ReactivatedWindowGivesTheCastButtonItsFocusAgain) {
+  QPushButton* cast = Button("次数");
+  Click(cast);
+  Click(cast);
+  ASSERT_TRUE(cast->hasFocus());
+  // Another window takes the front, then this one comes back with 次数 still focused.
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  ASSERT_TRUE(cast->hasFocus());
+  EXPECT_EQ(cast->text(), "第三次");
 }
 
 TEST_F(WindowTest, PickInManualModeSetsTheLineState) {

@@ -79,23 +79,21 @@ QMenu* OpenChartMenu(QPlainTextEdit* box, const QPoint& pos) {
 }
 
 QImage ChartImage(const QPlainTextEdit& box) {
+  // The box's own layout gives the height of every row, also those below its edge.
+  qreal content = 2 * box.document()->documentMargin();
+  QAbstractTextDocumentLayout* layout = box.document()->documentLayout();
+  for (QTextBlock b = box.document()->begin(); b.isValid(); b = b.next()) {
+    content += layout->blockBoundingRect(b).height();
+  }
+  const int height =
+      std::max(box.height(), 2 * box.frameWidth() + static_cast<int>(std::ceil(content)));
   // A copy of the box, as tall as the whole chart, drawn off the screen.
   QPlainTextEdit copy;
   copy.setAttribute(Qt::WA_DontShowOnScreen);
   Configure(&copy);
   copy.setPalette(box.palette());
-  copy.setPlainText(box.toPlainText());
-  const int frame = 2 * copy.frameWidth();
-  copy.resize(box.width(), box.height());
-  copy.ensurePolished();
-  copy.document()->setTextWidth(box.viewport()->width());
-  qreal content = 2 * copy.document()->documentMargin();
-  QAbstractTextDocumentLayout* layout = copy.document()->documentLayout();
-  for (QTextBlock b = copy.document()->begin(); b.isValid(); b = b.next()) {
-    content += layout->blockBoundingRect(b).height();
-  }
-  const int height = std::max(box.height(), frame + static_cast<int>(std::ceil(content)));
   copy.resize(box.width(), height);
+  copy.setPlainText(box.toPlainText());
   const qreal ratio = box.devicePixelRatioF();
   QImage image(QSize(box.width(), height) * ratio, QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(ratio);

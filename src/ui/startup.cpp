@@ -78,13 +78,15 @@ std::optional<int> HandleCommandLine(int argc, char** argv) {
                  parser.positionalArguments().constFirst().toUtf8().constData());
     return 2;
   }
-  if (parser.isSet(help)) {
+  if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
     return Print(parser.helpText());
   }
   if (parser.isSet(version)) {
     return Print(QStringLiteral("orvane %1\n").arg(QStringLiteral(ORVANE_VERSION)));
   }
-  return 2;  // not reached: every argument is an option the parser knows
+  // Only "--", which ends no options here.
+  std::fprintf(stderr, "orvane: unexpected argument '%s' (try 'orvane --help')\n", argv[1]);
+  return 2;
 }
 
 QByteArray DefaultPlatform(const QByteArray& user_choice) {

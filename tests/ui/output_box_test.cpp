@@ -1,15 +1,20 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QWheelEvent>
+#include <map>
 #include <set>
 
 #include "chart/chart.h"
 #include "support/chart_text.h"
 #include "text/gbk_width.h"
+#include "ui/output_box.h"
 #include "window_fixture.h"
 
 namespace orvane::ui::testing {
@@ -128,6 +133,132 @@ TEST_F(WindowTest, OutputBoxScrollsByWheelAndCaretAndCopiesLfLines) {
   // Typing changes nothing.
   QTest::keyClicks(out, "xyz");
   EXPECT_EQ(out->toPlainText(), rows.join('\n'));
+}
+
+// ---- The context menu ----
+
+class ChartMenuTest : public WindowTest {
+ protected:
+  // A chart taller than the box: a long matter wraps the header over many rows.
+  void MakeTallChart() {
+    QLineEdit* matter = Edit("占事编辑框");
+    Click(matter);
+    Type(matter, QString(600, QChar(u'问')));
+    Click(Radio("手工指定"));
+    for (QComboBox* box : LineBoxes()) {
+      Pick(box, 3);
+    }
+    Click(Button("确定按钮"));
+    ASSERT_FALSE(Output()->toPlainText().isEmpty());
+  }
+  // Opens the menu with a right click, as a user does, and returns its actions by text.
+  std::map<QString, QAction*> OpenMenu() {
+    // Through the window, as the window system delivers a click.
+    const QPoint at = Output()->viewport()->mapTo(window_.get(), QPoint(40, 40));
+    QTest::mouseClick(window_->windowHandle(), Qt::RightButton, {}, at);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    EXPECT_NE(menu, nullptr);
+    std::map<QString, QAction*> actions;
+    if (menu != nullptr) {
+      for (QAction* a : menu->actions()) {
+        actions[a->isSeparator() ? QStringLiteral("-") : a->text()] = a;
+      }
+      menu_ = menu;
+    }
+    return actions;
+  }
+  void Choose(QAction* action) {
+    action->trigger();
+    menu_->close();
+    Settle();
+  }
+  QPointer<QMenu> menu_;
+};
+
+TEST_F(ChartMenuTest, MenuHoldsTheFourItemsInChinese) {
+  auto actions = OpenMenu();
+  ASSERT_NE(menu_, nullptr);
+  QStringList texts;
+  for (QAction* a : menu_->actions()) {
+    texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+  }
+  EXPECT_EQ(texts, (QStringList{"复制", "全选", "-", "复制整个卦盘", "复制为图片"}));
+  // Nothing to copy from an empty box.
+  for (const char* text : {"复制", "全选", "复制整个卦盘", "复制为图片"}) {
+    EXPECT_FALSE(actions[QString::fromUtf8(text)]->isEnabled()) << text;
+  }
+  menu_->close();
+}
+
+TEST_F(ChartMenuTest, CopyWholeChartTakesEveryRowSelectedOrNot) {
+  MakeTallChart();
+  QGuiApplication::clipboard()->clear();
+  auto actions = OpenMenu();
+  EXPECT_FALSE(actions["复制"]->isEnabled());  // nothing selected
+  ASSERT_TRUE(actions["复制整个卦盘"]->isEnabled());
+  Choose(actions["复制整个卦盘"]);
+  QString want = QString::fromStdString(window_->state().chart_text);
+  want.replace(QStringLiteral("\r\n"), "\n");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), want);
+
+  // 全选 then 复制 copies the same text.
+  Choose(OpenMenu()["全选"]);
+  auto again = OpenMenu();
+  ASSERT_TRUE(again["复制"]->isEnabled());
+  QGuiApplication::clipboard()->clear();
+  Choose(again["复制"]);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), want);
+}
+
+TEST_F(ChartMenuTest, CopyAsPictureDrawsEveryRow) {
+  MakeTallChart();
+  QPlainTextEdit* out = Output();
+  const int rows = static_cast<int>(out->document()->lineCount());
+  const int spacing = QFontMetrics(out->font()).lineSpacing();
+  ASSERT_GT(rows * spacing, out->viewport()->height());  // more rows than the box shows
+  Choose(OpenMenu()["复制为图片"]);
+  const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(mime, nullptr);
+  ASSERT_TRUE(mime->hasFormat("image/png"));
+  QImage image;
+  ASSERT_TRUE(image.loadFromData(mime->data("image/png"), "PNG"));
+  const qreal ratio = out->devicePixelRatioF();
+  EXPECT_EQ(image.width(), qRound(out->width() * ratio));
+  EXPECT_GE(image.height(), qRound(rows * spacing * ratio));
+
+  // The top is the box as it shows the chart (but for a few pixels of the cut-off row).
+  const QImage shown = out->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage top = image.convertToFormat(QImage::Format_RGB32);
+  int differing = 0;
+  for (int y = 0; y < shown.height() - 2; ++y) {
+    for (int x = 0; x < shown.width(); ++x) {
+      differing += shown.pixel(x, y) != top.pixel(x, y) ? 1 : 0;
+    }
+  }
+  EXPECT_LT(differing, shown.width() * shown.height() / 500);
+  // Every row that has text has ink in the picture, the rows below the box's edge too.
+  const QColor base = out->palette().color(QPalette::Base);
+  auto ink_between = [&](int from, int to) {
+    for (int y = std::max(0, from); y < std::min(to, image.height()); ++y) {
+      for (int x = 2; x < image.width() - 2; ++x) {
+        if (QColor(image.pixel(x, y)).lightness() < base.lightness() - 100) {
+          return true;
+        }
+      }
+    }
+    return false;
+  };
+  qreal y = out->frameWidth() + out->document()->documentMargin();
+  int rows_below_edge = 0;
+  for (QTextBlock b = out->document()->begin(); b.isValid(); b = b.next()) {
+    const qreal h = out->document()->documentLayout()->blockBoundingRect(b).height();
+    SCOPED_TRACE(b.text().left(20).toStdString());
+    EXPECT_EQ(ink_between(qRound(y * ratio) + 1, qRound((y + h) * ratio) - 1),
+              !b.text().trimmed().isEmpty());
+    rows_below_edge += y > out->height() && !b.text().trimmed().isEmpty() ? 1 : 0;
+    y += h;
+  }
+  EXPECT_GE(rows_below_edge, 6);  // the line rows lie below the box's edge
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResource>
 #include <QScreen>
 #include <QShortcut>
 #include <QThread>
@@ -43,6 +44,8 @@ const QColor kMatterTypedColour(0, 0, 0);
 // Disabled controls that still carry information (the cast lines, 爻临, 标签2): the style's
 // grey gives 1.5:1; this gives 11:1, and the font's thin strokes still draw at 5:1 and more.
 const QColor kDisabledInfoText(0x33, 0x33, 0x33);
+
+constexpr std::array<int, 4> kIconSizes = {16, 32, 48, 64};
 
 // The window's frame is the window manager's; the outer size stands in for it before show.
 constexpr QSize kOuterSize(570, 369);
@@ -108,11 +111,17 @@ void TakeWheelOnlyWithFocus(QWidget* w, QObject* filter) {
 
 void ConfigureApplication() {
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.orvane.Orvane"));
-  // Built in, so that start-up searches no icon theme; the theme's copy serves the menu.
+  // Built in as raw pixels, so that start-up searches no icon theme and decodes no image; the
+  // theme's copy serves the desktop's menu.
   QIcon icon;
-  for (const int size : {16, 32, 48, 64}) {
-    icon.addFile(QStringLiteral(":/icons/%1/io.github.orvane.Orvane.png").arg(size),
-                 QSize(size, size));
+  for (const int size : kIconSizes) {
+    const QResource pixels(QStringLiteral(":/icons/%1.rgba").arg(size));
+    const QByteArray bytes = pixels.uncompressedData();
+    if (bytes.size() == 4LL * size * size) {
+      icon.addPixmap(QPixmap::fromImage(QImage(reinterpret_cast<const uchar*>(bytes.constData()),
+                                               size, size, QImage::Format_RGBA8888_Premultiplied)
+                                            .copy()));
+    }
   }
   QApplication::setWindowIcon(icon);
   QApplication::setStyle(new WindowStyle);

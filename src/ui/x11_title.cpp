@@ -10,9 +10,11 @@
 namespace orvane::ui {
 namespace {
 
-xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-  const xcb_intern_atom_cookie_t cookie =
-      xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name);
+xcb_intern_atom_cookie_t AskAtom(xcb_connection_t* c, const char* name) {
+  return xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name);
+}
+
+xcb_atom_t AtomOf(xcb_connection_t* c, xcb_intern_atom_cookie_t cookie) {
   xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
   if (reply == nullptr) {
     return XCB_ATOM_NONE;
@@ -31,8 +33,11 @@ void ClearNativeTitle(QWidget* window) {
   }
   xcb_connection_t* c = x11->connection();
   const auto id = static_cast<xcb_window_t>(window->winId());
-  const xcb_atom_t net_wm_name = Atom(c, "_NET_WM_NAME");
-  const xcb_atom_t utf8 = Atom(c, "UTF8_STRING");
+  // Both questions go out before the first answer is awaited: one round trip to the server.
+  const xcb_intern_atom_cookie_t name_cookie = AskAtom(c, "_NET_WM_NAME");
+  const xcb_intern_atom_cookie_t utf8_cookie = AskAtom(c, "UTF8_STRING");
+  const xcb_atom_t net_wm_name = AtomOf(c, name_cookie);
+  const xcb_atom_t utf8 = AtomOf(c, utf8_cookie);
   if (net_wm_name == XCB_ATOM_NONE || utf8 == XCB_ATOM_NONE) {
     return;
   }

@@ -158,7 +158,11 @@ TEST(StartUp, WindowIconIsBuiltIn) {
   const QIcon icon = QApplication::windowIcon();
   EXPECT_EQ(icon.availableSizes(),
             (QList<QSize>{QSize(16, 16), QSize(32, 32), QSize(48, 48), QSize(64, 64)}));
-  EXPECT_FALSE(icon.pixmap(48).isNull());
+  // The drawing itself: opaque in the middle, transparent in a corner.
+  const QImage image = icon.pixmap(48).toImage();
+  ASSERT_EQ(image.size(), QSize(48, 48));
+  EXPECT_EQ(qAlpha(image.pixel(24, 24)), 255);
+  EXPECT_LT(qAlpha(image.pixel(0, 0)), 255);
 }
 
 TEST(StartUp, PlatformIsX11FirstUnlessTheUserChose) {

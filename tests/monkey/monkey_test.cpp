@@ -8,8 +8,10 @@
 // ORVANE_MONKEY_ACTIONS the actions per episode. A failure prints its seed and the last actions.
 #include <gtest/gtest.h>
 
+#include <QtTest/qtestspontaneevent.h>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QInputMethodEvent>
@@ -21,6 +23,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -271,6 +274,16 @@ class Monkey {
     return std::string("key in ") + name;
   }
 
+  // Where a key goes: the focused control of the window, which is brought to the front first,
+  // as a user would. (Offscreen, a closed popup can stay the active window.)
+  QWidget* KeyTarget() {
+    if (QApplication::activeWindow() != window_.get()) {
+      QApplication::setActiveWindow(window_.get());
+    }
+    QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr ? focus : window_.get();
+  }
+
   QDate RandomDate() {
     // Mostly inside the lunar box's range, often near and past its ends.
     if (Chance(30)) {
@@ -284,8 +297,8 @@ class Monkey {
   std::string Act() {
     // Weights of the cases below: casts and line picks come often enough that all six lines
     // are often set when 确定 is clicked.
-    static constexpr std::array<double, 22> kWeights = {2, 2, 2, 1.5, 1.5, 1, 1, 1, 1, 1,   3,
-                                                        3, 1, 1, 1,   1,   1, 1, 1, 1, 0.5, 1};
+    static constexpr std::array<double, 26> kWeights = {
+        2, 2, 2, 1.5, 1.5, 1, 1, 1, 1, 1, 3, 3, 1, 1, 1, 1, 1, 1, 1, 1, 0.5, 1, 1.5, 1, 0.3, 1};
     std::discrete_distribution<int> kind(kWeights.begin(), kWeights.end());
     switch (kind(random_)) {
       case 0:
@@ -385,6 +398,46 @@ class Monkey {
       case 20:
         QTest::mouseDClick(lunar_label_, Qt::LeftButton);
         return "double-click 标签6";
+      case 22: {
+        // Wheel notches over any control, focused or not, as the window system sends them.
+        QWidget* targets[] = {date_box_->findChild<QLineEdit*>(),
+                              birth_year_,
+                              gender_,
+                              lines_[0],
+                              lines_[static_cast<std::size_t>(Uniform(0, 5))],
+                              arriving_,
+                              hour_,
+                              minute_,
+                              hour_spin_,
+                              minute_spin_,
+                              lunar_box_,
+                              output_->viewport()};
+        QWidget* w = targets[Uniform(0, static_cast<int>(std::size(targets)) - 1)];
+        const QPointF at = QRectF(w->rect()).center();
+        QWheelEvent wheel(at, w->mapToGlobal(at), QPoint(), QPoint(0, 120 * Uniform(-3, 3)),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        qApp->notify(w, &wheel);
+        return "wheel over " + w->objectName().toStdString();
+      }
+      case 23: {
+        QWidget* target = KeyTarget();
+        QTest::keyClick(target, Qt::Key_Return, Qt::ControlModifier);
+        // Ctrl+Return presses 确定.
+        return "click 确定 by Ctrl+Return in " + std::string(target->metaObject()->className()) +
+               " " + target->objectName().toStdString();
+      }
+      case 24:
+        QTest::keyClick(KeyTarget(), Qt::Key_F5);
+        return "F5";
+      case 25: {
+        QLineEdit* boxes[] = {matter_, birth_year_->lineEdit(), gender_->lineEdit(), hour_};
+        QLineEdit* box = boxes[Uniform(0, 3)];
+        QGuiApplication::clipboard()->setText(RandomText(Chance(50)));
+        box->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        return "paste into " + box->objectName().toStdString();
+      }
       default: {
         QWidget* focus = QApplication::focusWidget();
         QTest::keyClick(focus != nullptr ? focus : window_.get(),
@@ -550,6 +603,17 @@ class Monkey {
       }
     }
 
+    // One-line boxes never hold a line break, a tab or another control character.
+    for (const QString& text :
+         {matter_->text(), birth_year_->currentText(), gender_->currentText(), hour_->text()}) {
+      for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029) {
+          return Fail("a one-line box holds U+" + std::to_string(u));
+        }
+      }
+    }
+
     // Inputs and the program state.
     if (s.hour_number != orvane::ReadTruncatedNumber(hour_->text().toStdString())) {
       return Fail("HourNumber does not follow 小时框");
@@ -587,7 +651,7 @@ class Monkey {
     QString expected = QString::fromStdString(copy.chart_text);
     expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     expected = AsParagraphs(expected);
-    const bool chart_click = what == "click 确定";
+    const bool chart_click = what.rfind("click 确定", 0) == 0;
     if (chart_click && effects.made ? output != expected : output != previous_output_) {
       const QString& want = chart_click && effects.made ? expected : previous_output_;
       qsizetype at = 0;

@@ -3,14 +3,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QResource>
 #include <QScreen>
 #include <QShortcut>
 #include <QThread>
@@ -29,7 +27,6 @@
 #include "ui/output_box.h"
 #include "ui/qt_text.h"
 #include "ui/spin_buttons.h"
-#include "ui/style.h"
 #include "ui/x11_title.h"
 
 namespace orvane::ui {
@@ -44,8 +41,6 @@ const QColor kMatterTypedColour(0, 0, 0);
 // Disabled controls that still carry information (the cast lines, 爻临, 标签2): the style's
 // grey gives 1.5:1; this gives 11:1, and the font's thin strokes still draw at 5:1 and more.
 const QColor kDisabledInfoText(0x33, 0x33, 0x33);
-
-constexpr std::array<int, 4> kIconSizes = {16, 32, 48, 64};
 
 // The window's frame is the window manager's; the outer size stands in for it before show.
 constexpr QSize kOuterSize(570, 369);
@@ -108,26 +103,6 @@ void TakeWheelOnlyWithFocus(QWidget* w, QObject* filter) {
 }
 
 }  // namespace
-
-void ConfigureApplication() {
-  QGuiApplication::setDesktopFileName(QStringLiteral("io.github.orvane.Orvane"));
-  // Built in as raw pixels, so that start-up searches no icon theme and decodes no image; the
-  // theme's copy serves the desktop's menu.
-  QIcon icon;
-  for (const int size : kIconSizes) {
-    const QResource pixels(QStringLiteral(":/icons/%1.rgba").arg(size));
-    const QByteArray bytes = pixels.uncompressedData();
-    if (bytes.size() == 4LL * size * size) {
-      icon.addPixmap(QPixmap::fromImage(QImage(reinterpret_cast<const uchar*>(bytes.constData()),
-                                               size, size, QImage::Format_RGBA8888_Premultiplied)
-                                            .copy()));
-    }
-  }
-  QApplication::setWindowIcon(icon);
-  QApplication::setStyle(new WindowStyle);
-  InstallAccessibleComboBoxes();
-  QApplication::setFont(UiFont(kUiFontPixels));
-}
 
 MainWindow::MainWindow(const WindowOptions& options, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

@@ -33,9 +33,6 @@ inline constexpr const char* kUiFontFamily = "AR PL UMing CN";
 inline constexpr int kUiFontPixels = 12;
 inline constexpr int kCastPauseMs = 800;
 
-// Style and interface font for the whole program; call once before creating the window.
-void ConfigureApplication();
-
 struct WindowOptions {
   std::optional<QDateTime> now;      // the start-up clock; the current local time when empty
   std::optional<uint32_t> seed;      // the cast generator's seed; the millisecond tick when empty

@@ -3,19 +3,28 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFontInfo>
+#include <QIcon>
+#include <QImage>
 #include <QLibraryInfo>
+#include <QPixmap>
+#include <QResource>
 #include <QTranslator>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "ui/accessible_combo.h"
 #include "ui/main_window.h"
+#include "ui/style.h"
 
 namespace orvane::ui {
 namespace {
 
 QtMessageHandler previous_handler = nullptr;
+
+constexpr std::array<int, 4> kIconSizes = {16, 32, 48, 64};
 
 // Writes all of `text` to stdout; 1 with a message when that fails, else 0.
 int Print(const QString& text) {
@@ -53,6 +62,28 @@ void GuardMessages(QtMsgType type, const QMessageLogContext& context, const QStr
 }
 
 }  // namespace
+
+void ConfigureApplication() {
+  QGuiApplication::setDesktopFileName(QStringLiteral("io.github.orvane.Orvane"));
+  // Built in as raw pixels, so that start-up searches no icon theme and decodes no image; the
+  // theme's copy serves the desktop's menu.
+  QIcon icon;
+  for (const int size : kIconSizes) {
+    const QResource pixels(QStringLiteral(":/icons/%1.rgba").arg(size));
+    const QByteArray bytes = pixels.uncompressedData();
+    if (bytes.size() == 4LL * size * size) {
+      icon.addPixmap(QPixmap::fromImage(QImage(reinterpret_cast<const uchar*>(bytes.constData()),
+                                               size, size, QImage::Format_RGBA8888_Premultiplied)
+                                            .copy()));
+    }
+  }
+  QApplication::setWindowIcon(icon);
+  QApplication::setStyle(new WindowStyle);
+  InstallAccessibleComboBoxes();
+  QFont font(QString::fromLatin1(kUiFontFamily));
+  font.setPixelSize(kUiFontPixels);
+  QApplication::setFont(font);
+}
 
 std::optional<int> HandleCommandLine(int argc, char** argv) {
   if (argc <= 1) {

@@ -1,6 +1,6 @@
 // What the program does before and around creating its QApplication: the command line
 // (--help and --version only), a short message instead of Qt's abort when no display can be
-// opened, the platform choice, Qt's translations and the font check.
+// opened, the platform choice, the application's look, Qt's translations and the font check.
 #pragma once
 
 #include <QLocale>
@@ -25,6 +25,10 @@ QByteArray DefaultPlatform(const QByteArray& user_choice);
 // stderr and exit status 1 instead of Qt's abort; Qt's own connection warnings are held back.
 void BeginDisplayGuard();
 void EndDisplayGuard();
+
+// The icon, style, screen-reader interfaces and interface font for the whole program; call once
+// before creating the window.
+void ConfigureApplication();
 
 // Qt's own texts (the line edits' menus, the date box's popup) in the language of `locale`;
 // English needs none. False when no translation was found.

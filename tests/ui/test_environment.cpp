@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <memory>
 
-#include "ui/main_window.h"
+#include "ui/startup.h"
 
 namespace {
 

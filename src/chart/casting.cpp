@@ -1,5 +1,7 @@
 #include "chart/casting.h"
 
+#include "chart/program_state.h"
+
 namespace orvane {
 
 void Seed(CastRandom& random, uint32_t seed) noexcept { random.engine.seed(seed); }
@@ -8,6 +10,13 @@ void Seed(CastRandom& random, uint32_t seed) noexcept { random.engine.seed(seed)
 int NextRandom(CastRandom& random) noexcept { return static_cast<int>(random.engine() >> 17); }
 
 int DrawLineState(CastRandom& random) noexcept { return NextRandom(random) % 4 + 1; }
+
+int DrawCoinLineState(CastRandom& random) noexcept {
+  const int r = NextRandom(random);
+  const int sum = 6 + (r & 1) + ((r >> 1) & 1) + ((r >> 2) & 1);
+  constexpr int kStateOfSum[4] = {kOldYin, kYoungYang, kYoungYin, kOldYang};  // sums 6..9
+  return kStateOfSum[sum - 6];
+}
 
 std::string_view CastCaption(int k) noexcept {
   constexpr std::array<std::string_view, 6> kCaptions = {"第一次", "第二次", "第三次",

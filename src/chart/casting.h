@@ -20,6 +20,10 @@ int NextRandom(CastRandom& random) noexcept;  // 0..32767
 // One line state 1..4 from one draw: (r mod 4) + 1.
 int DrawLineState(CastRandom& random) noexcept;
 
+// One line state from three tossed coins, the low three bits of one draw: a coin showing yang
+// counts 3, yin 2. Sum 7 is 少阳, 8 少阴 (3/8 each), 9 老阳 and 6 老阴 (1/8 each).
+int DrawCoinLineState(CastRandom& random) noexcept;
+
 // The caption of 次数 while cast k (1..6) is made: "第一次" .. "第六次"; empty outside 1..6.
 std::string_view CastCaption(int k) noexcept;
 inline constexpr std::string_view kCastReadyCaption = "开始摇卦";

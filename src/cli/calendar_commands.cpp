@@ -34,70 +34,15 @@ constexpr const char* kTermsUsage =
 
 bool IsHelp(std::string_view arg) { return arg == "--help" || arg == "-h"; }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Reads 1..max_digits digits at text[pos]; advances pos.
-std::optional<int> ReadNumber(std::string_view text, std::size_t& pos, std::size_t min_digits,
-                              std::size_t max_digits) {
-  int value = 0;
-  std::size_t n = 0;
-  while (pos < text.size() && IsDigit(text[pos]) && n < max_digits) {
-    value = value * 10 + (text[pos] - '0');
-    ++pos;
-    ++n;
+// The arguments after the command name with a leading "--" (the end of the options) taken off;
+// `help` is set for a lone -h or --help before it.
+std::vector<std::string_view> Operands(int argc, char** argv, bool& help) {
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  help = !args.empty() && IsHelp(args[0]);
+  if (!args.empty() && args[0] == "--") {
+    args.erase(args.begin());
   }
-  if (n < min_digits) {
-    return std::nullopt;
-  }
-  return value;
-}
-
-enum class MomentError { kNone, kShape, kDate, kTime };
-
-// "YYYY-MM-DD HH:MM[:SS]" (month, day and hour may have one digit).
-MomentError ParseMoment(std::string_view text, DateTime& out) {
-  std::size_t pos = 0;
-  const auto year = ReadNumber(text, pos, 4, 4);
-  if (!year || pos >= text.size() || text[pos++] != '-') {
-    return MomentError::kShape;
-  }
-  const auto month = ReadNumber(text, pos, 1, 2);
-  if (!month || pos >= text.size() || text[pos++] != '-') {
-    return MomentError::kShape;
-  }
-  const auto day = ReadNumber(text, pos, 1, 2);
-  if (!day || pos >= text.size() || text[pos++] != ' ') {
-    return MomentError::kShape;
-  }
-  const auto hour = ReadNumber(text, pos, 1, 2);
-  if (!hour || pos >= text.size() || text[pos++] != ':') {
-    return MomentError::kShape;
-  }
-  const auto minute = ReadNumber(text, pos, 2, 2);
-  if (!minute) {
-    return MomentError::kShape;
-  }
-  std::optional<int> second = 0;
-  if (pos < text.size()) {
-    if (text[pos++] != ':') {
-      return MomentError::kShape;
-    }
-    second = ReadNumber(text, pos, 2, 2);
-    if (!second) {
-      return MomentError::kShape;
-    }
-  }
-  if (pos != text.size()) {
-    return MomentError::kShape;
-  }
-  if (*year < 1 || !IsValidDate(*year, *month, *day)) {
-    return MomentError::kDate;
-  }
-  if (*hour > 23 || *minute > 59 || *second > 59) {
-    return MomentError::kTime;
-  }
-  out = DateTime{CivilDate{*year, *month, *day}, *hour, *minute, *second};
-  return MomentError::kNone;
+  return args;
 }
 
 std::string_view ErrorText(MomentError error) {
@@ -163,11 +108,14 @@ void ForEachLine(std::FILE* in, Each&& each) {
 }  // namespace
 
 int RunCalendarCommand(int argc, char** argv) {
-  if (argc == 2 && IsHelp(argv[1])) {
-    std::fputs(kCalendarUsage, stdout);
-    return 0;
+  bool help = false;
+  const auto args = Operands(argc, argv, help);
+  Output output;
+  if (help && args.size() == 1) {
+    Write(output, kCalendarUsage);
+    return Finish(output, 0);
   }
-  if (argc != 1) {
+  if (!args.empty()) {
     return UsageError("calendar: takes no arguments; moments come on stdin");
   }
   // Lines are formatted into one reused buffer and written a mebibyte at a time.
@@ -187,43 +135,49 @@ int RunCalendarCommand(int argc, char** argv) {
       writer.Put('\n');
     }
     if (out.size() >= kFlushAt) {
-      std::fwrite(out.data(), 1, out.size(), stdout);
+      Write(output, out);
       out.clear();
     }
   });
   writer.Flush();
-  std::fwrite(out.data(), 1, out.size(), stdout);
-  return std::fflush(stdout) == 0 && !any_bad ? 0 : 1;
+  Write(output, out);
+  return Finish(output, any_bad ? 1 : 0);
 }
 
 int RunTermsCommand(int argc, char** argv) {
-  if (argc == 2 && IsHelp(argv[1])) {
-    std::fputs(kTermsUsage, stdout);
-    return 0;
+  bool help = false;
+  const auto args = Operands(argc, argv, help);
+  Output output;
+  if (help && args.size() == 1) {
+    Write(output, kTermsUsage);
+    return Finish(output, 0);
   }
-  if (argc != 2) {
+  if (args.size() != 1) {
     return UsageError("terms: expected one YEAR");
   }
-  const std::string_view arg = argv[1];
-  std::size_t pos = 0;
-  const auto year = ReadNumber(arg, pos, 1, 9);
-  if (!year || pos != arg.size()) {
-    return UsageError(IsValidUtf8(arg)
-                          ? "terms: YEAR must be a number, not '" + std::string(arg) + "'"
-                          : "terms: YEAR must be a number");
+  const std::string_view arg = args[0];
+  // Up to nine digits, so that the number cannot overflow before the range check.
+  const bool digits = !arg.empty() && arg.size() <= 9 &&
+                      arg.find_first_not_of("0123456789") == std::string_view::npos;
+  if (!digits) {
+    return UsageError("terms: YEAR must be a number" +
+                      (Quoted(arg).empty() ? "" : ", not" + Quoted(arg)));
   }
-  const auto terms = SolarTermsOfYear(*year);
+  const int year = std::stoi(std::string(arg));
+  const auto terms = SolarTermsOfYear(year);
   if (!terms) {
     return UsageError("terms: the table covers the years " + std::to_string(kFirstTermYear) + ".." +
                       std::to_string(kLastTermYear));
   }
+  std::string out;
   for (const SolarTerm& term : *terms) {
-    const DateTime& t = term.moment;
-    std::printf("%.*s\t%04d-%02d-%02d %02d:%02d:%02d\n", static_cast<int>(term.name.size()),
-                term.name.data(), t.date.year, t.date.month, t.date.day, t.hour, t.minute,
-                t.second);
+    out += term.name;
+    out += '\t';
+    AppendMoment(term.moment, true, out);
+    out += '\n';
   }
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  Write(output, out);
+  return Finish(output, 0);
 }
 
 }  // namespace orvane::cli

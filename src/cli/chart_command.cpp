@@ -3,50 +3,71 @@
 #include <getopt.h>
 #include <iconv.h>
 
+#include <array>
 #include <cerrno>
+#include <charconv>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "chart/casting.h"
 #include "chart/chart.h"
 #include "cli/cli_common.h"
 #include "tables/hexagrams.h"
-#include "tables/symbols.h"
 
 namespace orvane::cli {
 namespace {
 
+using Json = nlohmann::ordered_json;
+
 constexpr const char* kChartUsage =
-    "Usage: orvane-cli chart --lines DIGITS --date YYYY-MM-DD --hour TEXT --minute TEXT\n"
+    "Usage: orvane-cli chart --lines DIGITS|random|coins [--seed N]\n"
+    "                        [--date YYYY-MM-DD] [--hour TEXT] [--minute TEXT]\n"
     "                        [--birth-year TEXT] [--gender TEXT] [--matter TEXT]\n"
     "                        [--lunar-date YYYY-MM-DD] [--json] [--encoding utf-8|gbk]\n"
+    "       orvane-cli chart --batch < REQUESTS\n"
     "\n"
     "Casts the chart the window's 确定 button would show.\n"
     "\n"
     "  --lines DIGITS        six digits 1-4, lines 1 (bottom) to 6 (top):\n"
     "                        1 少阳, 2 少阴, 3 老阳, 4 老阴\n"
-    "  --date YYYY-MM-DD     the date of casting\n"
-    "  --hour TEXT           the hour box's text, read as the window reads it\n"
-    "  --minute TEXT         the minute box's text\n"
+    "  --lines random        draw the lines as the window's 次数 button does (each 1/4)\n"
+    "  --lines coins         draw them with three coins (少阳, 少阴 3/8; 老阳, 老阴 1/8)\n"
+    "  --seed N              seed of the draw, 0 to 4294967295 (default: from the clock)\n"
+    "  --date YYYY-MM-DD     the date of casting (default today)\n"
+    "  --hour TEXT           the hour box's text, read as the window reads it (default now)\n"
+    "  --minute TEXT         the minute box's text (default now)\n"
     "  --birth-year TEXT     the birth-year box's text (default 1974)\n"
     "  --gender TEXT         the gender box's text (default 男)\n"
     "  --matter TEXT         the matter; empty writes the default matter\n"
-    "  --lunar-date DATE     the lunar date box's date (default: the chart's date when\n"
-    "                        the box accepts it, 1901-02-19 to 2048-12-31, else today)\n"
-    "  --json                one JSON object with the intermediate values\n"
-    "  --encoding ENC        utf-8 (default) or gbk\n"
-    "  --help                this text\n"
+    "  --lunar-date DATE     the lunar date box's date, 1901-02-19 to 2048-12-31 (default the\n"
+    "                        chart's date; required for a date outside that range)\n"
+    "  --json                one line of JSON (docs/chart.schema.json), always UTF-8\n"
+    "  --batch               JSON Lines: one request object a line in, one chart object out\n"
+    "  --encoding ENC        utf-8 (default) or gbk, for the chart text\n"
+    "  -h, --help            this text\n"
     "\n"
-    "Exit codes: 0 chart written, 2 bad arguments.\n";
+    "Drawn lines go to stderr as \"lines: 411111\" with the chart text.\n"
+    "Exit codes: 0 chart written, 1 write error, 2 bad arguments (or a bad --batch line).\n";
 
+// A chart request as its texts were given: by options, or by the keys of one --batch line.
 struct ChartArgs {
-  std::optional<std::string> lines, date, hour, minute;
-  std::string birth_year = "1974";
-  std::string gender = "男";
-  std::string matter;
-  std::optional<std::string> lunar_date;
-  bool json = false;
-  bool gbk = false;
+  std::optional<std::string> lines, seed, date, hour, minute, birth_year, gender, matter,
+      lunar_date;
+};
+
+enum class Casting { kGiven, kRandom, kCoins };
+
+// The request as understood, with what the JSON reports of how it came about.
+struct ResolvedChart {
+  ChartRequest request;
+  Casting casting = Casting::kGiven;
+  std::optional<uint32_t> seed;
 };
 
 // UTF-8 to GBK; characters GBK lacks become '?'.
@@ -84,9 +105,331 @@ std::string ToGbk(const std::string& utf8) {
   return out;
 }
 
-std::optional<std::string> ParseArgs(int argc, char** argv, ChartArgs& args, bool& help) {
+std::optional<uint32_t> ParseSeed(std::string_view text) {
+  uint32_t seed = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, seed);
+  if (text.empty() || ec != std::errc() || ptr != end) {
+    return std::nullopt;
+  }
+  return seed;
+}
+
+// A seed from the clock; `index` keeps the seeds of one batch apart.
+uint32_t ClockSeed(uint64_t index) {
+  const auto ticks = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch() /
+                                           std::chrono::nanoseconds(1));
+  const uint64_t mixed = (ticks ^ (ticks >> 32)) + index * 0x9E3779B97F4A7C15ULL;
+  return static_cast<uint32_t>(mixed ^ (mixed >> 32));
+}
+
+// Turns the given texts into a request; the error names the option at fault.
+std::optional<std::string> Resolve(const ChartArgs& args, const DateTime& now, uint64_t index,
+                                   ResolvedChart& out) {
+  struct Text {
+    const char* name;
+    const std::optional<std::string>& value;
+  };
+  for (const Text t : {Text{"lines", args.lines}, Text{"seed", args.seed}, Text{"date", args.date},
+                       Text{"hour", args.hour}, Text{"minute", args.minute},
+                       Text{"birth-year", args.birth_year}, Text{"gender", args.gender},
+                       Text{"matter", args.matter}, Text{"lunar-date", args.lunar_date}}) {
+    if (!t.value) {
+      continue;
+    }
+    if (!IsValidUtf8(*t.value)) {
+      return std::string("--") + t.name + " is not valid UTF-8";
+    }
+    if (HasControlCharacter(*t.value)) {
+      return std::string("--") + t.name + " holds a control character (line break, tab, escape)";
+    }
+  }
+
+  if (!args.lines) {
+    return std::string("--lines is required (six digits 1 to 4, random or coins)");
+  }
+  ChartRequest& request = out.request;
+  const std::string& lines = *args.lines;
+  out.casting = lines == "random"  ? Casting::kRandom
+                : lines == "coins" ? Casting::kCoins
+                                   : Casting::kGiven;
+  if (out.casting == Casting::kGiven) {
+    if (lines.size() != 6 || lines.find_first_not_of("1234") != std::string::npos) {
+      return "--lines takes six digits 1 to 4, lines 1 (bottom) to 6 (top), or random or coins, "
+             "not" +
+             Quoted(lines);
+    }
+    if (args.seed) {
+      return std::string("--seed is for --lines random or coins");
+    }
+    for (int k = 1; k <= 6; ++k) {
+      request.line_states[static_cast<std::size_t>(k)] =
+          lines[static_cast<std::size_t>(k - 1)] - '0';
+    }
+  } else {
+    if (args.seed) {
+      out.seed = ParseSeed(*args.seed);
+      if (!out.seed) {
+        return "--seed takes a number from 0 to 4294967295, not" + Quoted(*args.seed);
+      }
+    } else {
+      out.seed = ClockSeed(index);
+    }
+    CastRandom random;
+    Seed(random, *out.seed);
+    for (int k = 1; k <= 6; ++k) {
+      request.line_states[static_cast<std::size_t>(k)] =
+          out.casting == Casting::kRandom ? DrawLineState(random) : DrawCoinLineState(random);
+    }
+  }
+
+  request.date = now.date;
+  if (args.date) {
+    const auto date = ParseDate(*args.date);
+    if (!date) {
+      return "--date takes a real date as YYYY-MM-DD, not" + Quoted(*args.date);
+    }
+    request.date = *date;
+  }
+  request.hour_text = args.hour ? *args.hour : std::to_string(now.hour);
+  request.minute_text = args.minute ? *args.minute : std::to_string(now.minute);
+  request.birth_year_text = args.birth_year ? *args.birth_year : std::string(kDefaultBirthYear);
+  request.gender_text = args.gender ? *args.gender : std::string(kDefaultGender);
+  request.matter_text = args.matter ? *args.matter : std::string();
+
+  const std::string range =
+      DateText(kLunarBoxFirstDate) + std::string(" to ") + DateText(kLunarBoxLastDate);
+  if (args.lunar_date) {
+    const auto parsed = ParseDate(*args.lunar_date);
+    if (!parsed || !LunarBoxAccepts(*parsed)) {
+      return "--lunar-date takes a date from " + range + ", not" + Quoted(*args.lunar_date);
+    }
+    request.lunar_box_date = *parsed;
+  } else if (LunarBoxAccepts(request.date)) {
+    request.lunar_box_date = request.date;
+  } else {
+    // The window would show whatever day its lunar box last held: no output may depend on that.
+    return "--date " + DateText(request.date) + " lies outside the calendar (" + range +
+           "); give the lunar date box's date with --lunar-date";
+  }
+  return std::nullopt;
+}
+
+// The bytes of GBK columns [from, from + width) of a chart row.
+std::string_view Columns(std::string_view row, std::size_t from, std::size_t width) {
+  std::size_t column = 0;
+  std::size_t i = 0;
+  std::size_t begin = row.size();
+  while (i < row.size() && column < from + width) {
+    if (column == from) {
+      begin = i;
+    }
+    std::size_t length = 1;
+    if (static_cast<unsigned char>(row[i]) >= 0x80) {
+      while (i + length < row.size() &&
+             (static_cast<unsigned char>(row[i + length]) & 0xC0) == 0x80) {
+        ++length;
+      }
+    }
+    column += length == 1 ? 1 : 2;
+    i += length;
+  }
+  return begin < i ? row.substr(begin, i - begin) : std::string_view();
+}
+
+std::string_view TrimSpaces(std::string_view text) {
+  constexpr std::string_view kIdeographicSpace = "　";
+  for (;;) {
+    if (text.starts_with(' ')) {
+      text.remove_prefix(1);
+    } else if (text.starts_with(kIdeographicSpace)) {
+      text.remove_prefix(kIdeographicSpace.size());
+    } else if (text.ends_with(' ')) {
+      text.remove_suffix(1);
+    } else {
+      return text;
+    }
+  }
+}
+
+// A relative, a stem, a branch and an element, 10 columns: "父母辛丑土".
+Json NajiaCells(std::string_view cell) {
+  return Json{{"relative", std::string(Columns(cell, 0, 4))},
+              {"stem", std::string(Columns(cell, 4, 2))},
+              {"branch", std::string(Columns(cell, 6, 2))},
+              {"element", std::string(Columns(cell, 8, 2))}};
+}
+
+// The six rows' cells, read back from the chart text by the layout's columns, so that every
+// value is the text the chart prints.
+Json LineCells(const ProgramState& s, const std::vector<std::string_view>& text_lines) {
+  const ChartLayout layout = ChooseLayout(s.primary_row, s.has_moving_lines);
+  std::size_t hidden_at = 0;  // 0: the layout has no hidden column
+  std::size_t line_at = 6;
+  if (layout == ChartLayout::kStaticHidden) {
+    hidden_at = 6;
+    line_at = 16;
+  } else if (layout == ChartLayout::kMovingHidden) {
+    hidden_at = 5;
+    line_at = 15;
+  }
+  constexpr std::size_t kFirstRow = 9;  // six header lines, an empty one, caption, heading
+  Json lines = Json::array();
+  for (int k = 1; k <= 6; ++k) {
+    const std::size_t row_index = kFirstRow + static_cast<std::size_t>(6 - k);
+    const std::string_view row = row_index < text_lines.size() ? text_lines[row_index] : "";
+    const int state = s.line_states[static_cast<std::size_t>(k)];
+    const std::string_view line_text = Columns(row, line_at, 26);
+    Json line = {{"line", k},
+                 {"state", state},
+                 {"moving", IsMoving(state)},
+                 {"spirit", std::string(Columns(row, 0, 4))}};
+    const Json najia = NajiaCells(Columns(line_text, 12, 10));
+    for (const auto& [key, value] : najia.items()) {
+      line[key] = value;
+    }
+    line["mark"] = std::string(TrimSpaces(Columns(line_text, 22, 4)));
+    const std::string_view hidden = hidden_at != 0 ? Columns(row, hidden_at, 10) : "";
+    line["hidden"] = TrimSpaces(hidden).empty() ? Json(nullptr) : NajiaCells(hidden);
+    if (s.has_moving_lines && IsMoving(state)) {
+      const std::string_view changed = Columns(row, line_at + 30, 26);
+      Json c = {{"relative", std::string(TrimSpaces(Columns(changed, 10, 6)))},
+                {"stem", std::string(Columns(changed, 16, 2))},
+                {"branch", std::string(Columns(changed, 18, 2))},
+                {"element", std::string(Columns(changed, 20, 2))},
+                {"mark", std::string(TrimSpaces(Columns(changed, 22, 4)))}};
+      line["changed"] = c;
+    } else {
+      line["changed"] = nullptr;
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// "乾宫：乾为天（六冲）" as its palace, name and caption.
+Json HexagramJson(const std::string& code, int row) {
+  const std::string_view caption =
+      GetHexagramTables().hexagram[static_cast<std::size_t>(row)][kPalaceCaption];
+  constexpr std::string_view kColon = "：";
+  constexpr std::string_view kOpen = "（";
+  constexpr std::string_view kClose = "）";
+  const std::size_t colon = caption.find(kColon);
+  const std::string_view palace = caption.substr(0, colon);
+  std::string_view name = caption.substr(colon + kColon.size());
+  std::string_view note;
+  if (const std::size_t open = name.find(kOpen); open != std::string_view::npos) {
+    note = name.substr(open + kOpen.size());
+    note.remove_suffix(note.ends_with(kClose) ? kClose.size() : 0);
+    name = name.substr(0, open);
+  }
+  return Json{{"code", code},
+              {"name", std::string(name)},
+              {"palace", std::string(palace)},
+              {"caption", std::string(note)}};
+}
+
+// The text after `label` in a header line, up to `end` or the line's end.
+std::string Field(std::string_view line, std::string_view label, std::string_view end = "  ") {
+  const std::size_t at = line.find(label);
+  if (at == std::string_view::npos) {
+    return {};
+  }
+  std::string_view rest = line.substr(at + label.size());
+  return std::string(rest.substr(0, rest.find(end)));
+}
+
+Json ChartJson(const ProgramState& s, const ResolvedChart& chart) {
+  std::vector<std::string_view> text_lines;
+  const std::string_view text = s.chart_text;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = text.find("\r\n", start);
+    text_lines.push_back(text.substr(start, end - start));
+    start = end == std::string_view::npos ? text.size() : end + 2;
+  }
+  const auto header = [&](std::size_t i) { return i < text_lines.size() ? text_lines[i] : ""; };
+
+  const ChartRequest& r = chart.request;
+  std::string lines_given;
+  for (int k = 1; k <= 6; ++k) {
+    lines_given += static_cast<char>('0' + r.line_states[static_cast<std::size_t>(k)]);
+  }
+  std::string date;
+  AppendDate(r.date, date);
+  std::string moment;
+  AppendMoment(s.divination_time, false, moment);
+  const char* casting_names[] = {"given", "random", "coins"};
+  const char* layout_names[] = {"static", "static-hidden", "moving", "moving-hidden"};
+  const std::string_view voids = header(4);
+  const std::string void_list = Field(voids, ":", "\r\n");
+  std::array<std::string, 4> void_pairs;
+  for (std::size_t i = 0, start = 0; i < 4; ++i) {
+    const std::size_t end = void_list.find("  ", start);
+    void_pairs[i] = void_list.substr(start, end - start);
+    start = end == std::string::npos ? void_list.size() : end + 2;
+  }
+  const std::string noble = Field(header(5), "贵人─");
+  const std::size_t comma = noble.find(',');
+
+  return Json{
+      {"schema_version", 1},
+      {"request",
+       {{"lines", lines_given},
+        {"casting", casting_names[static_cast<int>(chart.casting)]},
+        {"seed", chart.seed ? Json(*chart.seed) : Json(nullptr)},
+        {"date", date},
+        {"hour", r.hour_text},
+        {"minute", r.minute_text},
+        {"moment", moment},
+        {"birth_year", s.birth_year_text},
+        {"gender", s.gender_text},
+        {"matter", s.matter_text},
+        {"lunar_date", DateText(r.lunar_box_date)}}},
+      {"lunar",
+       {{"date", DateText(r.lunar_box_date)},
+        {"year", std::string(YearText(r.lunar_box_date))},
+        {"month", std::string(MonthName(r.lunar_box_date))},
+        {"day", std::string(DayName(r.lunar_box_date))}}},
+      {"pillars",
+       {{"year", std::string(s.pillars.year)},
+        {"month", std::string(s.pillars.month)},
+        {"day", std::string(s.pillars.day)},
+        {"hour", std::string(s.pillars.hour)}}},
+      {"voids",
+       {{"year", void_pairs[0]},
+        {"month", void_pairs[1]},
+        {"day", void_pairs[2]},
+        {"hour", void_pairs[3]}}},
+      {"markers",
+       {{"horse", Field(header(5), "驿马─")},
+        {"peach_blossom", Field(header(5), "桃花─")},
+        {"prosperity", Field(header(5), "日禄─")},
+        {"noble",
+         {noble.substr(0, comma), comma == std::string::npos ? "" : noble.substr(comma + 1)}}}},
+      {"primary", HexagramJson(s.primary_code, s.primary_row)},
+      {"changed", s.has_moving_lines ? HexagramJson(s.changed_code, s.changed_row) : Json(nullptr)},
+      {"layout", layout_names[static_cast<int>(ChooseLayout(s.primary_row, s.has_moving_lines))]},
+      {"lines", LineCells(s, text_lines)},
+      {"chart_text", s.chart_text},
+  };
+}
+
+std::string JsonLine(const Json& j) {
+  return j.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+struct Options {
+  ChartArgs args;
+  bool json = false;
+  bool batch = false;
+  bool gbk = false;
+  bool help = false;
+};
+
+std::optional<std::string> ParseArgs(int argc, char** argv, Options& o) {
   enum : int {
     kLines = 1000,
+    kSeed,
     kDate,
     kHour,
     kMinute,
@@ -95,11 +438,13 @@ std::optional<std::string> ParseArgs(int argc, char** argv, ChartArgs& args, boo
     kMatter,
     kLunarDate,
     kJson,
+    kBatch,
     kEncoding,
     kHelp
   };
   static const option kOptions[] = {
       {"lines", required_argument, nullptr, kLines},
+      {"seed", required_argument, nullptr, kSeed},
       {"date", required_argument, nullptr, kDate},
       {"hour", required_argument, nullptr, kHour},
       {"minute", required_argument, nullptr, kMinute},
@@ -108,6 +453,7 @@ std::optional<std::string> ParseArgs(int argc, char** argv, ChartArgs& args, boo
       {"matter", required_argument, nullptr, kMatter},
       {"lunar-date", required_argument, nullptr, kLunarDate},
       {"json", no_argument, nullptr, kJson},
+      {"batch", no_argument, nullptr, kBatch},
       {"encoding", required_argument, nullptr, kEncoding},
       {"help", no_argument, nullptr, kHelp},
       {nullptr, 0, nullptr, 0},
@@ -115,201 +461,212 @@ std::optional<std::string> ParseArgs(int argc, char** argv, ChartArgs& args, boo
   opterr = 0;
   optind = 0;  // full re-initialisation, so that a second run in one process parses afresh
   int c = 0;
-  while ((c = getopt_long(argc, argv, "+:", kOptions, nullptr)) != -1) {
+  while ((c = getopt_long(argc, argv, "+:h", kOptions, nullptr)) != -1) {
     if (c == '?' || c == ':') {
-      const std::string name = optind >= 1 && optind <= argc ? argv[optind - 1] : "";
-      if (!IsValidUtf8(name)) {
-        return c == '?' ? "unknown option" : "missing value";
+      // A short option names itself in optopt; a long one is the argument just passed.
+      std::string name;
+      if (c == '?' && optopt > 0 && optopt < 0x80) {
+        name = std::string("-") + static_cast<char>(optopt);
+      } else if (optind >= 1 && optind <= argc) {
+        name = argv[optind - 1];
       }
-      return c == '?' ? "unknown option '" + name + "'" : "option '" + name + "' needs a value";
+      return c == '?' ? "unknown option" + Quoted(name)
+                      : "option" + Quoted(name) + " needs a value";
     }
     const std::string value = optarg != nullptr ? optarg : "";
-    if (!IsValidUtf8(value)) {
-      return "the value of an option is not valid UTF-8";
-    }
     switch (c) {
       case kLines:
-        args.lines = value;
+        o.args.lines = value;
+        break;
+      case kSeed:
+        o.args.seed = value;
         break;
       case kDate:
-        args.date = value;
+        o.args.date = value;
         break;
       case kHour:
-        args.hour = value;
+        o.args.hour = value;
         break;
       case kMinute:
-        args.minute = value;
+        o.args.minute = value;
         break;
       case kBirthYear:
-        args.birth_year = value;
+        o.args.birth_year = value;
         break;
       case kGender:
-        args.gender = value;
+        o.args.gender = value;
         break;
       case kMatter:
-        args.matter = value;
+        o.args.matter = value;
         break;
       case kLunarDate:
-        args.lunar_date = value;
+        o.args.lunar_date = value;
         break;
       case kJson:
-        args.json = true;
+        o.json = true;
+        break;
+      case kBatch:
+        o.batch = true;
         break;
       case kEncoding:
         if (value == "utf-8" || value == "UTF-8" || value == "utf8") {
-          args.gbk = false;
+          o.gbk = false;
         } else if (value == "gbk" || value == "GBK") {
-          args.gbk = true;
+          o.gbk = true;
         } else {
-          return "--encoding takes utf-8 or gbk, not '" + value + "'";
+          return "--encoding takes utf-8 or gbk, not" + Quoted(value);
         }
         break;
+      case 'h':
       case kHelp:
-        help = true;
+        o.help = true;
         break;
       default:
         return "unknown option";
     }
   }
   if (optind < argc) {
-    const std::string extra = argv[optind];
-    return IsValidUtf8(extra) ? "unexpected argument '" + extra + "'" : "unexpected argument";
+    return "unexpected argument" + Quoted(argv[optind]);
   }
   return std::nullopt;
 }
 
-nlohmann::json PillarJson(int stem, int branch) {
-  return nlohmann::json{{"stem", stem}, {"branch", branch}};
+// One --batch line's object into the texts of a request; numbers are taken for the keys that
+// hold numbers.
+std::optional<std::string> BatchArgs(const Json& line, ChartArgs& args) {
+  if (!line.is_object()) {
+    return std::string("not a JSON object");
+  }
+  struct Key {
+    std::string_view name;
+    std::optional<std::string> ChartArgs::*field;
+    bool number;
+  };
+  static constexpr std::array<Key, 9> kKeys = {{
+      {"lines", &ChartArgs::lines, false},
+      {"date", &ChartArgs::date, false},
+      {"hour", &ChartArgs::hour, true},
+      {"minute", &ChartArgs::minute, true},
+      {"birth-year", &ChartArgs::birth_year, true},
+      {"gender", &ChartArgs::gender, false},
+      {"matter", &ChartArgs::matter, false},
+      {"lunar-date", &ChartArgs::lunar_date, false},
+      {"seed", &ChartArgs::seed, true},
+  }};
+  for (const auto& [name, value] : line.items()) {
+    const Key* key = nullptr;
+    for (const Key& k : kKeys) {
+      key = k.name == name ? &k : key;
+    }
+    if (key == nullptr) {
+      return "unknown key" + Quoted(name);
+    }
+    if (value.is_string()) {
+      args.*(key->field) = value.get<std::string>();
+    } else if (key->number && value.is_number()) {
+      args.*(key->field) = value.dump();  // as JSON writes it: 10, -1, 7.5
+    } else {
+      return "\"" + std::string(key->name) + "\" takes a string" +
+             (key->number ? " or a number" : "");
+    }
+  }
+  return std::nullopt;
 }
 
-nlohmann::json ChartJson(const ProgramState& s, CivilDate lunar_box_date) {
-  const HexagramTables& t = GetHexagramTables();
-  const CalendarState& c = s.calendar;
-  nlohmann::json hour_stems = nlohmann::json::array();
-  for (int i = 1; i <= 12; ++i) {
-    hour_stems.push_back(c.hour_stems[static_cast<std::size_t>(i)]);
+int RunBatch() {
+  Output output;
+  ProgramState state;
+  std::string out;
+  constexpr std::size_t kFlushAt = 1 << 16;
+  char* buffer = nullptr;
+  std::size_t capacity = 0;
+  bool any_bad = false;
+  uint64_t number = 0;
+  ssize_t length = 0;
+  while ((length = getline(&buffer, &capacity, stdin)) >= 0) {
+    ++number;
+    std::string_view text(buffer, static_cast<std::size_t>(length));
+    if (text.ends_with('\n')) {
+      text.remove_suffix(1);
+    }
+    if (text.ends_with('\r')) {
+      text.remove_suffix(1);
+    }
+    std::optional<std::string> error;
+    ResolvedChart chart;
+    if (!IsValidUtf8(text)) {
+      error = "the line is not valid UTF-8";
+    } else {
+      const Json line = Json::parse(text, nullptr, false);
+      ChartArgs args;
+      if (line.is_discarded()) {
+        error = "not JSON";
+      } else if (!(error = BatchArgs(line, args))) {
+        error = Resolve(args, Now(), number, chart);
+      }
+    }
+    if (error) {
+      any_bad = true;
+      out += JsonLine(Json{{"line", number}, {"error", *error}});
+    } else {
+      MakeChartFromRequest(state, chart.request);
+      out += JsonLine(ChartJson(state, chart));
+    }
+    if (out.size() >= kFlushAt) {
+      Write(output, out);
+      out.clear();
+      if (output.error != 0) {
+        break;  // nothing more can reach the file
+      }
+    }
   }
-  nlohmann::json states = nlohmann::json::array();
-  for (int k = 1; k <= 6; ++k) {
-    states.push_back(s.line_states[static_cast<std::size_t>(k)]);
-  }
-  nlohmann::json spirits = nlohmann::json::array();
-  for (const auto& name : s.spirits) {
-    spirits.push_back(std::string(name));
-  }
-  const char* layout_names[] = {"static", "static-hidden", "moving", "moving-hidden"};
-  const auto layout = static_cast<int>(ChooseLayout(s.primary_row, s.has_moving_lines));
-  const DateTime& d = s.divination_time;
-  char time_text[40];
-  std::snprintf(time_text, sizeof time_text, "%04d-%02d-%02d %02d:%02d:%02d", d.date.year,
-                d.date.month, d.date.day, d.hour, d.minute, d.second);
-  char lunar_date[16];
-  std::snprintf(lunar_date, sizeof lunar_date, "%04d-%02d-%02d", lunar_box_date.year,
-                lunar_box_date.month, lunar_box_date.day);
-  return nlohmann::json{
-      {"line_states", states},
-      {"primary_code", s.primary_code},
-      {"changed_code", s.changed_code},
-      {"has_moving_lines", s.has_moving_lines},
-      {"primary_row", s.primary_row},
-      {"changed_row", s.changed_row},
-      {"primary_name", t.hexagram[static_cast<std::size_t>(s.primary_row)][kPalaceCaption]},
-      {"changed_name", t.hexagram[static_cast<std::size_t>(s.changed_row)][kPalaceCaption]},
-      {"divination_time", time_text},
-      {"hour_number", s.hour_number},
-      {"birth_year", s.birth_year_text},
-      {"gender", s.gender_text},
-      {"matter", s.matter_text},
-      {"calendar",
-       {{"year", PillarJson(c.year_stem, c.year_branch)},
-        {"month", PillarJson(c.month_stem, c.month_branch)},
-        {"day", PillarJson(c.day_stem, c.day_branch)},
-        {"hour", PillarJson(c.HourStem(), c.hour_branch)},
-        {"hour_stems", hour_stems}}},
-      {"pillars",
-       {{"year", std::string(s.pillars.year)},
-        {"month", std::string(s.pillars.month)},
-        {"day", std::string(s.pillars.day)},
-        {"hour", std::string(s.pillars.hour)}}},
-      {"lunar",
-       {{"date", lunar_date},
-        {"year_text", std::string(YearText(lunar_box_date))},
-        {"month_name", std::string(MonthName(lunar_box_date))},
-        {"day_name", std::string(DayName(lunar_box_date))},
-        {"display", LunarDisplayText(lunar_box_date)}}},
-      {"markers",
-       {{"horse", s.markers.horse_branch},
-        {"peach_blossom", s.markers.peach_blossom_branch},
-        {"prosperity", s.markers.prosperity_branch},
-        {"noble", {s.markers.noble_branch1, s.markers.noble_branch2}}}},
-      {"spirits", spirits},
-      {"layout", layout_names[layout]},
-      {"chart_text", s.chart_text},
-  };
+  std::free(buffer);  // NOLINT(cppcoreguidelines-no-malloc): getline's buffer
+  Write(output, out);
+  return Finish(output, any_bad ? 2 : 0);
 }
 
 }  // namespace
 
 int RunChartCommand(int argc, char** argv) {
-  ChartArgs args;
-  bool help = false;
-  if (const auto error = ParseArgs(argc, argv, args, help)) {
+  Options o;
+  if (const auto error = ParseArgs(argc, argv, o)) {
     return UsageError("chart: " + *error);
   }
-  if (help) {
-    std::fputs(kChartUsage, stdout);
-    return 0;
+  Output output;
+  if (o.help) {
+    Write(output, kChartUsage);
+    return Finish(output, 0);
   }
-  if (!args.lines) {
-    return UsageError("chart: --lines is required");
+  if (o.gbk && (o.json || o.batch)) {
+    return UsageError("chart: --encoding gbk is for the chart text; JSON is always UTF-8");
   }
-  if (args.lines->size() != 6 || args.lines->find_first_not_of("1234") != std::string::npos) {
-    return UsageError("chart: --lines takes six digits 1 to 4, lines 1 (bottom) to 6 (top)");
-  }
-  if (!args.date) {
-    return UsageError("chart: --date is required");
-  }
-  const auto date = ParseDate(*args.date);
-  if (!date) {
-    return UsageError("chart: --date takes a real date as YYYY-MM-DD, not '" + *args.date + "'");
-  }
-  if (!args.hour || !args.minute) {
-    return UsageError(std::string("chart: --") + (args.hour ? "minute" : "hour") + " is required");
-  }
-  CivilDate lunar_date{};
-  if (args.lunar_date) {
-    const auto parsed = ParseDate(*args.lunar_date);
-    if (!parsed || !LunarBoxAccepts(*parsed)) {
-      return UsageError("chart: --lunar-date takes a date from 1901-02-19 to 2048-12-31, not '" +
-                        *args.lunar_date + "'");
+  if (o.batch) {
+    const ChartArgs& a = o.args;
+    if (o.json || a.lines || a.seed || a.date || a.hour || a.minute || a.birth_year || a.gender ||
+        a.matter || a.lunar_date) {
+      return UsageError("chart: --batch takes every request from stdin, not from options");
     }
-    lunar_date = *parsed;
-  } else {
-    lunar_date = LunarBoxAccepts(*date) ? *date : Today();
+    return RunBatch();
   }
-
-  ChartRequest request;
-  for (int k = 1; k <= 6; ++k) {
-    request.line_states[static_cast<std::size_t>(k)] =
-        (*args.lines)[static_cast<std::size_t>(k - 1)] - '0';
+  ResolvedChart chart;
+  if (const auto error = Resolve(o.args, Now(), 0, chart)) {
+    return UsageError("chart: " + *error);
   }
-  request.date = *date;
-  request.hour_text = *args.hour;
-  request.minute_text = *args.minute;
-  request.birth_year_text = args.birth_year;
-  request.gender_text = args.gender;
-  request.matter_text = args.matter;
-  request.lunar_box_date = lunar_date;
   ProgramState state;
-  MakeChartFromRequest(state, request);
-
-  std::string out =
-      args.json ? ChartJson(state, request.lunar_box_date).dump(2) + "\n" : state.chart_text;
-  if (args.gbk) {
-    out = ToGbk(out);
+  MakeChartFromRequest(state, chart.request);
+  if (o.json) {
+    Write(output, JsonLine(ChartJson(state, chart)));
+    return Finish(output, 0);
   }
-  std::fwrite(out.data(), 1, out.size(), stdout);
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  if (chart.casting != Casting::kGiven) {
+    std::string drawn = "lines: ";
+    for (int k = 1; k <= 6; ++k) {
+      drawn += static_cast<char>('0' + chart.request.line_states[static_cast<std::size_t>(k)]);
+    }
+    std::fprintf(stderr, "%s\n", drawn.c_str());
+  }
+  Write(output, o.gbk ? ToGbk(state.chart_text) : state.chart_text);
+  return Finish(output, 0);
 }
 
 }  // namespace orvane::cli

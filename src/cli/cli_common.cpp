@@ -1,6 +1,10 @@
 #include "cli/cli_common.h"
 
+#include <stdio_ext.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 namespace orvane::cli {
@@ -51,42 +55,175 @@ bool IsValidUtf8(std::string_view text) noexcept {
   return true;
 }
 
-std::optional<CivilDate> ParseDate(std::string_view text) noexcept {
-  // Fields of 4, 1-2 and 1-2 ASCII digits.
-  int fields[3] = {0, 0, 0};
-  int field = 0;
-  int digits = 0;
-  for (const char ch : text) {
-    if (ch == '-') {
-      if (digits == 0 || field == 2) {
-        return std::nullopt;
+bool HasControlCharacter(std::string_view text) noexcept {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0x20 || b == 0x7F) {
+      return true;
+    }
+    // U+0080..U+009F are C2 80..C2 9F in UTF-8.
+    if (b == 0xC2 && i + 1 < text.size()) {
+      const auto next = static_cast<unsigned char>(text[i + 1]);
+      if (next >= 0x80 && next <= 0x9F) {
+        return true;
       }
-      ++field;
-      digits = 0;
-      continue;
     }
-    if (ch < '0' || ch > '9') {
-      return std::nullopt;
-    }
-    if (++digits > (field == 0 ? 4 : 2)) {
-      return std::nullopt;
-    }
-    fields[field] = fields[field] * 10 + (ch - '0');
   }
-  if (field != 2 || digits == 0) {
-    return std::nullopt;
-  }
-  if (!IsValidDate(fields[0], fields[1], fields[2]) || fields[0] < 1) {
-    return std::nullopt;
-  }
-  return CivilDate{fields[0], fields[1], fields[2]};
+  return false;
 }
 
-CivilDate Today() noexcept {
+std::string Quoted(std::string_view text) {
+  if (!IsValidUtf8(text) || HasControlCharacter(text)) {
+    return {};
+  }
+  return " '" + std::string(text) + "'";
+}
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads min_digits..max_digits ASCII digits at text[pos] and advances pos past them.
+std::optional<int> ReadDigits(std::string_view text, std::size_t& pos, std::size_t min_digits,
+                              std::size_t max_digits) noexcept {
+  int value = 0;
+  std::size_t n = 0;
+  while (pos < text.size() && IsDigit(text[pos]) && n < max_digits) {
+    value = value * 10 + (text[pos] - '0');
+    ++pos;
+    ++n;
+  }
+  if (n < min_digits) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+bool Expect(std::string_view text, std::size_t& pos, char c) noexcept {
+  if (pos >= text.size() || text[pos] != c) {
+    return false;
+  }
+  ++pos;
+  return true;
+}
+
+// The date part of both forms; kDate for well-shaped fields naming no date.
+MomentError ReadDate(std::string_view text, std::size_t& pos, CivilDate& out) noexcept {
+  const auto year = ReadDigits(text, pos, 4, 4);
+  if (!year || !Expect(text, pos, '-')) {
+    return MomentError::kShape;
+  }
+  const auto month = ReadDigits(text, pos, 1, 2);
+  if (!month || !Expect(text, pos, '-')) {
+    return MomentError::kShape;
+  }
+  const auto day = ReadDigits(text, pos, 1, 2);
+  if (!day) {
+    return MomentError::kShape;
+  }
+  out = CivilDate{*year, *month, *day};
+  return *year >= 1 && IsValidDate(*year, *month, *day) ? MomentError::kNone : MomentError::kDate;
+}
+
+}  // namespace
+
+std::optional<CivilDate> ParseDate(std::string_view text) noexcept {
+  std::size_t pos = 0;
+  CivilDate date{};
+  if (ReadDate(text, pos, date) != MomentError::kNone || pos != text.size()) {
+    return std::nullopt;
+  }
+  return date;
+}
+
+MomentError ParseMoment(std::string_view text, DateTime& out) noexcept {
+  std::size_t pos = 0;
+  CivilDate date{};
+  const MomentError date_error = ReadDate(text, pos, date);
+  if (date_error == MomentError::kShape || !Expect(text, pos, ' ')) {
+    return MomentError::kShape;
+  }
+  const auto hour = ReadDigits(text, pos, 1, 2);
+  if (!hour || !Expect(text, pos, ':')) {
+    return MomentError::kShape;
+  }
+  const auto minute = ReadDigits(text, pos, 2, 2);
+  if (!minute) {
+    return MomentError::kShape;
+  }
+  std::optional<int> second = 0;
+  if (pos < text.size()) {
+    if (!Expect(text, pos, ':') || !(second = ReadDigits(text, pos, 2, 2))) {
+      return MomentError::kShape;
+    }
+  }
+  if (pos != text.size()) {
+    return MomentError::kShape;
+  }
+  if (date_error != MomentError::kNone) {
+    return date_error;
+  }
+  if (*hour > 23 || *minute > 59 || *second > 59) {
+    return MomentError::kTime;
+  }
+  out = DateTime{date, *hour, *minute, *second};
+  return MomentError::kNone;
+}
+
+void AppendDate(CivilDate date, std::string& out) {
+  char text[32];
+  const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+  out.append(text, static_cast<std::size_t>(n));
+}
+
+void AppendMoment(const DateTime& moment, bool with_seconds, std::string& out) {
+  AppendDate(moment.date, out);
+  char text[16];
+  const int n = with_seconds
+                    ? std::snprintf(text, sizeof text, " %02d:%02d:%02d", moment.hour,
+                                    moment.minute, moment.second)
+                    : std::snprintf(text, sizeof text, " %02d:%02d", moment.hour, moment.minute);
+  out.append(text, static_cast<std::size_t>(n));
+}
+
+std::string DateText(CivilDate date) {
+  std::string text;
+  AppendDate(date, text);
+  return text;
+}
+
+DateTime Now() noexcept {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  return CivilDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+  return DateTime{CivilDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday}, local.tm_hour,
+                  local.tm_min, 0};
+}
+
+void Write(Output& out, std::string_view bytes) noexcept {
+  if (out.error != 0 || bytes.empty()) {
+    return;
+  }
+  errno = 0;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) {
+    out.error = errno != 0 ? errno : EIO;
+  }
+}
+
+int Finish(Output& out, int code) noexcept {
+  if (out.error == 0) {
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+      out.error = errno != 0 ? errno : EIO;
+    }
+  }
+  if (out.error == 0) {
+    return code;
+  }
+  // What is left in the buffer cannot be written either; dropping it keeps exit quiet.
+  __fpurge(stdout);
+  std::fprintf(stderr, "orvane-cli: write error: %s\n", std::strerror(out.error));
+  return 1;
 }
 
 }  // namespace orvane::cli

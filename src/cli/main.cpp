@@ -1,5 +1,4 @@
-#include <cstdio>
-#include <cstring>
+#include <string>
 #include <string_view>
 
 #include "cli/calendar_commands.h"
@@ -26,13 +25,14 @@ int main(int argc, char** argv) {
     return orvane::cli::UsageError("missing command (chart, calendar or terms)");
   }
   const std::string_view command = argv[1];
+  orvane::cli::Output output;
   if (command == "--help" || command == "-h" || command == "help") {
-    std::fputs(kUsage, stdout);
-    return 0;
+    Write(output, kUsage);
+    return Finish(output, 0);
   }
   if (command == "--version" || command == "-V") {
-    std::printf("orvane-cli %s\n", orvane::cli::kVersion);
-    return 0;
+    Write(output, std::string("orvane-cli ") + orvane::cli::kVersion + "\n");
+    return Finish(output, 0);
   }
   // Each command sees itself as argv[0], as getopt expects.
   if (command == "chart") {
@@ -44,7 +44,5 @@ int main(int argc, char** argv) {
   if (command == "terms") {
     return orvane::cli::RunTermsCommand(argc - 1, argv + 1);
   }
-  return orvane::cli::UsageError(orvane::cli::IsValidUtf8(command)
-                                     ? "unknown command '" + std::string(command) + "'"
-                                     : "unknown command");
+  return orvane::cli::UsageError("unknown command" + orvane::cli::Quoted(command));
 }

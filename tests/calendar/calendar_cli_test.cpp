@@ -1,53 +1,20 @@
 // orvane-cli calendar and terms, end to end through the built binary.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "calendar/civil.h"
+#include "cli/cli_runner.h"
 #include "reference.h"
 
 namespace {
 
-struct Result {
-  int rc = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-Result RunCli(const std::string& args, const std::string& input) {
-  // ctest runs each test in a process of its own, side by side: one set of files per process.
-  const std::string base = testing::TempDir() + "/calendar_cli_" + std::to_string(getpid());
-  const std::string in = base + ".in";
-  const std::string out = base + ".out";
-  const std::string err = base + ".err";
-  std::ofstream(in, std::ios::binary) << input;
-  const std::string command =
-      std::string("'") + ORVANE_CLI + "' " + args + " <'" + in + "' >'" + out + "' 2>'" + err + "'";
-  const int status = std::system(command.c_str());
-  Result r;
-  r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.out = Slurp(out);
-  r.err = Slurp(err);
-  for (const std::string& path : {in, out, err}) {
-    std::remove(path.c_str());
-  }
-  return r;
-}
+using orvane::testing::CliResult;
+using orvane::testing::CliStdout;
+using orvane::testing::RunCli;
 
 std::vector<std::string> Split(const std::string& text, char sep) {
   std::vector<std::string> parts;
@@ -60,17 +27,17 @@ std::vector<std::string> Split(const std::string& text, char sep) {
 }
 
 TEST(CalendarCommand, WritesPillarsAndLunarTextsOfEachMoment) {
-  const Result r = RunCli("calendar",
-                          "2021-07-23 10:30\n"
-                          "2021-02-03 12:00\r\n"
-                          "2021-02-03 23:30:00\n"
-                          "2020-06-01 00:00:59\n"
-                          "1901-02-18 23:59:59\n"
-                          "1901-02-19 00:00\n"
-                          "2048-12-31 23:59:59\n"
-                          "2049-01-01 00:00\n"
-                          "1900-06-01 12:00");  // no final newline
-  EXPECT_EQ(r.rc, 0) << r.err;
+  const CliResult r = RunCli({"calendar"},
+                             "2021-07-23 10:30\n"
+                             "2021-02-03 12:00\r\n"
+                             "2021-02-03 23:30:00\n"
+                             "2020-06-01 00:00:59\n"
+                             "1901-02-18 23:59:59\n"
+                             "1901-02-19 00:00\n"
+                             "2048-12-31 23:59:59\n"
+                             "2049-01-01 00:00\n"
+                             "1900-06-01 12:00");  // no final newline
+  EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(
       r.out,
       "2021-07-23 10:30\t辛丑\t乙未\t壬申\t乙巳\t辛丑\t六月\t十四\t辛丑年(牛)六月十四 2021-7-23\n"
@@ -114,8 +81,8 @@ TEST(CalendarCommand, BadLinesGetAnErrorAndTheRunGoesOn) {
   for (const std::string& line : bad) {
     input += line + "\n2021-07-23 10:30\n";
   }
-  const Result r = RunCli("calendar", input);
-  EXPECT_EQ(r.rc, 1);
+  const CliResult r = RunCli({"calendar"}, input);
+  EXPECT_EQ(r.exit_code, 1);
   const auto lines = Split(r.out, '\n');
   ASSERT_EQ(lines.size(), 2 * std::size(bad) + 2);  // and the empty text after the last \n
   EXPECT_EQ(lines.back(), "");
@@ -130,11 +97,11 @@ TEST(CalendarCommand, BadLinesGetAnErrorAndTheRunGoesOn) {
 }
 
 TEST(CalendarCommand, ArgumentsAreRefused) {
-  const Result r = RunCli("calendar extra", "2021-07-23 10:30\n");
-  EXPECT_EQ(r.rc, 2);
+  const CliResult r = RunCli({"calendar", "extra"}, "2021-07-23 10:30\n");
+  EXPECT_EQ(r.exit_code, 2);
   EXPECT_EQ(r.out, "");
   EXPECT_NE(r.err, "");
-  EXPECT_EQ(RunCli("calendar --help", "").rc, 0);
+  EXPECT_EQ(RunCli({"calendar", "--help"}).exit_code, 0);
 }
 
 // Every day of the box's range at noon, as the lunar fields are checked from outside.
@@ -156,8 +123,8 @@ TEST(CalendarCommand, EveryDayOfTheRangeAgreesWithTheReferenceMonths) {
     std::snprintf(line, sizeof line, "%04d-%02d-%02d 12:00\n", d.year, d.month, d.day);
     input += line;
   }
-  const Result r = RunCli("calendar", input);
-  ASSERT_EQ(r.rc, 0);
+  const CliResult r = RunCli({"calendar"}, input);
+  ASSERT_EQ(r.exit_code, 0);
   const auto lines = Split(r.out, '\n');
   ASSERT_EQ(static_cast<int64_t>(lines.size()), last - first + 2);
   for (int64_t z = first; z <= last; ++z) {
@@ -171,23 +138,81 @@ TEST(CalendarCommand, EveryDayOfTheRangeAgreesWithTheReferenceMonths) {
 }
 
 TEST(TermsCommand, WritesTheTwentyFourTermsOfAYear) {
-  const Result r = RunCli("terms 2021", "");
-  EXPECT_EQ(r.rc, 0) << r.err;
+  const CliResult r = RunCli({"terms", "2021"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
   const auto lines = Split(r.out, '\n');
   ASSERT_EQ(lines.size(), 25u);
   EXPECT_EQ(lines[0], "小寒\t2021-01-05 11:23:26");
   EXPECT_EQ(lines[2], "立春\t2021-02-03 22:58:48");
   EXPECT_EQ(lines[23], "冬至\t2021-12-21 23:59:18");
-  EXPECT_EQ(Split(RunCli("terms 1900", "").out, '\n')[0], "小寒\t1900-01-06 02:03:58");
+  EXPECT_EQ(Split(RunCli({"terms", "1900"}).out, '\n')[0], "小寒\t1900-01-06 02:03:58");
 }
 
 TEST(TermsCommand, YearsOutsideTheTableAndBadArgumentsAreErrors) {
-  for (const char* args : {"terms 1899", "terms 2050", "terms", "terms 2021 2022", "terms abc",
-                           "terms -2021", "terms 20x1", "terms ''", "terms 99999999999"}) {
-    const Result r = RunCli(args, "");
-    EXPECT_EQ(r.rc, 2) << args;
-    EXPECT_EQ(r.out, "") << args;
-    EXPECT_NE(r.err, "") << args;
+  const std::vector<std::vector<std::string>> cases = {
+      {"terms", "1899"},
+      {"terms", "2050"},
+      {"terms"},
+      {"terms", "2021", "2022"},
+      {"terms", "abc"},
+      {"terms", "-2021"},
+      {"terms", "20x1"},
+      {"terms", ""},
+      {"terms", "99999999999"},
+      {"terms", "--", "-h"},
+      {"terms", "--", "2021", "2022"},
+      {"terms", "\x1b[2J"},
+  };
+  for (const auto& args : cases) {
+    const CliResult r = RunCli(args);
+    const std::string name = args.size() > 1 ? args[1] : "";
+    EXPECT_EQ(r.exit_code, 2) << name;
+    EXPECT_EQ(r.out, "") << name;
+    EXPECT_TRUE(r.err.starts_with("orvane-cli: terms: ")) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos);  // a hostile argument is not echoed
+  }
+}
+
+// `--` ends the options of every command; -h and --help work for each.
+TEST(CalendarAndTerms, DoubleDashAndHelpForms) {
+  EXPECT_EQ(RunCli({"terms", "--", "2021"}).out, RunCli({"terms", "2021"}).out);
+  const CliResult calendar = RunCli({"calendar", "--"}, "2021-07-23 10:30\n");
+  EXPECT_EQ(calendar.exit_code, 0);
+  EXPECT_TRUE(calendar.out.starts_with("2021-07-23 10:30\t辛丑\t"));
+  for (const char* command : {"calendar", "terms"}) {
+    for (const char* help : {"-h", "--help"}) {
+      const CliResult r = RunCli({command, help});
+      EXPECT_EQ(r.exit_code, 0) << command << help;
+      EXPECT_TRUE(r.out.starts_with(std::string("Usage: orvane-cli ") + command)) << r.out;
+    }
+  }
+}
+
+// A full disk or a reader that has gone: one stderr line and exit 1, small output or large.
+TEST(CalendarAndTerms, FailedWritesExitOneWithOneMessage) {
+  std::string many;
+  for (int i = 0; i < 2000; ++i) {
+    many += "2021-07-23 10:30\n";  // some 150 KB of output, past any stdio buffer
+  }
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+  };
+  const std::vector<Case> cases = {
+      {{"calendar"}, "2021-07-23 10:30\n"},
+      {{"calendar"}, many},
+      {{"terms", "2021"}, ""},
+      {{"terms", "--help"}, ""},
+      {{"calendar", "-h"}, ""},
+  };
+  for (const Case& c : cases) {
+    for (const CliStdout to : {CliStdout::kDevFull, CliStdout::kClosedPipe}) {
+      const CliResult r = RunCli(c.args, c.input, to);
+      const char* why = to == CliStdout::kDevFull ? "No space left on device" : "Broken pipe";
+      EXPECT_EQ(r.exit_code, 1) << c.args[0] << " " << c.input.size();
+      EXPECT_EQ(r.err, std::string("orvane-cli: write error: ") + why + "\n") << c.args[0];
+    }
   }
 }
 

@@ -1,4 +1,5 @@
-// Runs orvane-cli as a child process and captures what it writes.
+// Runs orvane-cli as a child process and captures what it writes: the one runner of every CLI
+// test. Needs ORVANE_CLI_PATH, the built program.
 #pragma once
 
 #include <fcntl.h>
@@ -6,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -16,9 +18,16 @@
 namespace orvane::testing {
 
 struct CliResult {
-  int exit_code = -1;
+  int exit_code = -1;  // 128 + the signal when one ended it
   std::string out;
   std::string err;
+};
+
+// Where the program's standard output goes.
+enum class CliStdout {
+  kCapture,
+  kDevFull,     // every write fails with ENOSPC
+  kClosedPipe,  // a pipe whose reader has gone, with SIGPIPE ignored: writes fail with EPIPE
 };
 
 inline std::string ReadWholeFile(const std::string& path) {
@@ -29,7 +38,8 @@ inline std::string ReadWholeFile(const std::string& path) {
 }
 
 // `stdin_text` is fed through a file, so large inputs need no pipe juggling.
-inline CliResult RunCli(const std::vector<std::string>& args, const std::string& stdin_text = "") {
+inline CliResult RunCli(const std::vector<std::string>& args, const std::string& stdin_text = "",
+                        CliStdout stdout_to = CliStdout::kCapture) {
   char dir_template[] = "/tmp/orvane-cli-test-XXXXXX";
   const std::string dir = mkdtemp(dir_template);
   const std::string in_path = dir + "/in", out_path = dir + "/out", err_path = dir + "/err";
@@ -47,16 +57,38 @@ inline CliResult RunCli(const std::vector<std::string>& args, const std::string&
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, in_path.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
+  int pipe_fds[2] = {-1, -1};
+  switch (stdout_to) {
+    case CliStdout::kCapture:
+      posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                       0600);
+      break;
+    case CliStdout::kDevFull:
+      posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+      break;
+    case CliStdout::kClosedPipe:
+      if (pipe(pipe_fds) != 0) {
+        std::abort();
+      }
+      close(pipe_fds[0]);
+      posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
+      break;
+  }
   posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0600);
+  // An ignored signal stays ignored across exec, as it does under a shell's `trap '' PIPE`.
+  const auto previous_pipe_action =
+      std::signal(SIGPIPE, stdout_to == CliStdout::kClosedPipe ? SIG_IGN : SIG_DFL);
   pid_t pid = 0;
   CliResult result;
   if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
     int status = 0;
     waitpid(pid, &status, 0);
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  std::signal(SIGPIPE, previous_pipe_action);
+  if (pipe_fds[1] >= 0) {
+    close(pipe_fds[1]);
   }
   posix_spawn_file_actions_destroy(&actions);
   result.out = ReadWholeFile(out_path);

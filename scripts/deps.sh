@@ -7,7 +7,7 @@ run_pkgs=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev qt
   nlohmann-json3-dev fonts-arphic-uming librsvg2-bin qt6-translations-l10n)
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev liberfa-dev clang libclang-rt-14-dev
   xauth xvfb desktop-file-utils appstream dpkg-dev file hyperfine libxcb-damage0-dev x11-utils
-  git clang-format clang-tidy)
+  git clang-format clang-tidy python3-jsonschema)
 
 case "${1:-all}" in
   run) want=("${run_pkgs[@]}") ;;

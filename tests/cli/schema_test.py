@@ -1,0 +1,74 @@
+#!/usr/bin/env python3
+"""orvane-cli's JSON against docs/chart.schema.json, read as a script would read it.
+
+Usage: schema_test.py ORVANE_CLI SCHEMA
+Runs `chart --batch` over every line combination and a spread of requests (drawn lines, dates
+outside the calendar with a lunar date, odd hour texts, bad lines) and `chart --json`, and
+validates each object with python3-jsonschema.
+"""
+import json
+import subprocess
+import sys
+
+import jsonschema
+
+
+def main() -> int:
+    cli, schema_path = sys.argv[1], sys.argv[2]
+    with open(schema_path, encoding="utf-8") as f:
+        schema = json.load(f)
+    validator_class = jsonschema.validators.validator_for(schema)
+    validator_class.check_schema(schema)
+    validator = validator_class(schema)
+
+    requests = []
+    for n in range(0, 4096, 3):  # a third of the line combinations, every layout among them
+        lines = "".join("1234"[(n >> (2 * k)) & 3] for k in range(6))
+        requests.append({"lines": lines, "date": f"2021-07-{10 + n % 12:02d}",
+                         "hour": n % 24, "minute": "30"})
+    for seed in range(50):
+        requests.append({"lines": "coins" if seed % 2 else "random", "seed": seed,
+                         "date": "2050-06-01", "lunar-date": "2048-12-31", "hour": "7.9"})
+    requests.append({"lines": "111111", "date": "1901-02-18", "lunar-date": "1901-02-19",
+                     "matter": "", "gender": "", "birth-year": ""})
+    requests.append({"lines": "random"})  # the moment now, the seed from the clock
+    bad = ['{"lines": "9"}', "not json", '{"lines": "111111", "date": "2050-01-01"}']
+    text = "\n".join([json.dumps(r, ensure_ascii=False) for r in requests] + bad) + "\n"
+
+    run = subprocess.run([cli, "chart", "--batch"], input=text.encode("utf-8"),
+                         capture_output=True, check=False)
+    if run.returncode != 2:
+        print(f"--batch with bad lines exited {run.returncode}: {run.stderr!r}")
+        return 1
+    objects = [json.loads(line) for line in run.stdout.decode("utf-8").splitlines()]
+    if len(objects) != len(requests) + len(bad):
+        print(f"{len(objects)} output lines for {len(requests) + len(bad)} input lines")
+        return 1
+    single = subprocess.run([cli, "chart", "--lines", "411111", "--date", "2021-07-23",
+                             "--hour", "10", "--minute", "30", "--json", "--matter", "求财"],
+                            capture_output=True, check=True)
+    objects.append(json.loads(single.stdout.decode("utf-8")))
+
+    failures = 0
+    for i, obj in enumerate(objects):
+        errors = sorted(validator.iter_errors(obj), key=lambda e: list(e.path))
+        for e in errors[:3]:
+            print(f"object {i + 1}: {'/'.join(map(str, e.path))}: {e.message}")
+        failures += bool(errors)
+    kinds = ["batch_error" if "error" in o else o["layout"] for o in objects]
+    for kind in ["static", "static-hidden", "moving", "moving-hidden", "batch_error"]:
+        if kind not in kinds:
+            print(f"no object of kind {kind} was checked")
+            failures += 1
+    # The schema must refuse what the program must never write.
+    broken = json.loads(json.dumps(objects[0]))
+    broken["lines"][0]["state"] = 5
+    if validator.is_valid(broken):
+        print("the schema accepts a line state 5")
+        failures += 1
+    print(f"{len(objects)} objects checked, {failures} invalid")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,58 @@
+# Bash completion for orvane-cli: commands, options, and the values of --lines and --encoding.
+# Stands alone: it needs none of the bash-completion package's helpers.
+
+_orvane_cli() {
+  local cur=${COMP_WORDS[COMP_CWORD]}
+  local prev=""
+  ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
+  COMPREPLY=()
+
+  if ((COMP_CWORD == 1)); then
+    mapfile -t COMPREPLY < <(compgen -W "chart calendar terms --help --version" -- "$cur")
+    return 0
+  fi
+
+  local command=${COMP_WORDS[1]} word
+  # After "--" only operands follow.
+  for word in "${COMP_WORDS[@]:2:COMP_CWORD-2}"; do
+    [[ $word == "--" ]] && return 0
+  done
+
+  case $command in
+    chart)
+      local option=$prev value=$cur prefix=""
+      # bash splits "--encoding=gbk" at the '=' (COMP_WORDBREAKS); take either shape.
+      if [[ $cur == "=" ]]; then
+        option=$prev value=""
+      elif [[ $prev == "=" ]] && ((COMP_CWORD >= 2)); then
+        option=${COMP_WORDS[COMP_CWORD - 2]}
+      elif [[ $cur == --*=* ]]; then
+        option=${cur%%=*} value=${cur#*=} prefix="$option="
+      fi
+      case $option in
+        --lines)
+          mapfile -t COMPREPLY < <(compgen -P "$prefix" -W "random coins" -- "$value")
+          return 0
+          ;;
+        --encoding)
+          mapfile -t COMPREPLY < <(compgen -P "$prefix" -W "utf-8 gbk" -- "$value")
+          return 0
+          ;;
+        --seed | --date | --hour | --minute | --birth-year | --gender | --matter | --lunar-date)
+          return 0  # free values
+          ;;
+      esac
+      mapfile -t COMPREPLY < <(compgen -W "--lines --seed --date --hour --minute --birth-year
+        --gender --matter --lunar-date --json --batch --encoding --help" -- "$cur")
+      ;;
+    calendar)
+      mapfile -t COMPREPLY < <(compgen -W "--help" -- "$cur")
+      ;;
+    terms)
+      [[ $cur == -* ]] && mapfile -t COMPREPLY < <(compgen -W "--help" -- "$cur")
+      ;;
+  esac
+  return 0
+}
+
+complete -F _orvane_cli orvane-cli

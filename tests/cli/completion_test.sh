@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The bash completion as bash calls it: words split as bash splits them ('=' its own word).
+# Usage: completion_test.sh COMPLETION_FILE
+set -uo pipefail
+# shellcheck source=/dev/null
+source "$1"
+complete -p orvane-cli | grep -q -- '-F _orvane_cli' || { echo "not registered"; exit 1; }
+
+failures=0
+expect() {  # expect "WANTED REPLIES" WORD...; the last word is the one being completed
+  local want=$1
+  shift
+  COMP_WORDS=("$@")
+  COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+  _orvane_cli
+  local got="${COMPREPLY[*]}"
+  if [[ $got != "$want" ]]; then
+    echo "words [$*]: got [$got], want [$want]"
+    failures=$((failures + 1))
+  fi
+}
+
+expect "chart calendar terms --help --version" orvane-cli ""
+expect "chart calendar" orvane-cli c
+expect "--help" orvane-cli --h
+expect "--lines --lunar-date" orvane-cli chart --l
+expect "--birth-year --batch" orvane-cli chart --b
+expect "random coins" orvane-cli chart --lines ""
+expect "coins" orvane-cli chart --lines c
+expect "utf-8 gbk" orvane-cli chart --json --encoding ""
+expect "gbk" orvane-cli chart --encoding = g
+expect "utf-8 gbk" orvane-cli chart --encoding =
+expect "random" orvane-cli chart --lines = r
+expect "--encoding=gbk" orvane-cli chart --encoding=g
+expect "" orvane-cli chart --matter ""
+expect "" orvane-cli chart -- --l
+expect "--help" orvane-cli calendar --
+expect "" orvane-cli terms 20
+exit $((failures > 0))

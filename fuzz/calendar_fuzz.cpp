@@ -4,7 +4,8 @@
 //      fix them (day cycle from 2000-01-01 戊午, hour and month stems from the day and year
 //      stems, year and month changes at the 节 moments) and the lunar date against the next day;
 //   1: any year, and for the lunar box impossible dates too, which it must refuse;
-//   2: the chart's own stem-branch arithmetic for any date orvane-cli takes and any hour number;
+//   2: the chart's own stem-branch arithmetic for any date orvane-cli takes and any hour number,
+//      and that date written and read back by the commands' date and time writer and reader;
 //   3: `orvane-cli calendar` with the rest as its stdin; 4: `orvane-cli terms` with the rest as
 //      its arguments, split at NUL bytes.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -18,6 +19,7 @@
 #include "calendar/lunar.h"
 #include "calendar/stem_branch.h"
 #include "cli/calendar_commands.h"
+#include "cli/cli_common.h"
 #include "fuzz_util.h"
 #include "tables/symbols.h"
 
@@ -224,6 +226,20 @@ void CheckStemBranch(FuzzedDataProvider& in) {
   (void)markers;
   (void)spirits;
   (void)state.HourStem();
+  const DateTime moment{t.date, t.hour, t.minute, in.ConsumeIntegralInRange(0, 59)};
+  std::string text;
+  orvane::cli::AppendMoment(moment, true, text);
+  DateTime back{};
+  if (orvane::cli::ParseMoment(text, back) != orvane::cli::MomentError::kNone || back != moment) {
+    Fail("a written moment does not read back", moment, text);
+  }
+  text.clear();
+  orvane::cli::AppendMoment(moment, false, text);
+  if (orvane::cli::ParseMoment(text, back) != orvane::cli::MomentError::kNone ||
+      back != DateTime{t.date, t.hour, t.minute, 0} ||
+      orvane::cli::ParseDate(orvane::cli::DateText(t.date)) != t.date) {
+    Fail("a written date does not read back", moment, text);
+  }
 }
 
 }  // namespace

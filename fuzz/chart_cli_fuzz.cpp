@@ -1,9 +1,11 @@
 // orvane-cli chart over any arguments. The first byte picks the shape of the run:
+//   bit 5 set:   the rest is the stdin of `chart --batch`;
 //   bit 0 clear: the rest holds the option values, split at '\n', in the order of kFields
 //                (fewer pieces leave the later options out); bit 1 adds --json, bit 2
 //                --encoding gbk, bit 3 writes "--name=value" in place of two arguments, bit 4
 //                passes the options in reverse order;
 //   bit 0 set:   the rest is the argument list itself, split at NUL bytes.
+// A run whose moment or draw comes from the clock is not expected to repeat byte for byte.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -35,6 +37,45 @@ enum Field { kLines, kDate, kHour, kMinute, kMatter, kBirthYear, kGender, kLunar
   orvane::fuzz::Fail(kTarget, what, detail);
 }
 
+bool IsDigitLines(std::string_view lines) {
+  return lines.size() == 6 && lines.find_first_not_of("1234") == std::string_view::npos;
+}
+
+// `chart --batch`: one output line per input line, each a chart object or an error naming its
+// line, and exit 2 exactly when some line failed.
+void CheckBatch(std::string_view input) {
+  const RunResult r =
+      orvane::fuzz::RunCaptured(orvane::cli::RunChartCommand, {"chart", "--batch"}, input);
+  const std::vector<std::string> args = {"chart", "--batch", "<" + std::string(input) + ">"};
+  std::size_t lines = 0;
+  for (std::size_t i = 0; i < input.size(); ++i) {
+    lines += input[i] == '\n' || i + 1 == input.size() ? 1 : 0;
+  }
+  const auto out = orvane::fuzz::Split(r.out, '\n');
+  if (out.size() != lines + 1 || !out.back().empty() || !r.err.empty()) {
+    Fail("--batch output lines out of step with the input", args, r);
+  }
+  bool any_error = false;
+  for (std::size_t i = 0; i < lines; ++i) {
+    const auto doc = nlohmann::json::parse(out[i], nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+      Fail("a --batch output line is not a JSON object", args, r);
+    }
+    if (doc.contains("error")) {
+      any_error = true;
+      if (doc.size() != 2 || doc["line"] != i + 1 || !doc["error"].is_string()) {
+        Fail("a --batch error does not name its line", args, r);
+      }
+    } else if (doc["schema_version"] != 1 || !doc["chart_text"].is_string() ||
+               doc["lines"].size() != 6) {
+      Fail("a --batch chart is not a chart object", args, r);
+    }
+  }
+  if (any_error != (r.exit_code == 2) || (r.exit_code != 0 && r.exit_code != 2)) {
+    Fail("--batch exit code does not follow its error lines", args, r);
+  }
+}
+
 // The chart the window would show for the same values, as the command's help describes them.
 std::string ExpectedChart(const std::vector<std::string>& v) {
   orvane::ChartRequest request;
@@ -62,6 +103,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   const unsigned flags = data[0];
   const std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
+  if ((flags & 32) != 0) {
+    CheckBatch(rest);
+    return 0;
+  }
   const bool raw = (flags & 1) != 0;
   const bool json = !raw && (flags & 2) != 0;
   const bool gbk = !raw && (flags & 4) != 0;
@@ -103,8 +148,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
 
   const RunResult r = orvane::fuzz::RunCaptured(orvane::cli::RunChartCommand, args);
-  // A second run in the same process must parse afresh and give the same result.
-  if (orvane::fuzz::RunCaptured(orvane::cli::RunChartCommand, args) != r) {
+  // A second run in the same process must parse afresh and give the same result: the same
+  // refusal, or with the moment and the lines all given, the same chart.
+  const bool fixed = !raw && values.size() >= kMinute + 1 && IsDigitLines(values[kLines]);
+  const RunResult again = orvane::fuzz::RunCaptured(orvane::cli::RunChartCommand, args);
+  if (again.exit_code != r.exit_code || ((fixed || r.exit_code == 2) && again != r)) {
     Fail("a second run of the same arguments differs", args, r);
   }
   if (r.exit_code == 2) {
@@ -116,8 +164,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (r.exit_code != 0) {
     Fail("exit code other than 0 or 2", args, r);
   }
-  if (!r.err.empty() || r.out.empty()) {
-    Fail("a chart run writes to stdout only", args, r);
+  // Drawn lines are reported on stderr with the chart text, and only there.
+  if (r.out.empty() || (!r.err.empty() && !(r.err.starts_with("lines: ") && r.err.size() == 14))) {
+    Fail("a chart run writes the chart to stdout and at most the drawn lines to stderr", args, r);
   }
   if (raw) {
     const bool any_gbk = std::any_of(args.begin(), args.end(), [](const std::string& a) {
@@ -132,6 +181,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   for (const auto& v : values) {
     if (!orvane::fuzz::IsStrictUtf8(v)) {
       Fail("a value that is not UTF-8 was accepted", args, r);
+    }
+    if (std::any_of(v.begin(), v.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; })) {
+      Fail("a value with a control character was accepted", args, r);
     }
   }
   std::string chart = r.out;
@@ -160,7 +213,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (!chart.starts_with(first_line) || !chart.ends_with("\r\n")) {
     Fail("the chart does not carry the querent's texts", args, r);
   }
-  if (given == kFields.size() && chart != ExpectedChart(values)) {
+  if (given == kFields.size() && IsDigitLines(values[kLines]) && chart != ExpectedChart(values)) {
     Fail("the chart differs from the one the window makes", args, r);
   }
   return 0;

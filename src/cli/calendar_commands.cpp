@@ -22,7 +22,7 @@ constexpr const char* kCalendarUsage =
     "text for that date. Pillars are empty before 1901-02-19 and after 2048; the lunar\n"
     "fields are empty outside 1901-02-19 .. 2048-12-31. A bad line gives \"error: ...\".\n"
     "\n"
-    "Exit codes: 0 every line read, 1 some line was bad, 2 bad arguments.\n";
+    "Exit codes: 0 every line read, 1 some line was bad or a write failed, 2 bad arguments.\n";
 
 constexpr const char* kTermsUsage =
     "Usage: orvane-cli terms YEAR\n"
@@ -30,7 +30,7 @@ constexpr const char* kTermsUsage =
     "Writes the 24 solar terms of YEAR (1900..2049), 小寒 first, one\n"
     "\"name<TAB>YYYY-MM-DD HH:MM:SS\" a line in Beijing time.\n"
     "\n"
-    "Exit codes: 0 written, 2 bad arguments.\n";
+    "Exit codes: 0 written, 1 write error, 2 bad arguments.\n";
 
 bool IsHelp(std::string_view arg) { return arg == "--help" || arg == "-h"; }
 

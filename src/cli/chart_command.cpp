@@ -252,12 +252,12 @@ std::string_view TrimSpaces(std::string_view text) {
   }
 }
 
-// A relative, a stem, a branch and an element, 10 columns: "父母辛丑土".
-Json NajiaCells(std::string_view cell) {
-  return Json{{"relative", std::string(Columns(cell, 0, 4))},
-              {"stem", std::string(Columns(cell, 4, 2))},
-              {"branch", std::string(Columns(cell, 6, 2))},
-              {"element", std::string(Columns(cell, 8, 2))}};
+// Adds the relative, stem, branch and element of a 10-column cell such as "父母辛丑土".
+void AddNajiaCells(std::string_view cell, Json& to) {
+  to["relative"] = std::string(Columns(cell, 0, 4));
+  to["stem"] = std::string(Columns(cell, 4, 2));
+  to["branch"] = std::string(Columns(cell, 6, 2));
+  to["element"] = std::string(Columns(cell, 8, 2));
 }
 
 // The six rows' cells, read back from the chart text by the layout's columns, so that every
@@ -284,13 +284,13 @@ Json LineCells(const ProgramState& s, const std::vector<std::string_view>& text_
                  {"state", state},
                  {"moving", IsMoving(state)},
                  {"spirit", std::string(Columns(row, 0, 4))}};
-    const Json najia = NajiaCells(Columns(line_text, 12, 10));
-    for (const auto& [key, value] : najia.items()) {
-      line[key] = value;
-    }
+    AddNajiaCells(Columns(line_text, 12, 10), line);
     line["mark"] = std::string(TrimSpaces(Columns(line_text, 22, 4)));
     const std::string_view hidden = hidden_at != 0 ? Columns(row, hidden_at, 10) : "";
-    line["hidden"] = TrimSpaces(hidden).empty() ? Json(nullptr) : NajiaCells(hidden);
+    line["hidden"] = nullptr;
+    if (!TrimSpaces(hidden).empty()) {
+      AddNajiaCells(hidden, line["hidden"]);
+    }
     if (s.has_moving_lines && IsMoving(state)) {
       const std::string_view changed = Columns(row, line_at + 30, 26);
       Json c = {{"relative", std::string(TrimSpaces(Columns(changed, 10, 6)))},

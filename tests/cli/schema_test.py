@@ -66,6 +66,21 @@ def main() -> int:
     if validator.is_valid(broken):
         print("the schema accepts a line state 5")
         failures += 1
+    # Piped into head, as a shell user would: the first chart arrives whole and the run ends
+    # (by SIGPIPE, the usual end of a writer whose reader has gone) instead of writing on.
+    cli_run = subprocess.Popen([cli, "chart", "--batch"], stdin=subprocess.PIPE,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    head = subprocess.Popen(["head", "-n", "1"], stdin=cli_run.stdout, stdout=subprocess.PIPE)
+    cli_run.stdout.close()
+    try:
+        cli_run.stdin.write(text.encode("utf-8"))
+        cli_run.stdin.close()
+    except BrokenPipeError:
+        pass  # the program ended before it read all of its input
+    first = json.loads(head.communicate(timeout=60)[0].decode("utf-8"))
+    if cli_run.wait(timeout=60) not in (0, 2, -13) or not validator.is_valid(first):
+        print(f"--batch | head -n 1: exit {cli_run.returncode}, first line {first!r:.200}")
+        failures += 1
     print(f"{len(objects)} objects checked, {failures} invalid")
     return 1 if failures else 0
 

@@ -23,7 +23,7 @@
 namespace orvane::cli {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Json = nlohmann::json;  // for reading --batch lines
 
 constexpr const char* kChartUsage =
     "Usage: orvane-cli chart --lines DIGITS|random|coins [--seed N]\n"
@@ -252,18 +252,107 @@ std::string_view TrimSpaces(std::string_view text) {
   }
 }
 
-// Adds the relative, stem, branch and element of a 10-column cell such as "父母辛丑土".
-void AddNajiaCells(std::string_view cell, Json& to) {
-  to["relative"] = std::string(Columns(cell, 0, 4));
-  to["stem"] = std::string(Columns(cell, 4, 2));
-  to["branch"] = std::string(Columns(cell, 6, 2));
-  to["element"] = std::string(Columns(cell, 8, 2));
+// The chart object is written straight into the output buffer: building a document tree
+// first took most of a --batch run. Keys are appended in the order the schema lists them.
+
+// A JSON string, escaped as RFC 8259 asks. The texts are valid UTF-8 by now (arguments are
+// checked, chart texts come from the tables), so bytes from 0x80 on pass as they are.
+void AppendString(std::string_view text, std::string& out) {
+  out += '"';
+  std::size_t run = 0;  // start of the bytes not yet appended
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') {
+      continue;
+    }
+    out.append(text.substr(run, i - run));
+    run = i + 1;
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default: {
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+        out += escaped;
+      }
+    }
+  }
+  out.append(text.substr(run));
+  out += '"';
+}
+
+// `"key":`, after a comma unless it opens its object.
+void Key(std::string_view key, std::string& out) {
+  if (out.back() != '{') {
+    out += ',';
+  }
+  out += '"';
+  out += key;
+  out += "\":";
+}
+
+void Member(std::string_view key, std::string_view value, std::string& out) {
+  Key(key, out);
+  AppendString(value, out);
+}
+
+void Member(std::string_view key, uint64_t value, std::string& out) {
+  Key(key, out);
+  out += std::to_string(value);
+}
+
+void BoolMember(std::string_view key, bool value, std::string& out) {
+  Key(key, out);
+  out += value ? "true" : "false";
+}
+
+void NullMember(std::string_view key, std::string& out) {
+  Key(key, out);
+  out += "null";
+}
+
+// The relative, stem, branch and element of a 10-column cell such as "父母辛丑土".
+void NajiaMembers(std::string_view cell, std::string& out) {
+  Member("relative", Columns(cell, 0, 4), out);
+  Member("stem", Columns(cell, 4, 2), out);
+  Member("branch", Columns(cell, 6, 2), out);
+  Member("element", Columns(cell, 8, 2), out);
+}
+
+// The chart text's lines; a chart has 15 or 16.
+struct TextLines {
+  std::array<std::string_view, 20> line{};
+  std::size_t count = 0;
+  std::string_view operator[](std::size_t i) const { return i < count ? line[i] : ""; }
+};
+
+TextLines SplitChartText(std::string_view text) {
+  TextLines lines;
+  for (std::size_t start = 0; start < text.size() && lines.count < lines.line.size();) {
+    const std::size_t end = text.find("\r\n", start);
+    lines.line[lines.count++] = text.substr(start, end - start);
+    start = end == std::string_view::npos ? text.size() : end + 2;
+  }
+  return lines;
 }
 
 // The six rows' cells, read back from the chart text by the layout's columns, so that every
 // value is the text the chart prints.
-Json LineCells(const ProgramState& s, const std::vector<std::string_view>& text_lines) {
-  const ChartLayout layout = ChooseLayout(s.primary_row, s.has_moving_lines);
+void AppendLines(const ProgramState& s, ChartLayout layout, const TextLines& text,
+                 std::string& out) {
   std::size_t hidden_at = 0;  // 0: the layout has no hidden column
   std::size_t line_at = 6;
   if (layout == ChartLayout::kStaticHidden) {
@@ -274,41 +363,48 @@ Json LineCells(const ProgramState& s, const std::vector<std::string_view>& text_
     line_at = 15;
   }
   constexpr std::size_t kFirstRow = 9;  // six header lines, an empty one, caption, heading
-  Json lines = Json::array();
+  Key("lines", out);
+  out += '[';
   for (int k = 1; k <= 6; ++k) {
-    const std::size_t row_index = kFirstRow + static_cast<std::size_t>(6 - k);
-    const std::string_view row = row_index < text_lines.size() ? text_lines[row_index] : "";
+    const std::string_view row = text[kFirstRow + static_cast<std::size_t>(6 - k)];
     const int state = s.line_states[static_cast<std::size_t>(k)];
     const std::string_view line_text = Columns(row, line_at, 26);
-    Json line = {{"line", k},
-                 {"state", state},
-                 {"moving", IsMoving(state)},
-                 {"spirit", std::string(Columns(row, 0, 4))}};
-    AddNajiaCells(Columns(line_text, 12, 10), line);
-    line["mark"] = std::string(TrimSpaces(Columns(line_text, 22, 4)));
+    out += k == 1 ? "{" : ",{";
+    Member("line", static_cast<uint64_t>(k), out);
+    Member("state", static_cast<uint64_t>(state), out);
+    BoolMember("moving", IsMoving(state), out);
+    Member("spirit", Columns(row, 0, 4), out);
+    NajiaMembers(Columns(line_text, 12, 10), out);
+    Member("mark", TrimSpaces(Columns(line_text, 22, 4)), out);
     const std::string_view hidden = hidden_at != 0 ? Columns(row, hidden_at, 10) : "";
-    line["hidden"] = nullptr;
-    if (!TrimSpaces(hidden).empty()) {
-      AddNajiaCells(hidden, line["hidden"]);
+    if (TrimSpaces(hidden).empty()) {
+      NullMember("hidden", out);
+    } else {
+      Key("hidden", out);
+      out += '{';
+      NajiaMembers(hidden, out);
+      out += '}';
     }
     if (s.has_moving_lines && IsMoving(state)) {
       const std::string_view changed = Columns(row, line_at + 30, 26);
-      Json c = {{"relative", std::string(TrimSpaces(Columns(changed, 10, 6)))},
-                {"stem", std::string(Columns(changed, 16, 2))},
-                {"branch", std::string(Columns(changed, 18, 2))},
-                {"element", std::string(Columns(changed, 20, 2))},
-                {"mark", std::string(TrimSpaces(Columns(changed, 22, 4)))}};
-      line["changed"] = c;
+      Key("changed", out);
+      out += '{';
+      Member("relative", TrimSpaces(Columns(changed, 10, 6)), out);
+      Member("stem", Columns(changed, 16, 2), out);
+      Member("branch", Columns(changed, 18, 2), out);
+      Member("element", Columns(changed, 20, 2), out);
+      Member("mark", TrimSpaces(Columns(changed, 22, 4)), out);
+      out += '}';
     } else {
-      line["changed"] = nullptr;
+      NullMember("changed", out);
     }
-    lines.push_back(line);
+    out += '}';
   }
-  return lines;
+  out += ']';
 }
 
 // "乾宫：乾为天（六冲）" as its palace, name and caption.
-Json HexagramJson(const std::string& code, int row) {
+void AppendHexagram(std::string_view key, const std::string& code, int row, std::string& out) {
   const std::string_view caption =
       GetHexagramTables().hexagram[static_cast<std::size_t>(row)][kPalaceCaption];
   constexpr std::string_view kColon = "：";
@@ -316,106 +412,125 @@ Json HexagramJson(const std::string& code, int row) {
   constexpr std::string_view kClose = "）";
   const std::size_t colon = caption.find(kColon);
   const std::string_view palace = caption.substr(0, colon);
-  std::string_view name = caption.substr(colon + kColon.size());
+  std::string_view name =
+      colon == std::string_view::npos ? "" : caption.substr(colon + kColon.size());
   std::string_view note;
   if (const std::size_t open = name.find(kOpen); open != std::string_view::npos) {
     note = name.substr(open + kOpen.size());
     note.remove_suffix(note.ends_with(kClose) ? kClose.size() : 0);
     name = name.substr(0, open);
   }
-  return Json{{"code", code},
-              {"name", std::string(name)},
-              {"palace", std::string(palace)},
-              {"caption", std::string(note)}};
+  Key(key, out);
+  out += '{';
+  Member("code", code, out);
+  Member("name", name, out);
+  Member("palace", palace, out);
+  Member("caption", note, out);
+  out += '}';
 }
 
 // The text after `label` in a header line, up to `end` or the line's end.
-std::string Field(std::string_view line, std::string_view label, std::string_view end = "  ") {
+std::string_view Field(std::string_view line, std::string_view label, std::string_view end = "  ") {
   const std::size_t at = line.find(label);
   if (at == std::string_view::npos) {
     return {};
   }
-  std::string_view rest = line.substr(at + label.size());
-  return std::string(rest.substr(0, rest.find(end)));
+  const std::string_view rest = line.substr(at + label.size());
+  return rest.substr(0, rest.find(end));
 }
 
-Json ChartJson(const ProgramState& s, const ResolvedChart& chart) {
-  std::vector<std::string_view> text_lines;
-  const std::string_view text = s.chart_text;
-  for (std::size_t start = 0; start < text.size();) {
-    const std::size_t end = text.find("\r\n", start);
-    text_lines.push_back(text.substr(start, end - start));
-    start = end == std::string_view::npos ? text.size() : end + 2;
-  }
-  const auto header = [&](std::size_t i) { return i < text_lines.size() ? text_lines[i] : ""; };
-
+// One chart object and its newline, appended to `out`.
+void AppendChartJson(const ProgramState& s, const ResolvedChart& chart, std::string& out) {
+  const TextLines text = SplitChartText(s.chart_text);
   const ChartRequest& r = chart.request;
-  std::string lines_given;
+  const ChartLayout layout = ChooseLayout(s.primary_row, s.has_moving_lines);
+  constexpr std::array<std::string_view, 3> kCastingNames = {"given", "random", "coins"};
+  constexpr std::array<std::string_view, 4> kLayoutNames = {"static", "static-hidden", "moving",
+                                                            "moving-hidden"};
+  char digits[7] = {};
   for (int k = 1; k <= 6; ++k) {
-    lines_given += static_cast<char>('0' + r.line_states[static_cast<std::size_t>(k)]);
+    digits[k - 1] = static_cast<char>('0' + r.line_states[static_cast<std::size_t>(k)]);
   }
-  std::string date;
-  AppendDate(r.date, date);
   std::string moment;
   AppendMoment(s.divination_time, false, moment);
-  const char* casting_names[] = {"given", "random", "coins"};
-  const char* layout_names[] = {"static", "static-hidden", "moving", "moving-hidden"};
-  const std::string_view voids = header(4);
-  const std::string void_list = Field(voids, ":", "\r\n");
-  std::array<std::string, 4> void_pairs;
-  for (std::size_t i = 0, start = 0; i < 4; ++i) {
-    const std::size_t end = void_list.find("  ", start);
-    void_pairs[i] = void_list.substr(start, end - start);
-    start = end == std::string::npos ? void_list.size() : end + 2;
-  }
-  const std::string noble = Field(header(5), "贵人─");
-  const std::size_t comma = noble.find(',');
+  const std::string lunar_date = DateText(r.lunar_box_date);
 
-  return Json{
-      {"schema_version", 1},
-      {"request",
-       {{"lines", lines_given},
-        {"casting", casting_names[static_cast<int>(chart.casting)]},
-        {"seed", chart.seed ? Json(*chart.seed) : Json(nullptr)},
-        {"date", date},
-        {"hour", r.hour_text},
-        {"minute", r.minute_text},
-        {"moment", moment},
-        {"birth_year", s.birth_year_text},
-        {"gender", s.gender_text},
-        {"matter", s.matter_text},
-        {"lunar_date", DateText(r.lunar_box_date)}}},
-      {"lunar",
-       {{"date", DateText(r.lunar_box_date)},
-        {"year", std::string(YearText(r.lunar_box_date))},
-        {"month", std::string(MonthName(r.lunar_box_date))},
-        {"day", std::string(DayName(r.lunar_box_date))}}},
-      {"pillars",
-       {{"year", std::string(s.pillars.year)},
-        {"month", std::string(s.pillars.month)},
-        {"day", std::string(s.pillars.day)},
-        {"hour", std::string(s.pillars.hour)}}},
-      {"voids",
-       {{"year", void_pairs[0]},
-        {"month", void_pairs[1]},
-        {"day", void_pairs[2]},
-        {"hour", void_pairs[3]}}},
-      {"markers",
-       {{"horse", Field(header(5), "驿马─")},
-        {"peach_blossom", Field(header(5), "桃花─")},
-        {"prosperity", Field(header(5), "日禄─")},
-        {"noble",
-         {noble.substr(0, comma), comma == std::string::npos ? "" : noble.substr(comma + 1)}}}},
-      {"primary", HexagramJson(s.primary_code, s.primary_row)},
-      {"changed", s.has_moving_lines ? HexagramJson(s.changed_code, s.changed_row) : Json(nullptr)},
-      {"layout", layout_names[static_cast<int>(ChooseLayout(s.primary_row, s.has_moving_lines))]},
-      {"lines", LineCells(s, text_lines)},
-      {"chart_text", s.chart_text},
-  };
+  out += "{";
+  Member("schema_version", uint64_t{1}, out);
+  Key("request", out);
+  out += '{';
+  Member("lines", std::string_view(digits, 6), out);
+  Member("casting", kCastingNames[static_cast<std::size_t>(chart.casting)], out);
+  if (chart.seed) {
+    Member("seed", uint64_t{*chart.seed}, out);
+  } else {
+    NullMember("seed", out);
+  }
+  Member("date", DateText(r.date), out);
+  Member("hour", r.hour_text, out);
+  Member("minute", r.minute_text, out);
+  Member("moment", moment, out);
+  Member("birth_year", s.birth_year_text, out);
+  Member("gender", s.gender_text, out);
+  Member("matter", s.matter_text, out);
+  Member("lunar_date", lunar_date, out);
+  out += "},";
+
+  out += "\"lunar\":{";
+  Member("date", lunar_date, out);
+  Member("year", YearText(r.lunar_box_date), out);
+  Member("month", MonthName(r.lunar_box_date), out);
+  Member("day", DayName(r.lunar_box_date), out);
+  out += "},";
+
+  out += "\"pillars\":{";
+  Member("year", s.pillars.year, out);
+  Member("month", s.pillars.month, out);
+  Member("day", s.pillars.day, out);
+  Member("hour", s.pillars.hour, out);
+  out += "},";
+
+  // 旬    空:辰巳  寅卯  戌亥  寅卯
+  out += "\"voids\":{";
+  std::string_view voids = Field(text[4], ":", "\r\n");
+  for (const std::string_view pillar : {"year", "month", "day", "hour"}) {
+    const std::size_t end = voids.find("  ");
+    Member(pillar, voids.substr(0, end), out);
+    voids.remove_prefix(end == std::string_view::npos ? voids.size() : end + 2);
+  }
+  out += "},";
+
+  // 神    煞:驿马─寅  桃花─酉  日禄─亥  贵人─巳,卯
+  out += "\"markers\":{";
+  Member("horse", Field(text[5], "驿马─"), out);
+  Member("peach_blossom", Field(text[5], "桃花─"), out);
+  Member("prosperity", Field(text[5], "日禄─"), out);
+  const std::string_view noble = Field(text[5], "贵人─");
+  const std::size_t comma = noble.find(',');
+  Key("noble", out);
+  out += '[';
+  AppendString(noble.substr(0, comma), out);
+  out += ',';
+  AppendString(comma == std::string_view::npos ? "" : noble.substr(comma + 1), out);
+  out += "]}";
+
+  AppendHexagram("primary", s.primary_code, s.primary_row, out);
+  if (s.has_moving_lines) {
+    AppendHexagram("changed", s.changed_code, s.changed_row, out);
+  } else {
+    NullMember("changed", out);
+  }
+  Member("layout", kLayoutNames[static_cast<std::size_t>(layout)], out);
+  AppendLines(s, layout, text, out);
+  Member("chart_text", s.chart_text, out);
+  out += "}\n";
 }
 
-std::string JsonLine(const Json& j) {
-  return j.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+void AppendErrorJson(uint64_t line, std::string_view error, std::string& out) {
+  out += '{';
+  Member("line", line, out);
+  Member("error", error, out);
+  out += "}\n";
 }
 
 struct Options {
@@ -607,10 +722,10 @@ int RunBatch() {
     }
     if (error) {
       any_bad = true;
-      out += JsonLine(Json{{"line", number}, {"error", *error}});
+      AppendErrorJson(number, *error, out);
     } else {
       MakeChartFromRequest(state, chart.request);
-      out += JsonLine(ChartJson(state, chart));
+      AppendChartJson(state, chart, out);
     }
     if (out.size() >= kFlushAt) {
       Write(output, out);
@@ -655,7 +770,9 @@ int RunChartCommand(int argc, char** argv) {
   ProgramState state;
   MakeChartFromRequest(state, chart.request);
   if (o.json) {
-    Write(output, JsonLine(ChartJson(state, chart)));
+    std::string json;
+    AppendChartJson(state, chart, json);
+    Write(output, json);
     return Finish(output, 0);
   }
   if (chart.casting != Casting::kGiven) {

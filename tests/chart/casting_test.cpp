@@ -40,6 +40,27 @@ TEST(CastRandomTest, SameSeedSameCasts) {
   EXPECT_GT(differ, 0);
 }
 
+// Three coins: 少阳 and 少阴 3/8 each, 老阳 and 老阴 1/8, so a quarter of the lines move.
+TEST(CastRandomTest, CoinOddsAreThoseOfThreeCoins) {
+  for (const uint32_t seed : {0U, 1U, 0xFFFFFFFFU}) {
+    CastRandom random;
+    Seed(random, seed);
+    constexpr int kCasts = 400000;
+    std::array<int, 5> count{};
+    for (int i = 0; i < kCasts; ++i) {
+      const int s = DrawCoinLineState(random);
+      ASSERT_GE(s, 1);
+      ASSERT_LE(s, 4);
+      ++count[static_cast<std::size_t>(s)];
+    }
+    // 4 standard deviations: about 1220 at 3/8, about 840 at 1/8.
+    EXPECT_NEAR(count[kYoungYang], kCasts * 3 / 8.0, 1220) << seed;
+    EXPECT_NEAR(count[kYoungYin], kCasts * 3 / 8.0, 1220) << seed;
+    EXPECT_NEAR(count[kOldYang], kCasts / 8.0, 840) << seed;
+    EXPECT_NEAR(count[kOldYin], kCasts / 8.0, 840) << seed;
+  }
+}
+
 // Every state has probability one quarter: moving lines as often as static ones.
 TEST(CastRandomTest, FourStatesEquallyLikely) {
   for (const uint32_t seed : {0U, 1U, 12345U, 0xFFFFFFFFU}) {

@@ -405,8 +405,7 @@ void AppendLines(const ProgramState& s, ChartLayout layout, const TextLines& tex
 
 // "乾宫：乾为天（六冲）" as its palace, name and caption.
 void AppendHexagram(std::string_view key, const std::string& code, int row, std::string& out) {
-  const std::string_view caption =
-      GetHexagramTables().hexagram[static_cast<std::size_t>(row)][kPalaceCaption];
+  const std::string_view caption = HexagramRowAt(row).caption;
   constexpr std::string_view kColon = "：";
   constexpr std::string_view kOpen = "（";
   constexpr std::string_view kClose = "）";

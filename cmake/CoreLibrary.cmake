@@ -44,6 +44,7 @@ install(FILES ${PROJECT_BINARY_DIR}/OrvaneConfig.cmake ${PROJECT_BINARY_DIR}/Orv
 # pkg-config: the prefix is found from the file's own place, so the file also serves a tree
 # unpacked somewhere else or installed with --prefix.
 file(RELATIVE_PATH _orvane_pc_up /usr/${CMAKE_INSTALL_LIBDIR}/pkgconfig /usr)
+string(REGEX REPLACE "/$" "" _orvane_pc_up "${_orvane_pc_up}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/orvane.pc.in ${PROJECT_BINARY_DIR}/orvane.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/orvane.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
         COMPONENT dev)

@@ -4,12 +4,15 @@
 #                  against their validators, the man pages, and the packaged programs themselves;
 #   orvane-dbgsym  the debug symbols of exactly those programs;
 #   orvane-dev     lintian, every header compiling on its own, and examples/ built against the
-#                  unpacked packages alone (CMake's find_package and pkg-config) and run.
+#                  unpacked packages alone (CMake's find_package and pkg-config), and through
+#                  add_subdirectory of the source tree, and run.
 # Then builds the packages again from two clones of the last commit in folders of different
 # names, with SOURCE_DATE_EPOCH from that commit, and requires every package byte-identical.
 # Usage: scripts/check-package.sh [--apt-install] BUILD_DIR
 #   --apt-install  also install the package with apt-get, run it from /usr/bin and remove it
 #                  (needs root or sudo; changes the system for the length of the check)
+#   ORVANE_SKIP_REPRODUCIBLE=1 in the environment leaves out the two clones' builds (a quick
+#   local run; CI never sets it).
 # Prints the path of the program's .deb last; exits non-zero on the first failed check.
 set -euo pipefail
 
@@ -264,6 +267,22 @@ g++ -o "$example_build/cast_chart_pc" "$src/examples/cast_chart.cpp" \
 cmake -DEXAMPLE="$example_build/cast_chart_pc" -DCLI="$cli" -P "$src/cmake/CheckExample.cmake" ||
   fail "examples/cast_chart built with pkg-config"
 ok "examples/ builds against the packages (find_package, pkg-config) and runs"
+
+# The same program in a project that takes Orvane in with add_subdirectory.
+parent=$root/parent
+mkdir -p "$parent"
+cat >"$parent/CMakeLists.txt" <<EOF
+cmake_minimum_required(VERSION 3.25)
+project(Parent LANGUAGES CXX)
+add_subdirectory("$src" orvane)
+add_subdirectory("$src/examples" examples)
+EOF
+cmake -S "$parent" -B "$parent/build" -G Ninja -DCMAKE_BUILD_TYPE=Release >"$build/parent.log" 2>&1 &&
+  cmake --build "$parent/build" -j "$jobs" >>"$build/parent.log" 2>&1 ||
+  { cat "$build/parent.log" >&2; fail "examples/ with Orvane through add_subdirectory"; }
+cmake -DEXAMPLE="$parent/build/examples/cast_chart" -DCLI="$cli" -P "$src/cmake/CheckExample.cmake" ||
+  fail "examples/cast_chart built through add_subdirectory"
+ok "examples/ builds with Orvane through add_subdirectory"
 
 # Reproducible: two clones of the last commit, in folders of different names and lengths,
 # configured like the release tree but without tests and benchmarks, must give every package

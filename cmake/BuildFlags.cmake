@@ -5,10 +5,11 @@
 add_compile_options(-Wall -Wextra -Wpedantic)
 
 # Debug information always: the package's debug symbols are split from it. The source and build
-# folders are mapped to fixed names, so that a build in another folder gives the same bytes
-# (__FILE__, debug information and so the build IDs).
+# folders both map to ".", so that a build in another folder gives the same bytes (__FILE__,
+# debug information and so the build IDs), and a debugger started in the source tree finds
+# the sources (the compiler runs in the build folder, the recorded names are ./src/...).
 add_compile_options(-g "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=."
-                    "-ffile-prefix-map=${PROJECT_BINARY_DIR}=build")
+                    "-ffile-prefix-map=${PROJECT_BINARY_DIR}=.")
 
 if(ORVANE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

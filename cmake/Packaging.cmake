@@ -112,6 +112,9 @@ set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n
 # the programs (so CPACK_STRIP_FILES stays off: it would strip first and leave nothing to move).
 set(CPACK_DEBIAN_PROGRAM_DEBUGINFO_PACKAGE ON)
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/RepairDbgsym.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/PrepareStaging.cmake)
+set(CPACK_ORVANE_STRIP ${CMAKE_STRIP})
+set(CPACK_ORVANE_OBJCOPY ${CMAKE_OBJCOPY})
 
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME orvane-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)

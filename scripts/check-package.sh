@@ -173,6 +173,11 @@ for b in orvane orvane-cli; do
   debug_file=$dbg_root/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug
   [ -f "$debug_file" ] || fail "orvane-dbgsym has no debug file for /usr/bin/$b ($id)"
   grep -q ' \.debug_info ' <<<"$(readelf -S -W "$debug_file" 2>/dev/null)" || fail "$debug_file has no .debug_info"
+  # An address in main resolves to its source line, named relative to the source tree.
+  main_address=$(nm "$debug_file" | awk '$3 == "main" {print $1}')
+  [ -n "$main_address" ] || fail "$debug_file has no symbol main"
+  line=$(addr2line -e "$debug_file" "0x$main_address")
+  [[ $line =~ ^(\./)+src/(ui|cli)/main\.cpp:[0-9]+$ ]] || fail "main of $b is at '$line'"
 done
 rm -rf "$dbg_root"
 ok "orvane-dbgsym holds the programs' debug information"

@@ -309,10 +309,15 @@ if [ "${ORVANE_SKIP_REPRODUCIBLE:-0}" != 1 ]; then
   [ "$(xargs -n1 basename <<<"$first")" = "$(xargs -n1 basename <<<"$second")" ] ||
     fail "the two clones built different package sets"
   [ "$(wc -l <<<"$first")" -eq 3 ] || fail "a clone built $(wc -l <<<"$first") packages, not 3"
+  differing=()
   for p in $first; do
     q=$twin/orvane-second-clone/build/release/package/$(basename "$p")
-    cmp -s "$p" "$q" || fail "$(basename "$p") differs between two builds of $rev (diffoscope $p $q)"
+    cmp -s "$p" "$q" || differing+=("$(basename "$p")")
   done
+  if [ ${#differing[@]} -gt 0 ]; then
+    trap 'rm -rf "$root"' EXIT  # the two trees stay for a look, e.g. with diffoscope
+    fail "${differing[*]} differ between two builds of ${rev:0:12} (in $twin/*/build/release/package)"
+  fi
   rm -rf "$twin"
   ok "reproducible: $(wc -l <<<"$first") packages byte-identical from two clones of ${rev:0:12}"
 fi

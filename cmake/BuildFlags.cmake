@@ -32,8 +32,8 @@ if(ORVANE_HARDENING AND NOT ORVANE_SANITIZE AND NOT ORVANE_FUZZ)
     add_compile_options(-fstack-protector-strong)
   endif()
   if(NOT _orvane_given MATCHES "_FORTIFY_SOURCE")
-    # glibc's fortified calls need the optimizer; at -O0 the define only warns.
-    add_compile_options($<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
+    # glibc's fortified calls need the optimizer; without it the define only warns.
+    add_compile_options($<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-D_FORTIFY_SOURCE=2>)
   endif()
   add_compile_options(-Wformat -Werror=format-security)
   if(NOT _orvane_given MATCHES "-z,relro")

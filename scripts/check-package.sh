@@ -61,6 +61,7 @@ make_packages() {
 mapfile -t packages < <(make_packages "$build")
 one() {
   local p matches=()
+  # shellcheck disable=SC2254  # $1 is a pattern
   for p in "${packages[@]}"; do case "$(basename "$p")" in $1) matches+=("$p") ;; esac; done
   [ ${#matches[@]} -eq 1 ] || fail "expected one $1 in $build/package, found ${#matches[@]}"
   echo "${matches[0]}"
@@ -310,7 +311,8 @@ if [ "${ORVANE_SKIP_REPRODUCIBLE:-0}" != 1 ]; then
     fail "the two clones built different package sets"
   [ "$(wc -l <<<"$first")" -eq 3 ] || fail "a clone built $(wc -l <<<"$first") packages, not 3"
   differing=()
-  for p in $first; do
+  mapfile -t first_packages <<<"$first"
+  for p in "${first_packages[@]}"; do
     q=$twin/orvane-second-clone/build/release/package/$(basename "$p")
     cmp -s "$p" "$q" || differing+=("$(basename "$p")")
   done

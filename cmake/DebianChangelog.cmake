@@ -12,7 +12,8 @@ file(READ "${METAINFO}" xml)
 if(DEFINED VERSION)
   string(REPLACE "@PROJECT_VERSION@" "${VERSION}" xml "${xml}")
 endif()
-string(REGEX REPLACE "<!--.*-->" "" xml "${xml}")
+# Comments hold no "--" (XML forbids it), so each ends at the first "-->".
+string(REGEX REPLACE "<!--([^-]|-[^-])*-->" "" xml "${xml}")
 string(REGEX MATCH "<releases>.*</releases>" releases "${xml}")
 # A semicolon (also the one ending each entity) would split CMake's lists: set it aside.
 string(REPLACE ";" "@SEMI@" releases "${releases}")

@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a release build tree and checks what a user would install:
-# the control fields, the file list, the desktop entry and metainfo against their validators,
-# the man pages, and the packaged programs themselves.
+# Builds the Debian packages from a release build tree and checks what a user would install:
+#   orvane         the control fields, the file list, lintian, the desktop entry and metainfo
+#                  against their validators, the man pages, and the packaged programs themselves;
+#   orvane-dbgsym  the debug symbols of exactly those programs;
+#   orvane-dev     lintian, every header compiling on its own, and examples/ built against the
+#                  unpacked packages alone (CMake's find_package and pkg-config), and through
+#                  add_subdirectory of the source tree, and run.
+# Then builds the packages again from two clones of the last commit in folders of different
+# names, with SOURCE_DATE_EPOCH from that commit, and requires every package byte-identical.
 # Usage: scripts/check-package.sh [--apt-install] BUILD_DIR
 #   --apt-install  also install the package with apt-get, run it from /usr/bin and remove it
 #                  (needs root or sudo; changes the system for the length of the check)
-# Prints the path of the .deb last; exits non-zero on the first failed check.
+#   ORVANE_SKIP_REPRODUCIBLE=1 in the environment leaves out the two clones' builds (a quick
+#   local run; CI never sets it).
+# Prints the path of the program's .deb last; exits non-zero on the first failed check.
 set -euo pipefail
 
 apt_install=0
@@ -33,21 +41,45 @@ cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 [ "$(cache ORVANE_SANITIZE)" != "ON" ] || fail "$build is a sanitizer build; package a release tree"
 [ "$(cache CMAKE_BUILD_TYPE)" = "Release" ] || fail "$build is not a Release build"
 
-cmake --build "$build"
-out=$build/package
-rm -rf "$out"
-cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out" >"$build/cpack.log" 2>&1 ||
-  { cat "$build/cpack.log" >&2; fail "cpack"; }
-debs=("$out"/orvane_*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one orvane_*.deb in $out"
-deb=${debs[0]}
-ok "built $(basename "$deb")"
+# Time stamps in the packages come from the last commit, as in a release build.
+SOURCE_DATE_EPOCH=$(git -C "$src" log -1 --format=%ct)
+export SOURCE_DATE_EPOCH
+jobs=$(nproc)
+[ "$jobs" -le 8 ] || jobs=8
+
+# Writes the packages of build tree $1 into $1/package and lists them, one per line.
+make_packages() {
+  cmake --build "$1" -j "$jobs" >"$1/package-build.log" 2>&1 ||
+    { tail -n 40 "$1/package-build.log" >&2; fail "building $1"; }
+  rm -rf "$1/package"
+  cpack --config "$1/CPackConfig.cmake" -G DEB -B "$1/package" >"$1/cpack.log" 2>&1 ||
+    { cat "$1/cpack.log" >&2; fail "cpack in $1"; }
+  rm -rf "$1/package/_CPack_Packages"
+  find "$1/package" -maxdepth 1 -type f -name '*.*deb' | LC_ALL=C sort
+}
+
+mapfile -t packages < <(make_packages "$build")
+one() {
+  local p matches=()
+  # shellcheck disable=SC2254  # $1 is a pattern
+  for p in "${packages[@]}"; do case "$(basename "$p")" in $1) matches+=("$p") ;; esac; done
+  [ ${#matches[@]} -eq 1 ] || fail "expected one $1 in $build/package, found ${#matches[@]}"
+  echo "${matches[0]}"
+}
+deb=$(one 'orvane_*.deb')
+dev=$(one 'orvane-dev_*.deb')
+dbgsym=$(one 'orvane-dbgsym_*.ddeb')
+[ ${#packages[@]} -eq 3 ] || fail "unexpected packages: ${packages[*]}"
+ok "built $(basename "$deb"), $(basename "$dev"), $(basename "$dbgsym")"
 
 # Control fields.
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = orvane ] || fail "Package is '$(field Package)'"
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture"
 version=$(field Version)
+# The Debian revision follows the program's own version.
+upstream=${version%-*}
+[ "$upstream" != "$version" ] || fail "Version $version has no Debian revision"
 [ -n "$(field Maintainer)" ] && [ -n "$(field Description)" ] || fail "Maintainer or Description"
 depends=$(field Depends)
 echo "Depends: $depends"
@@ -59,8 +91,8 @@ has_dep() {
   for d in "${dep_names[@]}"; do [ "$d" = "$1" ] && return 0; done
   return 1
 }
-for d in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins fonts-arphic-uming libc6 \
-  libstdc++6; do
+for d in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins qt6-translations-l10n \
+  fonts-arphic-uming libc6 libstdc++6; do
   has_dep "$d" || fail "Depends lacks $d"
 done
 for d in "${dep_names[@]}"; do
@@ -82,7 +114,13 @@ want_files=(
   ./usr/share/icons/hicolor/256x256/apps/$app_id.png
   ./usr/share/man/man1/orvane.1.gz
   ./usr/share/man/man1/orvane-cli.1.gz
+  ./usr/share/doc/orvane/copyright
+  ./usr/share/doc/orvane/changelog.Debian.gz
 )
+# orvane-cli's bash completion, once its source tree installs one.
+if grep -q 'bash-completion/completions' "$src/src/cli/CMakeLists.txt"; then
+  want_files+=(./usr/share/bash-completion/completions/orvane-cli)
+fi
 for f in "${want_files[@]}"; do
   grep -qE " $(sed 's/[.]/[.]/g' <<<"$f")\$" <<<"$listing" || fail "package lacks $f"
 done
@@ -102,7 +140,48 @@ dpkg-deb -x "$deb" "$root"
 
 for b in orvane orvane-cli; do
   file -b "$root/usr/bin/$b" | grep -q '^ELF .*, stripped$' || fail "/usr/bin/$b is not a stripped ELF"
+  # lintian sees the rest of the hardening; the stack protector shows in the imports.
+  grep -q ' __stack_chk_fail' <<<"$(readelf --dyn-syms -W "$root/usr/bin/$b")" ||
+    fail "/usr/bin/$b is built without the stack protector"
 done
+
+# lintian: no error, no warning, no missing hardening on any package.
+lintian_out=$(lintian -I --pedantic "$deb" "$dev" "$dbgsym" 2>&1) || true
+grep -v 'running with root privileges' <<<"$lintian_out" || true
+grep -qE '^[EW]: |hardening-no-' <<<"$lintian_out" && fail "lintian"
+ok "lintian"
+
+# The copyright file and the changelog.
+for p in "$deb" "$dev"; do
+  name=$(dpkg-deb -f "$p" Package)
+  copyright=$(dpkg-deb --fsys-tarfile "$p" | tar -xO "./usr/share/doc/$name/copyright")
+  grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' \
+    <<<"$copyright" || fail "$name's copyright is not in the machine-readable format"
+  changelog_version=$(dpkg-deb --fsys-tarfile "$p" | tar -xO "./usr/share/doc/$name/changelog.Debian.gz" |
+    zcat | dpkg-parsechangelog -l - -S Version)
+  [ "$changelog_version" = "$version" ] || fail "$name's changelog is at $changelog_version, not $version"
+done
+ok "copyright, changelog $version"
+
+# The debug symbols are those of the packaged programs: one file per build ID, with the
+# debug information in it.
+[ "$(dpkg-deb -f "$dbgsym" Depends)" = "orvane (= $version)" ] || fail "orvane-dbgsym's Depends"
+dbg_root=$(mktemp -d)
+dpkg-deb -x "$dbgsym" "$dbg_root"
+for b in orvane orvane-cli; do
+  id=$(readelf -n "$root/usr/bin/$b" | sed -n 's/^ *Build ID: //p')
+  [ -n "$id" ] || fail "/usr/bin/$b has no build ID"
+  debug_file=$dbg_root/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug
+  [ -f "$debug_file" ] || fail "orvane-dbgsym has no debug file for /usr/bin/$b ($id)"
+  grep -q ' \.debug_info ' <<<"$(readelf -S -W "$debug_file" 2>/dev/null)" || fail "$debug_file has no .debug_info"
+  # An address in main resolves to its source line, named relative to the source tree.
+  main_address=$(nm "$debug_file" | awk '$3 == "main" {print $1}')
+  [ -n "$main_address" ] || fail "$debug_file has no symbol main"
+  line=$(addr2line -e "$debug_file" "0x$main_address")
+  [[ $line =~ ^(\./)+src/(ui|cli)/main\.cpp:[0-9]+$ ]] || fail "main of $b is at '$line'"
+done
+rm -rf "$dbg_root"
+ok "orvane-dbgsym holds the programs' debug information"
 
 # Desktop entry and metainfo, and that they point at what the package holds.
 desktop=$root/usr/share/applications/$app_id.desktop
@@ -113,7 +192,7 @@ appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
 [ "$(sed -n 's/^Icon=//p' "$desktop")" = "$app_id" ] || fail "desktop entry's Icon is not $app_id"
 grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
   fail "metainfo does not launch $app_id.desktop"
-grep -q "<release version=\"$version\"" "$metainfo" || fail "metainfo has no release $version"
+grep -q "<release version=\"$upstream\"" "$metainfo" || fail "metainfo has no release $upstream"
 for png in "$root"/usr/share/icons/hicolor/*x*/apps/$app_id.png; do
   size=$(basename "$(dirname "$(dirname "$png")")")
   file -b "$png" | grep -q "^PNG image data, ${size/x/ x }," || fail "$png is not a $size PNG"
@@ -147,7 +226,7 @@ done
 ok "man pages"
 
 # The packaged programs run.
-[ "$("$cli" --version)" = "orvane-cli $version" ] || fail "orvane-cli --version: '$("$cli" --version)'"
+[ "$("$cli" --version)" = "orvane-cli $upstream" ] || fail "orvane-cli --version: '$("$cli" --version)'"
 chart=$("$cli" chart --lines 411111 --date 2021-07-23 --hour 10 --minute 30) ||
   fail "orvane-cli chart"
 [ -n "$chart" ] || fail "orvane-cli chart wrote nothing"
@@ -157,7 +236,93 @@ QT_QPA_PLATFORM=offscreen timeout 3 "$root/usr/bin/orvane" >"$build/orvane-start
 rc=$?
 set -e
 [ $rc -eq 124 ] || { cat "$build/orvane-start.log" >&2; fail "orvane exited with $rc at start"; }
-ok "orvane-cli --version ($version), orvane starts"
+ok "orvane-cli --version ($upstream), orvane starts"
+
+# The development package: its files, every header compiling on its own, and the examples
+# built against the unpacked packages alone, through CMake and through pkg-config.
+dev_listing=$(dpkg-deb -c "$dev")
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+for f in ./usr/lib/$multiarch/liborvane.a ./usr/lib/$multiarch/cmake/Orvane/OrvaneConfig.cmake \
+  ./usr/lib/$multiarch/pkgconfig/orvane.pc ./usr/include/orvane/chart/chart.h \
+  ./usr/share/doc/orvane-dev/copyright; do
+  grep -qE " $(sed 's/[.]/[.]/g' <<<"$f")\$" <<<"$dev_listing" || fail "orvane-dev lacks $f"
+done
+dpkg-deb -x "$dev" "$root"
+headers=("$root"/usr/include/orvane/*/*.h)
+for h in "${headers[@]}"; do
+  printf '#include "%s"\n' "${h#"$root/usr/include/orvane/"}" |
+    g++ -std=c++20 -Wall -Wextra -Werror -fsyntax-only -I"$root/usr/include/orvane" -x c++ - ||
+    fail "${h#"$root"} does not compile on its own"
+done
+ok "orvane-dev: ${#headers[@]} headers compile on their own"
+
+example_build=$root/examples-build
+cmake -S "$src/examples" -B "$example_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_PREFIX_PATH="$root/usr" >"$build/examples.log" 2>&1 &&
+  cmake --build "$example_build" >>"$build/examples.log" 2>&1 ||
+  { cat "$build/examples.log" >&2; fail "examples/ against the packages"; }
+orvane_dir=$(sed -n 's/^Orvane_DIR:PATH=//p' "$example_build/CMakeCache.txt")
+[ "$orvane_dir" = "$root/usr/lib/$multiarch/cmake/Orvane" ] ||
+  fail "examples/ found Orvane in $orvane_dir, not in the unpacked package"
+cmake -DEXAMPLE="$example_build/cast_chart" -DCLI="$cli" -P "$src/cmake/CheckExample.cmake" ||
+  fail "examples/cast_chart built with find_package(Orvane)"
+# shellcheck disable=SC2046  # pkg-config's flags are separate words
+g++ -o "$example_build/cast_chart_pc" "$src/examples/cast_chart.cpp" \
+  $(PKG_CONFIG_PATH="$root/usr/lib/$multiarch/pkgconfig" pkg-config --cflags --libs orvane) ||
+  fail "examples/cast_chart.cpp with pkg-config's orvane"
+cmake -DEXAMPLE="$example_build/cast_chart_pc" -DCLI="$cli" -P "$src/cmake/CheckExample.cmake" ||
+  fail "examples/cast_chart built with pkg-config"
+ok "examples/ builds against the packages (find_package, pkg-config) and runs"
+
+# The same program in a project that takes Orvane in with add_subdirectory.
+parent=$root/parent
+mkdir -p "$parent"
+cat >"$parent/CMakeLists.txt" <<EOF
+cmake_minimum_required(VERSION 3.25)
+project(Parent LANGUAGES CXX)
+add_subdirectory("$src" orvane)
+add_subdirectory("$src/examples" examples)
+EOF
+cmake -S "$parent" -B "$parent/build" -G Ninja -DCMAKE_BUILD_TYPE=Release >"$build/parent.log" 2>&1 &&
+  cmake --build "$parent/build" -j "$jobs" >>"$build/parent.log" 2>&1 ||
+  { cat "$build/parent.log" >&2; fail "examples/ with Orvane through add_subdirectory"; }
+cmake -DEXAMPLE="$parent/build/examples/cast_chart" -DCLI="$cli" -P "$src/cmake/CheckExample.cmake" ||
+  fail "examples/cast_chart built through add_subdirectory"
+ok "examples/ builds with Orvane through add_subdirectory"
+
+# Reproducible: two clones of the last commit, in folders of different names and lengths,
+# configured like the release tree but without tests and benchmarks, must give every package
+# byte for byte.
+if [ "${ORVANE_SKIP_REPRODUCIBLE:-0}" != 1 ]; then
+  rev=$(git -C "$src" rev-parse HEAD)
+  twin=$(mktemp -d)
+  trap 'rm -rf "$root" "$twin"' EXIT
+  declare -A twin_packages=()
+  for name in a orvane-second-clone; do
+    git clone -q --no-hardlinks "$src" "$twin/$name"
+    git -C "$twin/$name" checkout -q --detach "$rev"
+    cmake -S "$twin/$name" --preset release -DBUILD_TESTING=OFF -DORVANE_BUILD_BENCH=OFF \
+      >"$twin/$name.configure.log" 2>&1 || { cat "$twin/$name.configure.log" >&2; fail "configure $name"; }
+    twin_packages[$name]=$(make_packages "$twin/$name/build/release")
+  done
+  first=${twin_packages[a]}
+  second=${twin_packages[orvane-second-clone]}
+  [ "$(xargs -n1 basename <<<"$first")" = "$(xargs -n1 basename <<<"$second")" ] ||
+    fail "the two clones built different package sets"
+  [ "$(wc -l <<<"$first")" -eq 3 ] || fail "a clone built $(wc -l <<<"$first") packages, not 3"
+  differing=()
+  mapfile -t first_packages <<<"$first"
+  for p in "${first_packages[@]}"; do
+    q=$twin/orvane-second-clone/build/release/package/$(basename "$p")
+    cmp -s "$p" "$q" || differing+=("$(basename "$p")")
+  done
+  if [ ${#differing[@]} -gt 0 ]; then
+    trap 'rm -rf "$root"' EXIT  # the two trees stay for a look, e.g. with diffoscope
+    fail "${differing[*]} differ between two builds of ${rev:0:12} (in $twin/*/build/release/package)"
+  fi
+  rm -rf "$twin"
+  ok "reproducible: $(wc -l <<<"$first") packages byte-identical from two clones of ${rev:0:12}"
+fi
 
 if [ $apt_install -eq 1 ]; then
   sudo=()
@@ -166,7 +331,7 @@ if [ $apt_install -eq 1 ]; then
     fail "orvane is already installed; remove it first"
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
   trap '"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq orvane >/dev/null; rm -rf "$root"' EXIT
-  [ "$(/usr/bin/orvane-cli --version)" = "orvane-cli $version" ] || fail "installed orvane-cli"
+  [ "$(/usr/bin/orvane-cli --version)" = "orvane-cli $upstream" ] || fail "installed orvane-cli"
   set +e
   QT_QPA_PLATFORM=offscreen timeout 3 /usr/bin/orvane >/dev/null 2>&1
   rc=$?

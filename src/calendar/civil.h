@@ -1,4 +1,8 @@
-// Proleptic Gregorian dates and Beijing civil date-times on one day-count axis.
+// Proleptic Gregorian dates and Beijing civil date-times on one day-count axis; all constexpr.
+//
+//   orvane::IsValidDate(2100, 2, 29)                        // false
+//   orvane::DaysFromCivil({2000, 1, 1})                     // 10957
+//   orvane::DateTimeFromSeconds(orvane::SecondsFromDateTime(t)) == t
 #pragma once
 
 #include <compare>

@@ -1,5 +1,10 @@
 // The Chinese calendar of 1901-2048: pillar texts of a moment and the lunar date box's texts.
 // Everything here is a lookup in the generated table; nothing computes astronomy at run time.
+// Moments are Beijing time.
+//
+//   orvane::GetPillarTexts({{2021, 7, 23}, 10, 30, 0})  // 辛丑 乙未 壬申 乙巳
+//   orvane::LunarDisplayText({2021, 7, 23})  // "辛丑年(牛)六月十四 2021-7-23"
+//   orvane::SolarTermsOfYear(2021)->front()  // 小寒 at 2021-01-05 11:23:26
 #pragma once
 
 #include <array>

@@ -1,5 +1,9 @@
 // The chart's own stem-branch arithmetic on the Gregorian date and the hour number, and the
 // markers and spirit order that follow from the day.
+//
+//   orvane::CalendarState c = orvane::ComputeCalendarState({{2021, 7, 23}, 10, 30, 0}, 10);
+//   orvane::ComputeDayMarkers(c.day_stem, c.day_branch).horse_branch  // 3, 寅
+//   orvane::OrderSpirits(c.day_stem)[0]                               // "白虎", the top line's
 #pragma once
 
 #include <array>

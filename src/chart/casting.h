@@ -1,5 +1,9 @@
 // The casting rules, free of any toolkit: the line draw, the caption sequence of 次数
 // and the seven-place rotation of the line selector.
+//
+//   orvane::CastRandom r;
+//   orvane::Seed(r, 42);                      // one seed gives one sequence on every machine
+//   int state = orvane::DrawLineState(r);     // 1 少阳, 2 少阴, 3 老阳 or 4 老阴
 #pragma once
 
 #include <array>

@@ -1,4 +1,13 @@
-// The 确定 click: the whole chart from the values of the window's controls.
+// The 确定 click: the whole chart from the values of the window's controls, and the same from
+// plain values (ChartRequest) for every other front end.
+//
+//   orvane::ChartRequest request;
+//   request.line_states = {0, 4, 1, 1, 1, 1, 1};  // [1..6] from the bottom: 老阴 then 少阳
+//   request.date = request.lunar_box_date = {2021, 7, 23};
+//   request.hour_text = "10";
+//   request.minute_text = "30";
+//   orvane::ProgramState state;
+//   if (orvane::MakeChartFromRequest(state, request).made) Print(state.chart_text);  // CR LF
 #pragma once
 
 #include <array>

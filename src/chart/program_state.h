@@ -1,4 +1,8 @@
-// The program-wide state: one value, owned by whoever owns the window (or the CLI run).
+// The program-wide state: one value, owned by whoever owns the window (or the CLI run), and
+// the line-state helpers. Lines count 1..6 from the bottom; the window's boxes from the top.
+//
+//   orvane::BoxOfLine(1)                  // 5: the bottom line shows in box 爻六
+//   orvane::IsMoving(orvane::kOldYin)     // true; it changes to ChangedIsYang(kOldYin), yang
 #pragma once
 
 #include <array>

@@ -1,5 +1,10 @@
 // The 64 hexagram rows of the eight palaces, derived from the Na Jia rules at compile time:
-// constant data, looked up by row index or by the six-bit line code.
+// constant data, looked up by row index or by the six-bit line code (bit k-1 set when line k,
+// counted from the bottom, is yang).
+//
+//   const orvane::HexagramRow& row = orvane::HexagramRowAt(orvane::HexagramRowOfCode(0b111111));
+//   row.caption                  // "乾宫：乾为天（六冲）"
+//   row.columns[1].text          // the top line: "▅▅▅▅▅  父母壬戌土  世"
 #pragma once
 
 #include <array>

@@ -1,4 +1,8 @@
-// Fixed symbol lists shared by the hexagram tables and the chart text. Positions are 1-based.
+// Fixed symbol lists shared by the hexagram tables and the chart text (void pairs, relatives,
+// spirits, branches, stems, line items) and the lookups on them. Positions are 1-based.
+//
+//   orvane::kVoidPairs[orvane::VoidPairPosition(1, 1)]     // "戌亥": 甲子's void pair
+//   orvane::RelativeIndex(orvane::kMetal, orvane::kWood)    // 4: kRelativeNames[4] 妻财
 #pragma once
 
 #include <array>

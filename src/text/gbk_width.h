@@ -1,4 +1,7 @@
 // Display widths by the GBK rule: an ASCII character is one column, every other one two.
+// The chart's columns are laid out in these widths.
+//
+//   orvane::GbkWidth("六爻 ok")  // 7
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,9 @@
-// Reading a text as a number, as the hour and minute boxes and the spins do.
+// Reading a text as a number, as the hour and minute boxes and the spins do: leading spaces
+// skipped, full-width digits and signs as ASCII ones, whatever follows the number ignored.
+//
+//   orvane::ReadNumber(" １２.5时")          // 12.5
+//   orvane::ReadTruncatedNumber("-23.9")    // -23
+//   orvane::SpinStep("59", 0, 59, /*up=*/true)  // 0, wrapped past the top
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,12 @@
 // Appends many short pieces of text to a string through a buffer on the stack, so that each
 // piece costs one copy and the string grows once a buffer: a chart is about 110 pieces.
+//
+//   std::string out;
+//   orvane::PieceWriter w(out);
+//   w.Put("第");
+//   w.PutNumber(6);
+//   w.Put("次");
+//   w.Flush();  // out == "第6次"; nothing reaches `out` before Flush
 #pragma once
 
 #include <charconv>

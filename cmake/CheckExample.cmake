@@ -1,0 +1,52 @@
+# Runs the example program and checks it against orvane-cli: the same chart bytes, and the
+# same pillars, lunar date and solar terms as the CLI's calendar and terms commands.
+#   cmake -DEXAMPLE=path/to/cast_chart -DCLI=path/to/orvane-cli -P CheckExample.cmake
+foreach(var EXAMPLE CLI)
+  if(NOT EXISTS "${${var}}")
+    message(FATAL_ERROR "${var} (${${var}}) does not exist")
+  endif()
+endforeach()
+
+function(run out)
+  execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE text RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${ARGN} exited with ${rc}")
+  endif()
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# Dates on both sides of a lunar new year and a moving-line chart at the late 子 hour.
+foreach(case IN ITEMS "411111;2021-07-23;10;30" "123412;2024-02-10;23;15" "222222;1901-02-19;00;05")
+  list(GET case 0 lines)
+  list(GET case 1 date)
+  list(GET case 2 hour)
+  list(GET case 3 minute)
+  run(got ${EXAMPLE} ${lines} ${date} ${hour} ${minute})
+  run(chart ${CLI} chart --lines ${lines} --date ${date} --hour ${hour} --minute ${minute}
+      --lunar-date ${date})
+  string(LENGTH "${chart}" n)
+  string(SUBSTRING "${got}" 0 ${n} got_chart)
+  if(n EQUAL 0 OR NOT got_chart STREQUAL chart)
+    message(FATAL_ERROR "${case}: the example's chart is not orvane-cli's:\n${got}\n--\n${chart}")
+  endif()
+
+  string(SUBSTRING "${got}" ${n} -1 lookups)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${date} ${hour}:${minute}"
+                  COMMAND ${CLI} calendar OUTPUT_VARIABLE calendar RESULTS_VARIABLE rcs)
+  if(NOT rcs STREQUAL "0;0")
+    message(FATAL_ERROR "${case}: orvane-cli calendar exited with ${rcs}")
+  endif()
+  string(REPLACE "\t" ";" fields "${calendar}")
+  string(STRIP "${fields}" fields)
+  list(SUBLIST fields 1 4 pillars)
+  list(JOIN pillars " " pillars)
+  list(GET fields 8 lunar)
+  string(REGEX MATCH "^[0-9]+" year "${date}")
+  run(terms ${CLI} terms ${year})
+  string(REGEX REPLACE "([^\n]+)\t([^\n]+)" "term: \\1 \\2" terms "${terms}")
+  set(want "pillars: ${pillars}\nlunar date: ${lunar}\n${terms}")
+  if(NOT lookups STREQUAL want)
+    message(FATAL_ERROR "${case}: the example's look-ups are not orvane-cli's:\n${lookups}\n--\n${want}")
+  endif()
+endforeach()
+message(STATUS "the example's charts and look-ups equal orvane-cli's")

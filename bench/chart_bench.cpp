@@ -10,7 +10,6 @@
 
 #include "alloc_count.h"
 #include "chart/chart.h"
-#include "tables/hexagrams.h"
 
 namespace {
 

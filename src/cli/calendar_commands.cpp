@@ -1,7 +1,6 @@
 #include "cli/calendar_commands.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>

@@ -6,7 +6,6 @@
 #include <QDate>
 #include <QString>
 #include <map>
-#include <vector>
 
 namespace orvane::ui {
 

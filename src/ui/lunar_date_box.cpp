@@ -1,7 +1,6 @@
 #include "ui/lunar_date_box.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>

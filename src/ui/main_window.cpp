@@ -1,8 +1,8 @@
 #include "ui/main_window.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>

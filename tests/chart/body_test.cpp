@@ -5,7 +5,6 @@
 #include "chart/chart.h"
 #include "support/chart_text.h"
 #include "tables/hexagrams.h"
-#include "tables/symbols.h"
 #include "text/gbk_width.h"
 
 namespace orvane {

@@ -10,7 +10,6 @@
 
 #include <QtTest/qtestspontaneevent.h>
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>

@@ -1,7 +1,6 @@
 // The inputs as users met them: a first click into an inactive window, pasted line breaks,
 // the wheel over controls the user is not working in, and the cast lines' contrast.
 #include <QClipboard>
-#include <QMimeData>
 #include <QScrollBar>
 #include <QToolButton>
 #include <cmath>

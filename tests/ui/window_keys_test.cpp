@@ -1,6 +1,5 @@
 // Keys, names for a screen reader, and tooltips.
 #include <QAccessible>
-#include <QCalendarWidget>
 #include <QToolButton>
 #include <functional>
 

@@ -164,6 +164,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (r.exit_code != 0) {
     Fail("exit code other than 0 or 2", args, r);
   }
+  // Raw arguments may name --batch (or a prefix getopt takes for it): a batch over the empty
+  // stdin these runs get answers no line, which CheckBatch covers with real input.
+  const bool batch = raw && std::any_of(args.begin() + 1, args.end(), [](const std::string& a) {
+                       const std::string_view name = std::string_view(a).substr(0, a.find('='));
+                       return name.size() >= 3 && std::string_view("--batch").starts_with(name);
+                     });
+  if (batch) {
+    if (!r.out.empty() || !r.err.empty()) {
+      Fail("a batch over empty input writes nothing", args, r);
+    }
+    return 0;
+  }
   // Drawn lines are reported on stderr with the chart text, and only there.
   if (r.out.empty() || (!r.err.empty() && !(r.err.starts_with("lines: ") && r.err.size() == 14))) {
     Fail("a chart run writes the chart to stdout and at most the drawn lines to stderr", args, r);

@@ -75,7 +75,7 @@ void PutMomentLine(std::string_view text, const DateTime& moment, PieceWriter& o
 }
 
 // Calls `each` with every line of `in`, without its LF and a CR before it, reading a block at a
-// time; the last line may lack its LF.
+// time, until `each` returns false; the last line may lack its LF.
 template <typename Each>
 void ForEachLine(std::FILE* in, Each&& each) {
   const auto without_cr = [](std::string_view line) {
@@ -90,10 +90,14 @@ void ForEachLine(std::FILE* in, Each&& each) {
       const std::string_view line = rest.substr(0, end);
       rest.remove_prefix(end + 1);
       if (carried.empty()) {
-        each(without_cr(line));
+        if (!each(without_cr(line))) {
+          return;
+        }
       } else {
         carried += line;
-        each(without_cr(carried));
+        if (!each(without_cr(carried))) {
+          return;
+        }
         carried.clear();
       }
     }
@@ -137,6 +141,9 @@ int RunCalendarCommand(int argc, char** argv) {
       Write(output, out);
       out.clear();
     }
+    // Once a write has failed nothing more can reach the file: stop reading, so that an endless
+    // input does not keep the command running.
+    return output.error == 0;
   });
   writer.Flush();
   Write(output, out);

@@ -1,7 +1,9 @@
 // orvane-cli calendar and terms, end to end through the built binary.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -214,6 +216,16 @@ TEST(CalendarAndTerms, FailedWritesExitOneWithOneMessage) {
       EXPECT_EQ(r.err, std::string("orvane-cli: write error: ") + why + "\n") << c.args[0];
     }
   }
+}
+
+// After a failed write the command stops reading: an endless input ends at the first failed
+// write instead of running on (the test's timeout catches a command that does not stop).
+TEST(CalendarAndTerms, AFailedWriteStopsReadingAnEndlessInput) {
+  const std::string command = std::string("yes '2021-07-23 10:30' | '") + ORVANE_CLI_PATH +
+                              "' calendar >/dev/full 2>/dev/null";
+  const int status = std::system(command.c_str());  // NOLINT(cert-env33-c): fixed command
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
 }  // namespace

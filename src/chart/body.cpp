@@ -77,13 +77,6 @@ constexpr std::string_view MovingMarker(int state) {
   return state == kOldYang ? "O-> " : state == kOldYin ? "X-> " : "    ";
 }
 
-// The hidden spirit's text beside line `line` of `row`, or empty.
-constexpr std::string_view HiddenTextOf(const HexagramRow& row, int line) {
-  return line == row.hidden_line1   ? row.hidden_text1
-         : line == row.hidden_line2 ? row.hidden_text2
-                                    : std::string_view{};
-}
-
 }  // namespace
 
 ChartLayout ChooseLayout(int primary_row, bool has_moving_lines) {

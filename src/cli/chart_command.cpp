@@ -19,6 +19,7 @@
 #include "chart/chart.h"
 #include "cli/cli_common.h"
 #include "tables/hexagrams.h"
+#include "tables/symbols.h"
 
 namespace orvane::cli {
 namespace {
@@ -215,26 +216,15 @@ std::optional<std::string> Resolve(const ChartArgs& args, const DateTime& now, u
   return std::nullopt;
 }
 
-// The bytes of GBK columns [from, from + width) of a chart row.
-std::string_view Columns(std::string_view row, std::size_t from, std::size_t width) {
-  std::size_t column = 0;
-  std::size_t i = 0;
-  std::size_t begin = row.size();
-  while (i < row.size() && column < from + width) {
-    if (column == from) {
-      begin = i;
-    }
-    std::size_t length = 1;
-    if (static_cast<unsigned char>(row[i]) >= 0x80) {
-      while (i + length < row.size() &&
-             (static_cast<unsigned char>(row[i + length]) & 0xC0) == 0x80) {
-        ++length;
-      }
-    }
-    column += length == 1 ? 1 : 2;
-    i += length;
+// The first UTF-8 character of `text`, taken off its front.
+std::string_view TakeCharacter(std::string_view& text) {
+  std::size_t length = text.empty() ? 0 : 1;
+  while (length < text.size() && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) {
+    ++length;
   }
-  return begin < i ? row.substr(begin, i - begin) : std::string_view();
+  const std::string_view first = text.substr(0, length);
+  text.remove_prefix(length);
+  return first;
 }
 
 std::string_view TrimSpaces(std::string_view text) {
@@ -324,12 +314,22 @@ void NullMember(std::string_view key, std::string& out) {
   out += "null";
 }
 
-// The relative, stem, branch and element of a 10-column cell such as "父母辛丑土".
-void NajiaMembers(std::string_view cell, std::string& out) {
-  Member("relative", Columns(cell, 0, 4), out);
-  Member("stem", Columns(cell, 4, 2), out);
-  Member("branch", Columns(cell, 6, 2), out);
-  Member("element", Columns(cell, 8, 2), out);
+// The stem, branch and element of a 纳甲 text such as "辛丑土  世", and its mark unless
+// `with_mark` is false.
+void NajiaMembers(std::string_view najia, bool with_mark, std::string& out) {
+  Member("stem", TakeCharacter(najia), out);
+  Member("branch", TakeCharacter(najia), out);
+  Member("element", TakeCharacter(najia), out);
+  if (with_mark) {
+    Member("mark", TrimSpaces(najia), out);
+  }
+}
+
+// The relative a line of `element` bears in a palace of `palace_element`, as the chart names
+// it ("父母").
+std::string_view RelativeName(int palace_element, int element) {
+  return TrimSpaces(
+      kRelativeNames[static_cast<std::size_t>(RelativeIndex(palace_element, element))]);
 }
 
 // The chart text's lines; a chart has 15 or 16.
@@ -349,51 +349,41 @@ TextLines SplitChartText(std::string_view text) {
   return lines;
 }
 
-// The six rows' cells, read back from the chart text by the layout's columns, so that every
-// value is the text the chart prints.
-void AppendLines(const ProgramState& s, ChartLayout layout, const TextLines& text,
-                 std::string& out) {
-  std::size_t hidden_at = 0;  // 0: the layout has no hidden column
-  std::size_t line_at = 6;
-  if (layout == ChartLayout::kStaticHidden) {
-    hidden_at = 6;
-    line_at = 16;
-  } else if (layout == ChartLayout::kMovingHidden) {
-    hidden_at = 5;
-    line_at = 15;
-  }
-  constexpr std::size_t kFirstRow = 9;  // six header lines, an empty one, caption, heading
+// The six lines' cells, from the rows and the states the body writer prints them from.
+void AppendLines(const ProgramState& s, std::string& out) {
+  const HexagramRow& primary = HexagramRowAt(s.primary_row);
+  const HexagramRow& changed = HexagramRowAt(s.changed_row);
   Key("lines", out);
   out += '[';
   for (int k = 1; k <= 6; ++k) {
-    const std::string_view row = text[kFirstRow + static_cast<std::size_t>(6 - k)];
+    const auto col = static_cast<std::size_t>(LineOfColumn(k));
+    const HexagramLine& line = primary.columns[col];
     const int state = s.line_states[static_cast<std::size_t>(k)];
-    const std::string_view line_text = Columns(row, line_at, 26);
     out += k == 1 ? "{" : ",{";
     Member("line", static_cast<uint64_t>(k), out);
     Member("state", static_cast<uint64_t>(state), out);
     BoolMember("moving", IsMoving(state), out);
-    Member("spirit", Columns(row, 0, 4), out);
-    NajiaMembers(Columns(line_text, 12, 10), out);
-    Member("mark", TrimSpaces(Columns(line_text, 22, 4)), out);
-    const std::string_view hidden = hidden_at != 0 ? Columns(row, hidden_at, 10) : "";
-    if (TrimSpaces(hidden).empty()) {
+    Member("spirit", s.spirits[col - 1], out);
+    Member("relative", RelativeName(primary.palace_element, line.element), out);
+    NajiaMembers(line.najia, true, out);
+    std::string_view hidden = HiddenTextOf(primary, k);  // "妻财甲寅木"
+    if (hidden.empty()) {
       NullMember("hidden", out);
     } else {
       Key("hidden", out);
       out += '{';
-      NajiaMembers(hidden, out);
+      const std::string_view first = TakeCharacter(hidden);
+      Member("relative",
+             std::string_view(first.data(), first.size() + TakeCharacter(hidden).size()), out);
+      NajiaMembers(hidden, false, out);
       out += '}';
     }
     if (s.has_moving_lines && IsMoving(state)) {
-      const std::string_view changed = Columns(row, line_at + 30, 26);
+      const HexagramLine& after = changed.columns[col];
       Key("changed", out);
       out += '{';
-      Member("relative", TrimSpaces(Columns(changed, 10, 6)), out);
-      Member("stem", Columns(changed, 16, 2), out);
-      Member("branch", Columns(changed, 18, 2), out);
-      Member("element", Columns(changed, 20, 2), out);
-      Member("mark", TrimSpaces(Columns(changed, 22, 4)), out);
+      Member("relative", RelativeName(primary.palace_element, after.element), out);
+      NajiaMembers(after.najia, true, out);
       out += '}';
     } else {
       NullMember("changed", out);
@@ -520,7 +510,7 @@ void AppendChartJson(const ProgramState& s, const ResolvedChart& chart, std::str
     NullMember("changed", out);
   }
   Member("layout", kLayoutNames[static_cast<std::size_t>(layout)], out);
-  AppendLines(s, layout, text, out);
+  AppendLines(s, out);
   Member("chart_text", s.chart_text, out);
   out += "}\n";
 }

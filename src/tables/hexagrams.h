@@ -46,6 +46,13 @@ struct HexagramRow {
   unsigned code = 0;  // bit k-1 is line k, set for yang: the code text "111110" read in binary
 };
 
+// The hidden spirit's text beside line `line` (1..6 from the bottom) of `row`, or empty.
+constexpr std::string_view HiddenTextOf(const HexagramRow& row, int line) noexcept {
+  return line == row.hidden_line1   ? row.hidden_text1
+         : line == row.hidden_line2 ? row.hidden_text2
+                                    : std::string_view{};
+}
+
 // The rows in palace order 乾 兑 离 震 巽 坎 艮 坤, each palace's pure hexagram first.
 const HexagramRow& HexagramRowAt(int row) noexcept;
 

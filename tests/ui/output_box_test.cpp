@@ -277,7 +277,7 @@ TEST_F(ChartMenuTest, PictureOfALongMatterStaysNearTheChartsHeight) {
   QPlainTextEdit* out = Output();
   MakeTallChart(kPictureLineChars);  // the line a little longer than that: cut
   const QImage whole = ChartImage(*out);
-  MakeTallChart(20000);
+  MakeTallChart(kMatterLimit - 1000);
   ASSERT_GT(out->document()->lineCount(), 200);
   QElapsedTimer timer;
   timer.start();

@@ -28,8 +28,16 @@ TEST(OneLineText, LineBreaksAndTabsBecomeOneSpaceOtherControlsGo) {
       // Not controls: NBSP, ideographic space, a bidi mark, the replacement character.
       {"a\xC2\xA0\xE3\x80\x80\xE2\x80\x8F\xEF\xBF\xBDz",
        "a\xC2\xA0\xE3\x80\x80\xE2\x80\x8F\xEF\xBF\xBDz"},
-      // Neighbours of the separators stay.
-      {"\xE2\x80\xA7\xE2\x80\xAA", "\xE2\x80\xA7\xE2\x80\xAA"},
+      // Neighbours of the separators and of the bidi controls stay.
+      {"\xE2\x80\xA7\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA",
+       "\xE2\x80\xA7\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA"},
+      // The bidi embeddings, overrides and isolates go: U+202A, U+202E, U+2066, U+2069.
+      {"a\xE2\x80\xAA"
+       "b\xE2\x80\xAE"
+       "c\xE2\x81\xA6"
+       "d\xE2\x81\xA9"
+       "e",
+       "abcde"},
       // Invalid or cut-off UTF-8 passes through unchanged.
       {"\xC2", "\xC2"},
       {"\xE2\x80", "\xE2\x80"},

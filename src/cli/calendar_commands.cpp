@@ -133,11 +133,11 @@ int RunCalendar(bool json) {
   std::string out;
   // Answers go out before every read that could wait, and at kFlushAt.
   constexpr std::size_t kFlushAt = std::size_t{1} << 18;
-  std::optional<PieceWriter> writer;
+  std::size_t answered = 0;  // the bytes of `out` that are whole lines
   const auto flush = [&] {
-    writer->Flush();
     Write(output, out);
     out.clear();
+    answered = 0;
     // Once a write has failed nothing more can reach the file: stop reading, so that an endless
     // input does not keep the command running.
     return output.error == 0;
@@ -147,18 +147,20 @@ int RunCalendar(bool json) {
   bool any_bad = false;
   try {
     out.reserve(kFlushAt + 4096);
-    writer.emplace(out);
     reader.emplace(STDIN_FILENO, kMaxMomentLine, flush);
+    PieceWriter writer(out);
     uint64_t number = 0;
     for (LineReader::Line line; reader->Next(line);) {
-      any_bad = !AnswerMoment(line, ++number, json, *writer) || any_bad;
+      any_bad = !AnswerMoment(line, ++number, json, writer) || any_bad;
+      writer.Flush();
+      answered = out.size();
       if (out.size() >= kFlushAt && !flush()) {
         break;
       }
     }
-    writer->Flush();
   } catch (const std::bad_alloc&) {
     end.out_of_memory = true;
+    out.resize(answered);  // drops a half-made line; shrinking allocates nothing
   }
   end.read_error = reader ? reader->error() : 0;
   Write(output, out);

@@ -146,15 +146,16 @@ int RunBatch(std::size_t max_line_bytes, bool with_text) {
   constexpr std::size_t kFlushAt = std::size_t{1} << 18;
   // Answers are written before every read that could wait, so that a coprocess gets each one
   // at once; and at kFlushAt, so that the output held stays small.
+  std::size_t answered = 0;  // the bytes of `out` that are whole answers
   const auto flush = [&] {
     Write(output, out);
     out.clear();
+    answered = 0;
     return output.error == 0;
   };
   std::optional<LineReader> reader;
   InputEnd end;
   bool any_bad = false;
-  std::size_t answered = 0;  // the bytes of `out` that are whole answers
   try {
     reader.emplace(STDIN_FILENO, max_line_bytes, flush);
     ProgramState state;
@@ -169,7 +170,6 @@ int RunBatch(std::size_t max_line_bytes, bool with_text) {
       if (out.size() >= kFlushAt && !flush()) {
         break;
       }
-      answered = out.size();
     }
   } catch (const std::bad_alloc&) {
     end.out_of_memory = true;

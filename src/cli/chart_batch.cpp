@@ -119,7 +119,7 @@ bool IsBlank(std::string_view text) {
 
 // The answer to one line, appended to `out`; false for an error object.
 bool Answer(const LineReader::Line& in, uint64_t number, std::size_t max_line_bytes, bool with_text,
-            ProgramState& state, std::string& out) {
+            Chart& state, std::string& out) {
   BatchLine line;
   line.with_text = with_text;
   std::optional<std::string> error;
@@ -129,11 +129,18 @@ bool Answer(const LineReader::Line& in, uint64_t number, std::size_t max_line_by
   } else if (!(error = ReadBatchLine(in.text, line))) {
     error = Resolve(line.args, Now(), number, Naming::kKey, chart);
   }
+  if (!error) {
+    // Resolve checks every value the chart refuses; a refusal is still reported, never printed
+    // from the chart before.
+    const ChartStatus status = MakeChartFromRequest(state, chart.request);
+    if (!status.made) {
+      error = std::string(status.reason);
+    }
+  }
   if (error) {
     AppendErrorJson(number, line.id, *error, out);
     return false;
   }
-  MakeChartFromRequest(state, chart.request);
   AppendChartJson(state, chart, JsonExtras{line.id, line.with_text}, out);
   return true;
 }
@@ -158,7 +165,7 @@ int RunBatch(std::size_t max_line_bytes, bool with_text) {
   bool any_bad = false;
   try {
     reader.emplace(STDIN_FILENO, max_line_bytes, flush);
-    ProgramState state;
+    Chart state;
     uint64_t number = 0;
     for (LineReader::Line line; reader->Next(line);) {
       ++number;

@@ -149,8 +149,10 @@ int WriteChart(const ChartArgs& args, const Settings& settings) {
   if (const auto error = Resolve(args, Now(), 0, Naming::kOption, chart)) {
     return UsageError("chart: " + *error, "chart");
   }
-  ProgramState state;
-  MakeChartFromRequest(state, chart.request);
+  Chart state;
+  if (const ChartStatus status = MakeChartFromRequest(state, chart.request); !status.made) {
+    return UsageError("chart: " + std::string(status.reason), "chart");
+  }
   Output output;
   if (settings.json) {
     std::string json;
@@ -165,7 +167,7 @@ int WriteChart(const ChartArgs& args, const Settings& settings) {
     }
     std::fprintf(stderr, "%s\n", drawn.c_str());
   }
-  Write(output, settings.gbk ? ToGbk(state.chart_text) : state.chart_text);
+  Write(output, settings.gbk ? ToGbk(state.text) : state.text);
   return Finish(output, 0);
 }
 

@@ -16,8 +16,9 @@ struct JsonExtras {
   bool with_text = true;  // chart_text is written
 };
 
-// The chart object of `s`, made from `chart`, and its newline, appended to `out`.
-void AppendChartJson(const ProgramState& s, const ResolvedChart& chart, const JsonExtras& extras,
+// The object of `chart`, made from `resolved`, and its newline, appended to `out`. Every field
+// is printed from the chart's values; none is read back from its text.
+void AppendChartJson(const Chart& chart, const ResolvedChart& resolved, const JsonExtras& extras,
                      std::string& out);
 
 // {"line":N,"id":...,"error":"..."} and its newline.

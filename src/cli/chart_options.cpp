@@ -146,7 +146,8 @@ std::optional<std::string> ResolveLines(const ChartArgs& args, uint64_t index, N
   CastRandom random;
   Seed(random, *out.seed);
   for (std::size_t k = 1; k <= 6; ++k) {
-    states[k] = out.casting == Casting::kRandom ? DrawLineState(random) : DrawCoinLineState(random);
+    states[k] = out.casting == Casting::kRandom ? DrawEvenOddsLineState(random)
+                                                : DrawThreeCoinLineState(random);
   }
   return std::nullopt;
 }

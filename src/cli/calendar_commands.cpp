@@ -1,8 +1,7 @@
 #include "cli/calendar_commands.h"
 
-#include <unistd.h>
-
 #include <array>
+#include <cstdio>
 #include <new>
 #include <optional>
 #include <string>
@@ -147,7 +146,7 @@ int RunCalendar(bool json) {
   bool any_bad = false;
   try {
     out.reserve(kFlushAt + 4096);
-    reader.emplace(STDIN_FILENO, kMaxMomentLine, flush);
+    reader.emplace(stdin, kMaxMomentLine, flush);
     PieceWriter writer(out);
     uint64_t number = 0;
     for (LineReader::Line line; reader->Next(line);) {

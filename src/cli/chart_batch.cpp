@@ -1,8 +1,7 @@
 #include "cli/chart_batch.h"
 
-#include <unistd.h>
-
 #include <bitset>
+#include <cstdio>
 #include <new>
 #include <optional>
 #include <string>
@@ -164,7 +163,7 @@ int RunBatch(std::size_t max_line_bytes, bool with_text) {
   InputEnd end;
   bool any_bad = false;
   try {
-    reader.emplace(STDIN_FILENO, max_line_bytes, flush);
+    reader.emplace(stdin, max_line_bytes, flush);
     Chart state;
     uint64_t number = 0;
     for (LineReader::Line line; reader->Next(line);) {

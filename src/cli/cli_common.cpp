@@ -174,8 +174,16 @@ void Write(Output& out, std::string_view bytes) noexcept {
     return;
   }
   std::fflush(stdout);  // anything a command wrote through stdio goes first
+  const int fd = fileno(stdout);
+  if (fd < 0) {  // a memory stream
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) {
+      out.error = errno != 0 ? errno : EIO;
+    }
+    return;
+  }
   while (!bytes.empty()) {
-    const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) {
       continue;
     }

@@ -48,8 +48,9 @@ DateTime Now() noexcept;
 struct Output {
   int error = 0;
 };
-// Writes straight to fd 1, without a stdio buffer: out of memory, the bytes already answered
-// must still be writable.
+// Writes straight to stdout's file descriptor, without a stdio buffer: out of memory, the
+// bytes already answered must still be writable. A stdout without one (a memory stream) is
+// written with fwrite.
 void Write(Output& out, std::string_view bytes) noexcept;
 // `code` when every byte reached the file, else 1 after the one stderr line.
 int Finish(Output& out, int code) noexcept;

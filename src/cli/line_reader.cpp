@@ -16,8 +16,8 @@ std::string_view WithoutCr(std::string_view line) {
 
 }  // namespace
 
-LineReader::LineReader(int fd, std::size_t max_line_bytes, std::function<bool()> before_wait)
-    : fd_(fd), max_(max_line_bytes), before_wait_(std::move(before_wait)), block_(kBlockBytes) {}
+LineReader::LineReader(std::FILE* in, std::size_t max_line_bytes, std::function<bool()> before_wait)
+    : in_(in), max_(max_line_bytes), before_wait_(std::move(before_wait)), block_(kBlockBytes) {}
 
 // One read into the empty block; false at the end, on an error or when told to stop.
 bool LineReader::Fill() {
@@ -25,8 +25,21 @@ bool LineReader::Fill() {
     at_end_ = true;
     return false;
   }
+  const int fd = fileno(in_);
+  if (fd < 0) {
+    errno = 0;
+    const std::size_t got = std::fread(block_.data(), 1, block_.size(), in_);
+    if (got == 0) {
+      error_ = std::ferror(in_) != 0 ? (errno != 0 ? errno : EIO) : 0;
+      at_end_ = true;
+      return false;
+    }
+    begin_ = 0;
+    end_ = got;
+    return true;
+  }
   for (;;) {
-    const ssize_t n = ::read(fd_, block_.data(), block_.size());
+    const ssize_t n = ::read(fd, block_.data(), block_.size());
     if (n < 0 && errno == EINTR) {
       continue;
     }

@@ -3,12 +3,13 @@
 // input; and it calls `before_wait` before every read, so that a caller can write its answers
 // before the reader may block on a pipe.
 //
-//   LineReader in(STDIN_FILENO, 1 << 20, [&] { return Flush(); });
+//   LineReader in(stdin, 1 << 20, [&] { return Flush(); });
 //   for (LineReader::Line line; in.Next(line);) Answer(line);
 //   if (in.error() != 0) ...  // errno of the failed read
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -24,7 +25,9 @@ class LineReader {
   };
 
   // `max_line_bytes` >= 1. `before_wait` returns false to end the reading (its output is gone).
-  LineReader(int fd, std::size_t max_line_bytes, std::function<bool()> before_wait);
+  // A stream with a file descriptor is read with read(2), so that a read returns what a pipe
+  // holds instead of waiting for a whole block; one without (a memory stream) with fread.
+  LineReader(std::FILE* in, std::size_t max_line_bytes, std::function<bool()> before_wait);
 
   // The next line; false at the end of the input, after a failed read, or when `before_wait`
   // said stop. The last line may lack its LF.
@@ -36,7 +39,7 @@ class LineReader {
   bool Fill();
   bool Finish(Line& line);
 
-  int fd_;
+  std::FILE* in_;
   std::size_t max_;
   std::function<bool()> before_wait_;
   std::vector<char> block_;

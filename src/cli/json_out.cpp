@@ -1,6 +1,7 @@
 #include "cli/json_out.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -55,14 +56,32 @@ std::size_t SeparatorAt(std::string_view text, std::size_t i) {
   return rest.starts_with("\xE2\x80\xA8") || rest.starts_with("\xE2\x80\xA9") ? 3 : 0;
 }
 
-// Whether any of the 8 bytes of `v` is below 0x20, '"' or '\\': the bit tricks of "Bit
-// Twiddling Hacks" (haszero, hasless), so that a clean run is passed 8 bytes a step.
-constexpr bool AnyStopIn(uint64_t v) {
+// A high bit set in each of the 8 bytes of `v` that is below 0x20, '"' or '\\' (the bit tricks
+// of "Bit Twiddling Hacks", haszero and hasless), so that a clean run is passed 8 bytes a step.
+// A borrow may set bits above a byte that matches, never below: the lowest bit set is exact.
+constexpr uint64_t StopsIn(uint64_t v) {
   constexpr uint64_t kOnes = 0x0101010101010101ULL;
   constexpr uint64_t kHighs = 0x8080808080808080ULL;
-  const auto has_zero = [](uint64_t x) { return ((x - kOnes) & ~x & kHighs) != 0; };
-  const bool below_space = ((v - kOnes * 0x20) & ~v & kHighs) != 0;
-  return below_space || has_zero(v ^ (kOnes * '"')) || has_zero(v ^ (kOnes * '\\'));
+  const auto zeros = [](uint64_t x) { return (x - kOnes) & ~x & kHighs; };
+  const uint64_t below_space = (v - kOnes * 0x20) & ~v & kHighs;
+  return below_space | zeros(v ^ (kOnes * '"')) | zeros(v ^ (kOnes * '\\'));
+}
+
+// The index of the first byte from `i` on that may need an escape, 8 bytes a step; the end of
+// `text` when none does.
+std::size_t SkipClean(std::string_view text, std::size_t i) {
+  while (text.size() - i >= 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, text.data() + i, 8);  // little-endian: byte 0 is the lowest
+    if (const uint64_t stops = StopsIn(word); stops != 0) {
+      return i + static_cast<std::size_t>(std::countr_zero(stops) / 8);
+    }
+    i += 8;
+  }
+  while (i < text.size() && kStops[static_cast<unsigned char>(text[i])] != 1) {
+    ++i;
+  }
+  return i;
 }
 
 template <bool kUntrusted>
@@ -70,14 +89,7 @@ void PutEscapedRuns(std::string_view text, PieceWriter& out) {
   std::size_t run = 0;  // start of the bytes not yet put
   for (std::size_t i = 0; i < text.size(); ++i) {
     if constexpr (!kUntrusted) {
-      while (text.size() - i >= 8) {
-        uint64_t word = 0;
-        std::memcpy(&word, text.data() + i, 8);
-        if (AnyStopIn(word)) {
-          break;
-        }
-        i += 8;
-      }
+      i = SkipClean(text, i);
       if (i == text.size()) {
         break;
       }

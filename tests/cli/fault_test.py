@@ -99,6 +99,9 @@ def injected_read_errors(cli, work):
     if shutil.which("strace") is None:
         print("strace not found: read-error injection skipped")
         return
+    # LeakSanitizer cannot run under ptrace; the leak check stays with the other tests.
+    env = dict(os.environ)
+    env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
     path = os.path.join(work, "three")
     with open(path, "w", encoding="utf-8") as f:
         f.write(GOOD * 3)
@@ -108,7 +111,8 @@ def injected_read_errors(cli, work):
                 f.write("2021-07-23 10:30\n" * 3)
         # Count the reads up to the second one of fd 0, the read after the first block.
         trace = subprocess.run(["strace", "-e", "trace=read", *args], stdin=open(path, "rb"),
-                               capture_output=True, check=False).stderr.decode().splitlines()
+                               capture_output=True, check=False, env=env).stderr.decode()
+        trace = trace.splitlines()
         reads = [line for line in trace if line.startswith("read(")]
         stdin_reads = [i for i, line in enumerate(reads) if line.startswith("read(0,")]
         if len(stdin_reads) < 2:
@@ -117,7 +121,7 @@ def injected_read_errors(cli, work):
         when = stdin_reads[1] + 1
         run_ = subprocess.run(["strace", "-o", "/dev/null", "-e",
                                f"inject=read:error=EIO:when={when}", *args],
-                              stdin=open(path, "rb"), capture_output=True, check=False)
+                              stdin=open(path, "rb"), capture_output=True, check=False, env=env)
         lines = run_.stdout.decode().splitlines()
         check(run_.returncode == 1 and len(lines) == answers and
               run_.stderr == b"orvane-cli: read error: Input/output error\n",

@@ -149,10 +149,7 @@ TEST(CommandLine, OptionSpellings) {
       {{"chart", "--h"}, "option '--h' is ambiguous (--hour, --help)"},
       {{"chart", "--lines", "411111", "--json=1"}, "option '--json' takes no value"},
       {{"chart", "--lines"}, "option '--lines' needs a value"},
-      {{"chart", "--lines", "411111", "--matter",
-        "a\xE2\x80\xA8"
-        "b"},
-       "--matter holds a line break"},
+      {{"chart", "--lines", "411111", "--matter", "a\u2028b"}, "--matter holds a line break"},
       {{"chart", "--lines", "411111", "--gender", "\xE2\x81\xA7"}, "--gender holds a control"},
       {{"chart", "--nope"}, "(see 'orvane-cli chart --help')"},
       {{"calendar", "--nope"}, "(see 'orvane-cli calendar --help')"},

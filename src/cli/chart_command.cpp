@@ -114,8 +114,10 @@ std::optional<std::string> CheckCombination(const ChartArgs& args, const Setting
     return std::string("--encoding gbk is for the chart text; JSON is always UTF-8");
   }
   if (s.batch) {
-    const bool request = args.lines || args.seed || args.date || args.hour || args.minute ||
-                         args.birth_year || args.gender || args.matter || args.lunar_date;
+    bool request = false;  // any option a batch line gives as a key
+    for (const ChartOption& option : ChartOptions()) {
+      request = request || (option.batch != BatchKey::kNo && (args.*(option.field)).has_value());
+    }
     if (s.json || request) {
       return std::string("--batch takes every request from stdin, not from options");
     }

@@ -88,25 +88,33 @@ std::string NotJson(std::string_view text, std::size_t at) {
   return "not JSON";
 }
 
+// After the first bad member the rest of the line is still read for its "id", so that the
+// error object can carry it; the first error is the one reported.
 std::optional<std::string> ReadBatchLine(std::string_view text, BatchLine& line) {
   if (!IsValidUtf8(text)) {
     return std::string("the line is not valid UTF-8");
   }
   FlatObjectReader reader(text);
   std::bitset<32> seen;
+  std::optional<std::string> error;
   for (JsonMember m;;) {
     switch (reader.Next(m)) {
       case FlatStep::kEnd:
-        return std::nullopt;
+        return error;
       case FlatStep::kNotJson:
-        return NotJson(text, reader.at());
+        return error ? error : NotJson(text, reader.at());
       case FlatStep::kNotObject:
         return std::string("not a JSON object");
       case FlatStep::kRange:
-        return "the number of" + KeyQuoted(m.key) + " is out of range";
+        return error ? error : "the number of" + KeyQuoted(m.key) + " is out of range";
       case FlatStep::kMember:
-        if (auto error = TakeMember(m, seen, line)) {
-          return error;
+        if (!error) {
+          error = TakeMember(m, seen, line);
+        } else if (m.key == "id" && line.id.empty() && m.kind != JsonKind::kNested) {
+          TakeBatchKey(m, line);
+        }
+        if (m.kind == JsonKind::kNested) {
+          return error;  // the reader stops at a nested value
         }
     }
   }

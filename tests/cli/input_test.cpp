@@ -117,11 +117,11 @@ TEST(BatchInput, IdsTextAndBlankLines) {
                             R"({"id":"a)"
                             "\xE2\x80\xA8"
                             R"(b","lines":"9"})" +
-                            "\n";
+                            "\n" + R"({"lines":"9","id":"after"})" + "\n";
   const CliResult r = RunCli({"chart", "--batch"}, input);
   EXPECT_EQ(r.exit_code, 2);
   const auto out = Lines(r.out);
-  ASSERT_EQ(out.size(), 4u) << r.out;
+  ASSERT_EQ(out.size(), 5u) << r.out;
   const json first = json::parse(out[0]);
   EXPECT_EQ(first["id"], "#1");
   EXPECT_FALSE(first.contains("chart_text"));
@@ -132,6 +132,8 @@ TEST(BatchInput, IdsTextAndBlankLines) {
   EXPECT_TRUE(third.contains("chart_text"));
   // A raw U+2028 of an id is written escaped, so that splitlines() keeps the answer whole.
   EXPECT_NE(out[3].find(R"("id":"a\u2028b")"), std::string::npos) << out[3];
+  // An id after the bad member still comes back with the error.
+  EXPECT_EQ(json::parse(out[4])["id"], "after");
 
   const CliResult no_text = RunCli({"chart", "--batch", "--no-text"}, kGood + "\n");
   EXPECT_FALSE(json::parse(no_text.out).contains("chart_text"));

@@ -68,7 +68,7 @@ bool NumberText(std::string_view raw, bool integer, std::string& scratch, std::s
         std::from_chars(first, last, unsigned_value).ec != std::errc()) {
       return false;
     }
-    text = raw;
+    text = raw == "-0" ? std::string_view("0") : raw;  // as a JSON writer prints it
     return true;
   }
   double value = 0;

@@ -91,6 +91,16 @@ def memory_limit(cli, work):
         else:
             check(code == 0 and len(lines) == 11 and err == b"", f"limit {limit} KiB: exit {code}")
     check(ran_out, "no memory limit made the run run out of memory")
+    # One chart from the command line, with a long matter: whole, or the one message.
+    args = [cli, "chart", "--lines", "411111", "--date", "2021-07-23", "--hour", "1",
+            "--minute", "2", "--matter", "x" * 100_000]
+    for limit in range(4000, 40000, 1000):
+        code, out, err, _ = run(args, "/dev/null", limit)
+        if code == 127:
+            continue
+        check((code == 0 and out.endswith(b"\r\n") and err == b"") or
+              (code == 1 and out == b"" and err == b"orvane-cli: out of memory\n"),
+              f"one chart under {limit} KiB: exit {code}, {err!r}")
 
 
 def injected_read_errors(cli, work):

@@ -7,6 +7,7 @@
 #include "chart/chart.h"
 #include "tables/symbols.h"
 #include "ui/lunar_calendar.h"
+#include "ui/colours.h"
 #include "window_fixture.h"
 
 namespace orvane::ui::testing {
@@ -119,7 +120,13 @@ TEST_F(WindowTest, StartUpFillsTheBoxesFromTheClock) {
   EXPECT_EQ(Edit("分钟框")->text(), "5");
   EXPECT_EQ(DateBox()->date(), QDate(2021, 7, 23));
   EXPECT_EQ(Edit("占事编辑框")->text(), kHint);
-  EXPECT_EQ(TextColour(Edit("占事编辑框")), QColor(128, 128, 128));
+  // The hint is grey, lighter than typed text, and still reads at kFadedContrast as a colour.
+  const QColor hint = TextColour(Edit("占事编辑框"));
+  const QColor base = Edit("占事编辑框")->palette().color(QPalette::Base);
+  EXPECT_EQ(hint.red(), hint.green());
+  EXPECT_EQ(hint.green(), hint.blue());
+  EXPECT_GT(hint.lightness(), QApplication::palette().color(QPalette::Text).lightness() + 50);
+  EXPECT_GE(ContrastRatio(hint, base), kFadedContrast);
   EXPECT_EQ(Box("性别组合框")->currentText(), "男");
   EXPECT_EQ(Box("性别组合框")->currentIndex(), -1);
   EXPECT_EQ(Box("性别组合框")->count(), 2);
@@ -582,7 +589,7 @@ TEST_F(WindowTest, FocusClearsTheHintAndTurnsTheTextBlack) {
   Click(matter);
   EXPECT_TRUE(matter->hasFocus());
   EXPECT_EQ(matter->text(), "");
-  EXPECT_EQ(TextColour(matter), QColor(0, 0, 0));
+  EXPECT_EQ(TextColour(matter), QApplication::palette().color(QPalette::Text));
   EXPECT_EQ(window_->state().matter_text, "");
 
   Click(Radio("手工指定"));
@@ -591,7 +598,7 @@ TEST_F(WindowTest, FocusClearsTheHintAndTurnsTheTextBlack) {
   }
   Click(Button("确定按钮"));
   EXPECT_EQ(matter->text(), kHint);
-  EXPECT_EQ(TextColour(matter), QColor(0, 0, 0));
+  EXPECT_EQ(TextColour(matter), QApplication::palette().color(QPalette::Text));
   EXPECT_EQ(window_->state().matter_text, kDefaultMatter);
   EXPECT_TRUE(Output()->toPlainText().startsWith(
       QStringLiteral("出生年:1974年  性别:男  占事:默认心中所想的事情\n")));

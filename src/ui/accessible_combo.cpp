@@ -67,11 +67,47 @@ class AccessibleComboBox : public QAccessibleWidget, public QAccessibleTextInter
   }
 };
 
+class AccessibleRadioButton : public QAccessibleWidget {
+ public:
+  explicit AccessibleRadioButton(QWidget* w) : QAccessibleWidget(w, QAccessible::RadioButton) {}
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) {
+      const QString name = widget()->accessibleName();
+      return name.isEmpty() ? button()->text() : name;
+    }
+    return QAccessibleWidget::text(t);
+  }
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.checkable = true;
+    s.checked = button()->isChecked();
+    return s;
+  }
+  QStringList actionNames() const override {
+    return QStringList{toggleAction()} + QAccessibleWidget::actionNames();
+  }
+  void doAction(const QString& action) override {
+    if (action == toggleAction() || action == pressAction()) {
+      button()->click();
+    } else {
+      QAccessibleWidget::doAction(action);
+    }
+  }
+
+ private:
+  QRadioButton* button() const { return static_cast<QRadioButton*>(widget()); }
+};
+
 QAccessibleInterface* ComboBoxFactory(const QString& class_name, QObject* object) {
   if (object != nullptr && object->isWidgetType() &&
       (class_name == QLatin1String("orvane::ui::ComboBox") ||
        class_name == QLatin1String("orvane::ui::LunarDateBox"))) {
     return new AccessibleComboBox(static_cast<QWidget*>(object));
+  }
+  if (object != nullptr && object->isWidgetType() &&
+      class_name == QLatin1String("orvane::ui::RadioButton")) {
+    return new AccessibleRadioButton(static_cast<QWidget*>(object));
   }
   if (object != nullptr && object->isWidgetType() &&
       class_name == QLatin1String("orvane::ui::MainWindow")) {

@@ -65,9 +65,9 @@ void MakeDisabledTextReadable(QPalette& palette) {
                        Role{QPalette::ButtonText, QPalette::Button, 0.0}}) {
     const QColor active = palette.color(QPalette::Active, r.text);
     QColor faded = Faded(active, palette.color(QPalette::Disabled, r.background), r.fade);
-    // Disabled line boxes draw Text on Button, labels WindowText on Button's neighbours too.
-    faded = Readable(faded, palette.color(QPalette::Disabled, QPalette::Button),
-                     std::min(kFadedContrast, ContrastRatio(active, palette.color(QPalette::Disabled, QPalette::Button))));
+    // Disabled line boxes draw their text on Button: it must read there too, at least as
+    // well as kFadedContrast even where the scheme's own enabled text reads less well.
+    faded = Readable(faded, palette.color(QPalette::Disabled, QPalette::Button), kFadedContrast);
     palette.setColor(QPalette::Disabled, r.text, faded);
   }
 }

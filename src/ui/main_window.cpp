@@ -303,12 +303,12 @@ void MainWindow::createDateGroup() {
 }
 
 void MainWindow::createCastingGroup() {
-  coin_mode_ = new QRadioButton(QStringLiteral("手动摇卦"), this);
+  coin_mode_ = new RadioButton(QStringLiteral("手动摇卦"), this);
   Place(coin_mode_, "手动摇卦", {132, 76, 75, 24});
   coin_mode_->setChecked(true);
   connect(coin_mode_, &QRadioButton::clicked, this, &MainWindow::coinModeClicked);
   Speak(coin_mode_, "手动摇卦", "点击“次数”逐爻摇卦");
-  manual_mode_ = new QRadioButton(QStringLiteral("手工指定"), this);
+  manual_mode_ = new RadioButton(QStringLiteral("手工指定"), this);
   Place(manual_mode_, "手工指定", {206, 79, 73, 16});
   connect(manual_mode_, &QRadioButton::clicked, this, &MainWindow::manualModeClicked);
   Speak(manual_mode_, "手工指定", "在六个爻框中逐一选择爻象");

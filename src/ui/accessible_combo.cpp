@@ -21,7 +21,8 @@ class AccessibleComboBox : public QAccessibleWidget, public QAccessibleTextInter
   QString text(int start, int end) const override {
     const QString all = current();
     start = std::clamp(start, 0, static_cast<int>(all.size()));
-    end = end < 0 ? static_cast<int>(all.size()) : std::clamp(end, start, static_cast<int>(all.size()));
+    end = end < 0 ? static_cast<int>(all.size())
+                  : std::clamp(end, start, static_cast<int>(all.size()));
     return all.mid(start, end - start);
   }
   int characterCount() const override { return static_cast<int>(current().size()); }

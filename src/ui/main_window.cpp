@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QEvent>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -47,7 +47,7 @@ constexpr double kCaptionContrast = 7.0;  // in colour; the thin strokes draw at
 enum class MatterColour { kCreated, kHint, kTyped };
 constexpr double kCreatedFade = 0.8;  // before the window-created step
 constexpr double kHintFade = 0.5;
-const char* const kDesignedColour = "orvane-colour";      // a caption's designed colour
+const char* const kDesignedColour = "orvane-colour";    // a caption's designed colour
 const char* const kMatterColourKind = "orvane-matter";  // a MatterColour
 
 // The window's frame is the window manager's; the outer size stands in for it before show.
@@ -71,7 +71,7 @@ void SetTextColour(QWidget* w, MatterColour kind) {
   const QPalette scheme = QApplication::palette();
   const QColor text = scheme.color(QPalette::Active, QPalette::Text);
   const QColor base = scheme.color(QPalette::Active, QPalette::Base);
-  const QColor colour = kind == MatterColour::kTyped ? text
+  const QColor colour = kind == MatterColour::kTyped  ? text
                         : kind == MatterColour::kHint ? Faded(text, base, kHintFade)
                                                       : Faded(text, base, kCreatedFade);
   QPalette pal = w->palette();
@@ -83,8 +83,9 @@ void SetTextColour(QWidget* w, MatterColour kind) {
 void SetCaptionColour(QWidget* w, const QColor& designed) {
   w->setProperty(kDesignedColour, designed);
   QPalette pal = w->palette();
-  pal.setColor(QPalette::WindowText,
-               Readable(designed, QApplication::palette().color(QPalette::Window), kCaptionContrast));
+  pal.setColor(
+      QPalette::WindowText,
+      Readable(designed, QApplication::palette().color(QPalette::Window), kCaptionContrast));
   w->setPalette(pal);
 }
 
@@ -243,7 +244,8 @@ void MainWindow::createQuerentGroup() {
   matter_ = new QLineEdit(this);
   Place(matter_, "占事编辑框", {240, 31, 272, 18});
   MakeOneLine(matter_, kMatterLimit, [this](qsizetype length) {
-    ShowNote(QStringLiteral("占事过长（%1 字），未放入；占事最多 %2 字").arg(length).arg(kMatterLimit));
+    ShowNote(
+        QStringLiteral("占事过长（%1 字），未放入；占事最多 %2 字").arg(length).arg(kMatterLimit));
   });
   SetTextColour(matter_, MatterColour::kCreated);
   connect(matter_, &QLineEdit::textChanged, this, &MainWindow::matterTextChanged);
@@ -658,9 +660,14 @@ void MainWindow::chartClicked() {
     box->setEnabled(effects.line_boxes_enabled);
   }
   output_->clear();
-  // The hint goes back only into a box the user is not typing in.
-  if (effects.matter_box_text && !matter_->hasFocus()) {
-    setEditText(matter_, FromView(*effects.matter_box_text));
+  // The hint goes back only into a box the user is not typing in; a focused box stays empty,
+  // and the state follows it.
+  if (effects.matter_box_text) {
+    if (matter_->hasFocus()) {
+      matterTextChanged();
+    } else {
+      setEditText(matter_, FromView(*effects.matter_box_text));
+    }
   }
   QString text = QString::fromStdString(state_.chart_text);
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

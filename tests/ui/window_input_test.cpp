@@ -275,18 +275,19 @@ TEST_F(InputTest, DisabledLinesAndLabelsStayReadable) {
 // A dark scheme such as Adwaita-dark or a qt6ct palette gives: light text on dark grounds.
 QPalette DarkScheme() {
   QPalette p(QColor(0x35, 0x35, 0x35), QColor(0x24, 0x24, 0x24));  // button, window
-  for (const auto& [role, colour] :
-       std::vector<std::pair<QPalette::ColorRole, QColor>>{{QPalette::WindowText, {0xee, 0xee, 0xee}},
-                                                          {QPalette::Text, {0xee, 0xee, 0xee}},
-                                                          {QPalette::ButtonText, {0xee, 0xee, 0xee}},
-                                                          {QPalette::Base, {0x1e, 0x1e, 0x1e}},
-                                                          {QPalette::ToolTipBase, {0x30, 0x30, 0x30}},
-                                                          {QPalette::ToolTipText, {0xf0, 0xf0, 0xf0}}}) {
+  for (const auto& [role, colour] : std::vector<std::pair<QPalette::ColorRole, QColor>>{
+           {QPalette::WindowText, {0xee, 0xee, 0xee}},
+           {QPalette::Text, {0xee, 0xee, 0xee}},
+           {QPalette::ButtonText, {0xee, 0xee, 0xee}},
+           {QPalette::Base, {0x1e, 0x1e, 0x1e}},
+           {QPalette::ToolTipBase, {0x30, 0x30, 0x30}},
+           {QPalette::ToolTipText, {0xf0, 0xf0, 0xf0}}}) {
     p.setColor(QPalette::Active, role, colour);
     p.setColor(QPalette::Inactive, role, colour);
   }
   // What dark schemes give for disabled text: barely lighter than the ground.
-  for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+  for (const QPalette::ColorRole role :
+       {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
     p.setColor(QPalette::Disabled, role, QColor(0x55, 0x55, 0x55));
   }
   return p;
@@ -301,9 +302,12 @@ TEST_F(InputTest, EveryTextReadsInADarkSchemeChangedWhileOpen) {
   Settle();
   QLineEdit* matter = Edit("占事编辑框");
   std::vector<std::pair<QWidget*, const char*>> controls = {
-      {Get<QLabel>("标签1"), "title"}, {Get<QLabel>("标签12"), "credit"},
-      {Get<QLabel>("标签5"), "label"}, {Get<QLabel>("标签2"), "disabled label"},
-      {matter, "hint"},                {Box("爻临"), "disabled 爻临"}};
+      {Get<QLabel>("标签1"), "title"},
+      {Get<QLabel>("标签12"), "credit"},
+      {Get<QLabel>("标签5"), "label"},
+      {Get<QLabel>("标签2"), "disabled label"},
+      {matter, "hint"},
+      {Box("爻临"), "disabled 爻临"}};
   for (const auto& [w, what] : controls) {
     EXPECT_GE(DrawnContrast(w), 4.5) << what;
   }

@@ -82,6 +82,7 @@ TEST_F(NotesTest, CtrlReturnInTheEmptiedMatterBoxLeavesNoHintThere) {
   QTest::keyClick(matter, Qt::Key_Return, Qt::ControlModifier);
   EXPECT_FALSE(Output()->toPlainText().isEmpty());
   EXPECT_EQ(matter->text(), "");
+  EXPECT_EQ(window_->state().matter_text, "") << "the state follows the box";
   Type(matter, "求财");
   EXPECT_EQ(matter->text(), "求财");
   // Unfocused, the box gets the hint back, as before.
@@ -151,7 +152,8 @@ TEST_F(WindowTest, MenuButtonSitsInFreeSpaceAndTakesEntries) {
   for (QAction* a : menu->actions()) {
     texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
   }
-  EXPECT_EQ(texts, (QStringList{"复制", "全选", "-", "复制整个卦盘", "复制为图片", "-", "记入日志"}));
+  EXPECT_EQ(texts,
+            (QStringList{"复制", "全选", "-", "复制整个卦盘", "复制为图片", "-", "记入日志"}));
   menu->close();
 }
 

@@ -6,8 +6,8 @@
 #include "chart/casting.h"
 #include "chart/chart.h"
 #include "tables/symbols.h"
-#include "ui/lunar_calendar.h"
 #include "ui/colours.h"
+#include "ui/lunar_calendar.h"
 #include "window_fixture.h"
 
 namespace orvane::ui::testing {
@@ -50,8 +50,8 @@ TEST_F(WindowTest, EveryControlStandsWhereTheTableSays) {
       {"标签10", "QLabel", {353, 55, 16, 24}, "分", true, true},
       {"标签12", "QLabel", {352, 73, 184, 24}, nullptr, true, true},
       {"标签11", "QLabel", {23, 74, 64, 32}, "起卦方式：", true, true},
-      {"手动摇卦", "QRadioButton", {132, 76, 75, 24}, "手动摇卦", true, true},
-      {"手工指定", "QRadioButton", {206, 79, 73, 16}, "手工指定", true, true},
+      {"手动摇卦", "orvane::ui::RadioButton", {132, 76, 75, 24}, "手动摇卦", true, true},
+      {"手工指定", "orvane::ui::RadioButton", {206, 79, 73, 16}, "手工指定", true, true},
       {"标签7", "QLabel", {8, 101, 32, 24}, "摇卦：", true, true},
       {"次数", "QPushButton", {42, 101, 65, 24}, "开始摇卦", true, true},
       {"确定按钮", "QPushButton", {120, 101, 65, 24}, "确定", true, true},

@@ -30,6 +30,7 @@
 #include "ui/note.h"
 #include "ui/one_line_validator.h"
 #include "ui/output_box.h"
+#include "ui/paste_guard.h"
 #include "ui/qt_text.h"
 #include "ui/spin_buttons.h"
 #include "ui/window_keys.h"
@@ -243,10 +244,12 @@ void MainWindow::createQuerentGroup() {
 
   matter_ = new QLineEdit(this);
   Place(matter_, "占事编辑框", {240, 31, 272, 18});
-  MakeOneLine(matter_, kMatterLimit, [this](qsizetype length) {
+  const auto refused = [this](qsizetype length) {
     ShowNote(
         QStringLiteral("占事过长（%1 字），未放入；占事最多 %2 字").arg(length).arg(kMatterLimit));
-  });
+  };
+  MakeOneLine(matter_, kMatterLimit, refused);
+  GuardPastes(matter_, kMatterLimit, refused);
   SetTextColour(matter_, MatterColour::kCreated);
   connect(matter_, &QLineEdit::textChanged, this, &MainWindow::matterTextChanged);
   matter_->installEventFilter(this);

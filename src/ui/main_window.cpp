@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,7 +12,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QShortcut>
-#include <QThread>
+#include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
 #include <chrono>
@@ -23,10 +24,13 @@
 #include "ui/accessible_combo.h"
 #include "ui/date_box.h"
 #include "ui/lunar_date_box.h"
+#include "ui/menu_button.h"
+#include "ui/note.h"
 #include "ui/one_line_validator.h"
 #include "ui/output_box.h"
 #include "ui/qt_text.h"
 #include "ui/spin_buttons.h"
+#include "ui/window_keys.h"
 #include "ui/x11_title.h"
 
 namespace orvane::ui {
@@ -114,6 +118,8 @@ MainWindow::MainWindow(const WindowOptions& options, QWidget* parent)
   setWindowTitle(QString());
   setAccessibleName(QStringLiteral("六爻 Orvane"));
   setFixedSize(kClientWidth, kClientHeight);
+  // The window's own font, which a platform theme's or qt6ct's application font cannot replace.
+  setFont(UiFont(kUiFontPixels));
   createControls(now.date());
   windowCreated(now);
   if (options.seed) {
@@ -153,6 +159,7 @@ void MainWindow::createControls(QDate today) {
   createLunarBox(today);
   createLineColumn();
   createOutput();
+  createMenuButton();
   createKeys();
 }
 
@@ -204,7 +211,10 @@ void MainWindow::createQuerentGroup() {
 
   matter_ = new QLineEdit(this);
   Place(matter_, "占事编辑框", {240, 31, 272, 18});
-  MakeOneLine(matter_);
+  MakeOneLine(matter_, kMatterLimit, [this](qsizetype length) {
+    ShowNote(
+        QStringLiteral("占事过长（%1 字），未放入；占事最多 %2 字").arg(length).arg(kMatterLimit));
+  });
   SetTextColour(matter_, kMatterCreatedColour);
   connect(matter_, &QLineEdit::textChanged, this, &MainWindow::matterTextChanged);
   matter_->installEventFilter(this);
@@ -216,7 +226,7 @@ void MainWindow::createDateGroup() {
   date_box_ = new DateBox(this);
   Place(date_box_, "日期框1", {136, 56, 112, 20});
   date_box_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-  date_box_->setDateRange(QDate(1900, 1, 1), QDate(2100, 12, 31));
+  date_box_->setDateRange(QDate(1, 1, 1), QDate(9999, 12, 31));  // as orvane-cli's --date
   date_box_->setCalendarPopup(true);
   TakeWheelOnlyWithFocus(date_box_, this);
   connect(date_box_, &QDateEdit::dateChanged, this, &MainWindow::dateBoxChanged);
@@ -283,7 +293,8 @@ void MainWindow::createCastingGroup() {
       "每点一次摇出一爻，从初爻起共六次。少阳、少阴、老阳、老阴四种爻象机会均等，各占四分之一"
       "（并非三枚铜钱的概率）";
   cast_->setToolTip(QString::fromUtf8(odds));
-  Speak(cast_, "次数（摇卦）", odds);
+  // No accessible name: a screen reader says the caption (开始摇卦, 第三次, 结束).
+  cast_->setAccessibleDescription(QString::fromUtf8(odds));
   Speak(label("标签7", "摇卦：", {8, 101, 32, 24}, cast_), "摇卦：");
 
   chart_ = new QPushButton(QStringLiteral("确定"), this);
@@ -318,7 +329,7 @@ void MainWindow::createLineColumn() {
   up_ = button("上移", {8, 128, 34, 24}, "六爻连同时卦上移一位：时卦入初爻，上爻入时卦");
   connect(up_, &QPushButton::clicked, this, [this] { rotate(true); });
   switch_ = button("停用", {41, 128, 34, 24}, "停用或启用时卦、上移和下移");
-  Speak(switch_, "停用（时卦开关）");
+  switch_->setAccessibleName(QString());  // the caption, 停用 or 启用
   connect(switch_, &QPushButton::clicked, this, &MainWindow::selectorSwitchClicked);
   down_ = button("下移", {74, 128, 34, 24}, "六爻连同时卦下移一位：时卦入上爻，初爻入时卦");
   connect(down_, &QPushButton::clicked, this, [this] { rotate(false); });
@@ -357,7 +368,21 @@ void MainWindow::createOutput() {
   Speak(output_->viewport(), "卦盘");
 }
 
+void MainWindow::createMenuButton() {
+  menu_button_ = new MenuButton(this);
+  Place(menu_button_, "菜单按钮", {520, 5, 38, 20});
+  menu_button_->addEntry(QStringLiteral("复制为图片"), [this] {
+    const QString failure = CopyChartImage(*output_);
+    ShowNote(failure.isEmpty() ? QStringLiteral("卦盘已作为图片复制") : failure);
+  });
+}
+
+void MainWindow::ShowNote(const QString& text) { orvane::ui::ShowNote(output_, text); }
+
 void MainWindow::createKeys() {
+  for (QPushButton* b : {cast_, chart_, up_, switch_, down_}) {
+    PressOnReturn(b);
+  }
   for (const QKeySequence& keys :
        {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
     connect(new QShortcut(keys, this), &QShortcut::activated, chart_, &QPushButton::click);
@@ -405,75 +430,6 @@ void MainWindow::setEditText(QLineEdit* box, const QString& text) {
     return;
   }
   box->setText(text);
-}
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  switch (event->type()) {
-    case QEvent::FocusIn:
-      // Every focus, whatever brought it: a click into an inactive window arrives as the
-      // window's activation.
-      if (watched == cast_) {
-        castFocused();
-      } else if (watched == matter_) {
-        matterFocused();
-      }
-      break;
-    case QEvent::InputMethod:
-      if (watched == minute_) {
-        return true;  // read-only: only its spin changes it
-      }
-      break;
-    case QEvent::MouseButtonDblClick:
-      if (watched == lunar_label_) {
-        lunarLabelDoubleClicked();
-        return true;
-      }
-      break;
-    case QEvent::KeyPress:
-      if (watched == hour_ || watched == minute_) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Up || key == Qt::Key_Down) {
-          const bool is_hour = watched == hour_;
-          spin(is_hour ? hour_ : minute_, 0, is_hour ? 23 : 59, key == Qt::Key_Up);
-          return true;
-        }
-      }
-      break;
-    case QEvent::Wheel:
-      return wheelOver(watched, static_cast<QWheelEvent*>(event));
-    default:
-      break;
-  }
-  return QWidget::eventFilter(watched, event);
-}
-
-bool MainWindow::wheelOver(QObject* watched, QWheelEvent* wheel) {
-  QLineEdit* spun = nullptr;
-  if (watched == hour_ || watched == hour_spin_) {
-    spun = hour_;
-  } else if (watched == minute_ || watched == minute_spin_) {
-    spun = minute_;
-  }
-  auto* widget = qobject_cast<QWidget*>(watched);
-  const bool focused = spun != nullptr ? spun->hasFocus() : widget != nullptr && widget->hasFocus();
-  if (!focused) {
-    // Not for a control the user is not working in: the wheel goes on to the window.
-    wheel->ignore();
-    return true;
-  }
-  if (spun == nullptr) {
-    return false;
-  }
-  // With the focus, a spin steps on the wheel as on the arrow keys, one step a notch.
-  constexpr int kNotch = 120;
-  wheel_rest_ += wheel->angleDelta().y();
-  while (std::abs(wheel_rest_) >= kNotch) {
-    const bool up = wheel_rest_ > 0;
-    wheel_rest_ += up ? -kNotch : kNotch;
-    spin(spun, 0, spun == hour_ ? 23 : 59, up);
-  }
-  wheel->accept();
-  return true;
 }
 
 // ---- The matter box ----

@@ -1,22 +1,99 @@
-// The window's handlers of casting, the line selector, the chart and the date, time and
-// matter boxes; the controls themselves are made in main_window.cpp.
+// The window's handlers: the events it watches on its controls, casting, the line selector,
+// the chart and the date, time and matter boxes; the controls are made in main_window.cpp.
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QThread>
+#include <QTimer>
+#include <QWheelEvent>
 #include <algorithm>
+#include <cstdlib>
 
 #include "chart/chart.h"
 #include "text/number_text.h"
 #include "ui/lunar_date_box.h"
 #include "ui/main_window.h"
 #include "ui/qt_text.h"
+#include "ui/spin_buttons.h"
 
 namespace orvane::ui {
+
+// ---- Events the window watches on its controls ----
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::FocusIn:
+      // Every focus, whatever brought it: a click into an inactive window arrives as the
+      // window's activation.
+      if (watched == cast_) {
+        castFocused();
+      } else if (watched == matter_) {
+        matterFocused();
+      }
+      break;
+    case QEvent::InputMethod:
+      if (watched == minute_) {
+        return true;  // read-only: only its spin changes it
+      }
+      break;
+    case QEvent::MouseButtonDblClick:
+      if (watched == lunar_label_) {
+        lunarLabelDoubleClicked();
+        return true;
+      }
+      break;
+    case QEvent::KeyPress:
+      if (watched == hour_ || watched == minute_) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+          const bool is_hour = watched == hour_;
+          spin(is_hour ? hour_ : minute_, 0, is_hour ? 23 : 59, key == Qt::Key_Up);
+          return true;
+        }
+      }
+      break;
+    case QEvent::Wheel:
+      return wheelOver(watched, static_cast<QWheelEvent*>(event));
+    default:
+      break;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+bool MainWindow::wheelOver(QObject* watched, QWheelEvent* wheel) {
+  QLineEdit* spun = nullptr;
+  if (watched == hour_ || watched == hour_spin_) {
+    spun = hour_;
+  } else if (watched == minute_ || watched == minute_spin_) {
+    spun = minute_;
+  }
+  auto* widget = qobject_cast<QWidget*>(watched);
+  const bool focused = spun != nullptr ? spun->hasFocus() : widget != nullptr && widget->hasFocus();
+  if (!focused) {
+    // Not for a control the user is not working in: the wheel goes on to the window.
+    wheel->ignore();
+    return true;
+  }
+  if (spun == nullptr) {
+    return false;
+  }
+  // With the focus, a spin steps on the wheel as on the arrow keys, one step a notch.
+  constexpr int kNotch = 120;
+  wheel_rest_ += wheel->angleDelta().y();
+  while (std::abs(wheel_rest_) >= kNotch) {
+    const bool up = wheel_rest_ > 0;
+    wheel_rest_ += up ? -kNotch : kNotch;
+    spin(spun, 0, spun == hour_ ? 23 : 59, up);
+  }
+  wheel->accept();
+  return true;
+}
 
 // ---- Casting and modes ----
 
@@ -28,9 +105,13 @@ void MainWindow::castClicked() {
   state_.line_states[static_cast<std::size_t>(k)] = s;
   line_boxes_[static_cast<std::size_t>(BoxOfLine(k))]->setCurrentIndex(s - 1);
   if (k == 6) {
-    // The pause holds the interface thread; paint first so that the sixth line shows.
-    repaint();
-    QThread::msleep(static_cast<unsigned long>(std::max(0, cast_pause_ms_)));
+    // The pause holds back the user's input, which is handled afterwards in its order, while
+    // the window still paints and answers the window manager.
+    if (cast_pause_ms_ > 0) {
+      QEventLoop pause;
+      QTimer::singleShot(cast_pause_ms_, &pause, &QEventLoop::quit);
+      pause.exec(QEventLoop::ExcludeUserInputEvents);
+    }
     cast_->setText(FromView(kCastDoneCaption));
     cast_->setEnabled(false);
   }
@@ -144,13 +225,21 @@ void MainWindow::chartClicked() {
     box->setEnabled(!coin_mode_->isChecked());
   }
   output_->clear();
-  if (status.matter_defaulted) {
-    // Writing the box raises its change handler, which keeps the matter text.
+  // The hint goes back only into a box the user is not typing in; writing the box raises its
+  // change handler, which keeps the matter text.
+  if (status.matter_defaulted && !matter_->hasFocus()) {
     setEditText(matter_, FromView(kDefaultMatter));
   }
   QString text = QString::fromStdString(last_chart_.text);
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   output_->setPlainText(text);
+  if (const QDate d = date_box_->date();
+      d < LunarDateBox::firstDate() || d > LunarDateBox::lastDate()) {
+    ShowNote(QStringLiteral("%1 不在农历表范围（%2 至 %3）内：卦盘中的农历和四柱无法按此日期给出")
+                 .arg(d.toString(QStringLiteral("yyyy-MM-dd")),
+                      LunarDateBox::firstDate().toString(QStringLiteral("yyyy-MM-dd")),
+                      LunarDateBox::lastDate().toString(QStringLiteral("yyyy-MM-dd"))));
+  }
 }
 
 // ---- Date, time and matter ----

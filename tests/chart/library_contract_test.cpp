@@ -185,23 +185,27 @@ TEST(LibraryContract, WritersOfAHandMadeChartStayInBounds) {
 }
 
 TEST(LibraryContract, EightThreadsMakeTheSameChartsAsOne) {
+  constexpr int kRequests = 512;
   std::vector<ChartRequest> requests;
-  for (int n = 0; n < 512; ++n) {
+  requests.reserve(kRequests);
+  for (int n = 0; n < kRequests; ++n) {
     ChartRequest r = GoodRequest();
     for (std::size_t k = 1; k <= 6; ++k) {
       r.line_states[k] = (n * 7 + static_cast<int>(k) * 3) % 4 + 1;
     }
-    r.date = r.lunar_box_date = CivilFromDays(DaysFromCivil({1950, 1, 1}) + n * 97);
+    r.date = r.lunar_box_date = CivilFromDays(DaysFromCivil({1950, 1, 1}) + int64_t{n} * 97);
     r.hour_text = std::to_string(n % 24);
     requests.push_back(r);
   }
   std::vector<std::string> want;
+  want.reserve(requests.size());
   for (const ChartRequest& r : requests) {
     want.push_back(MakeChart(r).chart.value().text);
   }
   constexpr int kThreads = 8;
   std::vector<int> mismatches(kThreads, 0);
   std::vector<std::thread> threads;
+  threads.reserve(kThreads);
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
       Chart chart;  // one per thread, reused as the contract allows

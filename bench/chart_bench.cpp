@@ -4,12 +4,17 @@
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "alloc_count.h"
 #include "chart/chart.h"
+#include "tables/hexagrams.h"
 
 namespace {
 
@@ -60,38 +65,122 @@ void BM_MakeChart(benchmark::State& state) {
 }
 BENCHMARK(BM_MakeChart);
 
-// The floor MakeChart is held against: the same charts, already made, appended as 90 pieces
-// each into a string that keeps its capacity. Only the copying of the bytes is left.
-void BM_MakeChartFloor(benchmark::State& state) {
-  constexpr std::size_t kPieces = 90;
-  const auto requests = SpreadRequests();
-  std::vector<std::string> charts;
-  std::vector<std::vector<std::string_view>> pieces;
-  charts.reserve(requests.size());
-  for (const auto& r : requests) {
-    orvane::Chart program;
-    orvane::MakeChartFromRequest(program, r);
-    charts.push_back(program.text);
+// The pieces a chart is written from, in order, as the header and body writers put them: the
+// labels, the request's texts, the calendar's texts, and per row the spirit, the hidden-spirit
+// column, the line text, the marker and the changed line's cells.
+std::vector<std::string_view> PiecesOf(const orvane::Chart& c) {
+  const orvane::ChartReading& r = c.reading;
+  std::vector<std::string_view> p = {"出生年:",
+                                     r.birth_year_text,
+                                     "年  性别:",
+                                     r.gender_text,
+                                     "  占事:",
+                                     r.matter_text,
+                                     "\r\n公历时间:",
+                                     "2021",
+                                     "年",
+                                     "7",
+                                     "月",
+                                     "23",
+                                     "日",
+                                     "10",
+                                     "时",
+                                     "30",
+                                     "分",
+                                     "\r\n农历时间:",
+                                     c.lunar.year,
+                                     "年",
+                                     c.lunar.month,
+                                     c.lunar.day,
+                                     "日",
+                                     c.pillars.hour.text,
+                                     "时\r\n干    支:",
+                                     c.pillars.year.text,
+                                     "年",
+                                     c.pillars.month.text,
+                                     "月",
+                                     c.pillars.day.text,
+                                     "日",
+                                     c.pillars.hour.text,
+                                     "时\r\n旬    空:",
+                                     c.voids[0].text,
+                                     "  ",
+                                     c.voids[1].text,
+                                     "  ",
+                                     c.voids[2].text,
+                                     "  ",
+                                     c.voids[3].text,
+                                     "\r\n神    煞:驿马─",
+                                     orvane::BranchNameOf(c.markers.horse_branch),
+                                     "  桃花─",
+                                     orvane::BranchNameOf(c.markers.peach_blossom_branch),
+                                     "  日禄─",
+                                     orvane::BranchNameOf(c.markers.prosperity_branch),
+                                     "  贵人─",
+                                     orvane::BranchNameOf(c.markers.noble_branch1),
+                                     ",",
+                                     orvane::BranchNameOf(c.markers.noble_branch2),
+                                     "\r\n",
+                                     "\r\n",
+                                     "　　　　　　　",
+                                     c.primary.caption};
+  if (c.changed) {
+    p.insert(p.end(), {"　　　　　", c.changed->caption});
   }
-  for (const std::string& chart : charts) {
-    std::vector<std::string_view>& split = pieces.emplace_back();
-    const std::string_view text = chart;
-    for (std::size_t p = 0; p < kPieces; ++p) {
-      const std::size_t from = text.size() * p / kPieces;
-      const std::size_t to = text.size() * (p + 1) / kPieces;
-      split.push_back(text.substr(from, to - from));
+  p.insert(p.end(), {"\r\n", "六神  伏    神【本    卦】                  【变    卦】", "\r\n"});
+  const orvane::HexagramRow& row = *orvane::HexagramRowAt(c.primary.row);
+  for (int col = 1; col <= 6; ++col) {
+    const orvane::ChartLine& line = c.lines[static_cast<std::size_t>(orvane::LineOfColumn(col))];
+    p.insert(p.end(), {line.spirit, " ", line.hidden ? line.hidden->text : "",
+                       row.columns[static_cast<std::size_t>(col)].text});
+    if (line.changed) {
+      p.insert(p.end(), {"X-> ", line.changed->glyph, "　父母", line.changed->najia});
+    }
+    p.emplace_back("\r\n");
+  }
+  return p;
+}
+
+// The floor MakeChart is held against: each chart's own pieces, already made and laid out in
+// memory padded to 16 bytes, copied into a stack buffer in 16-byte chunks. Nothing is looked up
+// or decided; only the bytes move, in the fewest fixed-size copies. Equal pieces share one
+// place, as the chart's constant texts do, so the floor reads as little memory as MakeChart.
+void BM_MakeChartFloor(benchmark::State& state) {
+  constexpr std::size_t kChunk = 16;
+  struct Piece {
+    uint32_t at, size;
+  };
+  std::vector<char> arena;
+  std::map<std::string, uint32_t, std::less<>> placed;
+  std::vector<std::vector<Piece>> charts;
+  for (const auto& r : SpreadRequests()) {
+    orvane::Chart chart;
+    orvane::MakeChartFromRequest(chart, r);
+    std::vector<Piece>& pieces = charts.emplace_back();
+    for (const std::string_view piece : PiecesOf(chart)) {
+      auto found = placed.find(piece);
+      if (found == placed.end()) {
+        found = placed.emplace(std::string(piece), static_cast<uint32_t>(arena.size())).first;
+        arena.insert(arena.end(), piece.begin(), piece.end());
+        arena.resize((arena.size() + 2 * kChunk - 1) / kChunk * kChunk);  // room for a last chunk
+      }
+      pieces.push_back({found->second, static_cast<uint32_t>(piece.size())});
     }
   }
-  std::string out;
-  out.reserve(4096);
+  alignas(kChunk) char buffer[8192];
   const std::size_t start = AllocationCount();
   std::size_t i = 0;
   for (auto _ : state) {
-    out.clear();
-    for (const std::string_view piece : pieces[i++ % pieces.size()]) {
-      out += piece;
+    std::size_t used = 0;
+    for (const Piece& piece : charts[i++ % charts.size()]) {
+      for (std::size_t k = 0; k < piece.size; k += kChunk) {
+        std::memcpy(buffer + used + k, arena.data() + piece.at + k, kChunk);
+      }
+      used += piece.size;
     }
-    benchmark::DoNotOptimize(out.data());
+    benchmark::DoNotOptimize(buffer);
+    benchmark::DoNotOptimize(used);
+    benchmark::ClobberMemory();
   }
   ReportAllocations(state, start);
 }

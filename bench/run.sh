@@ -43,8 +43,8 @@ def median(name):
              r.get("aggregate_name", "median") == "median"]
     return times[-1]
 chart, floor = median("BM_MakeChart"), median("BM_MakeChartFloor")
-print(f"MakeChart / 90-piece append floor: {chart:.0f} ns / {floor:.0f} ns = "
-      f"{chart / floor:.2f}x (target <= 1.6x)")
+print(f"MakeChart / 16-byte chunk copy of its pieces: {chart:.0f} ns / {floor:.0f} ns = "
+      f"{chart / floor:.2f}x (target <= 2.0x)")
 PY
 tail -n 1 "$ratios"
 

@@ -10,9 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "calendar/civil.h"
-#include "calendar/lunar.h"
-#include "chart/chart.h"
+#include <orvane/calendar/civil.h>
+#include <orvane/calendar/lunar.h>
+#include <orvane/chart/chart.h>
+#include <orvane/version.h>
 
 namespace {
 
@@ -44,7 +45,8 @@ int main(int argc, char** argv) {
     request.hour_text = argv[3];
     request.minute_text = argv[4];
   } else if (argc != 1) {
-    std::fputs("usage: cast_chart [LINES YYYY-MM-DD HOUR MINUTE]\n", stderr);
+    std::fprintf(stderr, "usage: cast_chart [LINES YYYY-MM-DD HOUR MINUTE] (Orvane %s)\n",
+                 ORVANE_VERSION_STRING);
     return 2;
   }
 

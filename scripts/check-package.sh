@@ -249,11 +249,13 @@ for f in ./usr/lib/$multiarch/liborvane.a ./usr/lib/$multiarch/cmake/Orvane/Orva
 done
 dpkg-deb -x "$dev" "$root"
 headers=("$root"/usr/include/orvane/*/*.h)
-for h in "${headers[@]}"; do
-  printf '#include "%s"\n' "${h#"$root/usr/include/orvane/"}" |
-    g++ -std=c++20 -Wall -Wextra -Werror -fsyntax-only -I"$root/usr/include/orvane" -x c++ - ||
+for h in "${headers[@]}" "$root/usr/include/orvane/version.h"; do
+  printf '#include <%s>\n' "${h#"$root/usr/include/"}" |
+    g++ -std=c++20 -Wall -Wextra -Werror -fsyntax-only -I"$root/usr/include" -x c++ - ||
     fail "${h#"$root"} does not compile on its own"
 done
+# Every core include inside them has the orvane/ form, so none resolves in a caller's tree.
+! grep -n '#include "' "${headers[@]}" || fail "orvane-dev headers include by short names"
 ok "orvane-dev: ${#headers[@]} headers compile on their own"
 
 example_build=$root/examples-build
@@ -266,9 +268,14 @@ orvane_dir=$(sed -n 's/^Orvane_DIR:PATH=//p' "$example_build/CMakeCache.txt")
   fail "examples/ found Orvane in $orvane_dir, not in the unpacked package"
 cmake -DEXAMPLE="$example_build/cast_chart" -DCLI="$cli" -P "$src/cmake/CheckExample.cmake" ||
   fail "examples/cast_chart built with find_package(Orvane)"
-# shellcheck disable=SC2046  # pkg-config's flags are separate words
-g++ -o "$example_build/cast_chart_pc" "$src/examples/cast_chart.cpp" \
-  $(PKG_CONFIG_PATH="$root/usr/lib/$multiarch/pkgconfig" pkg-config --cflags --libs orvane) ||
+pc_flags=$(PKG_CONFIG_PATH="$root/usr/lib/$multiarch/pkgconfig" pkg-config --cflags --libs orvane)
+case " $pc_flags " in *" -std="*) fail "orvane.pc sets a language standard: $pc_flags" ;; esac
+# A caller's later standard stays in force: C++23 here, C++20 for the run below.
+# shellcheck disable=SC2086  # pkg-config's flags are separate words
+g++ -std=c++23 -fsyntax-only "$src/examples/cast_chart.cpp" $pc_flags ||
+  fail "examples/cast_chart.cpp with pkg-config's orvane under C++23"
+# shellcheck disable=SC2086
+g++ -std=c++20 -o "$example_build/cast_chart_pc" "$src/examples/cast_chart.cpp" $pc_flags ||
   fail "examples/cast_chart.cpp with pkg-config's orvane"
 cmake -DEXAMPLE="$example_build/cast_chart_pc" -DCLI="$cli" -P "$src/cmake/CheckExample.cmake" ||
   fail "examples/cast_chart built with pkg-config"

@@ -107,6 +107,41 @@ void FillCalendar(const ChartRequest& request, Chart& chart) noexcept {
   chart.markers = ComputeDayMarkers(g.day_stem, g.day_branch);
 }
 
+// The facts of every line that do not depend on the day, made once from the rows: per
+// primary row its lines' cells and hidden spirits, per palace element and changed row the
+// changed lines' cells as that palace sees them. Indexed [.][row][line 1..6].
+struct LineTables {
+  std::array<std::array<LineCells, 7>, kHexagramRows> primary{};
+  std::array<std::array<std::optional<HiddenSpirit>, 7>, kHexagramRows> hidden{};
+  std::array<std::array<std::array<LineCells, 7>, kHexagramRows>, 6> changed{};
+  std::array<ChartHexagram, kHexagramRows> hexagrams{};
+};
+
+LineTables MakeLineTables() {
+  LineTables t;
+  for (int r = 0; r < kHexagramRows; ++r) {
+    const HexagramRow& row = *HexagramRowAt(r);
+    const auto ri = static_cast<std::size_t>(r);
+    t.hexagrams[ri] = HexagramOf(row, r);
+    for (int k = 1; k <= 6; ++k) {
+      const auto ki = static_cast<std::size_t>(k);
+      const HexagramLine& line = row.columns[static_cast<std::size_t>(LineOfColumn(k))];
+      t.primary[ri][ki] = CellsOf(line, row.palace_element);
+      t.hidden[ri][ki] = HiddenBeside(row, k);
+      for (int element = 1; element <= 5; ++element) {
+        t.changed[static_cast<std::size_t>(element)][ri][ki] = CellsOf(line, element);
+      }
+    }
+  }
+  return t;
+}
+
+// Made on first use; the initialisation of a function's static is thread-safe.
+const LineTables& GetLineTables() {
+  static const LineTables tables = MakeLineTables();
+  return tables;
+}
+
 // The hexagrams and the six lines of valid line states.
 void FillLines(const LineStates& states, Chart& chart) noexcept {
   unsigned primary_code = 0;  // bit k-1 for line k, as the rows are indexed
@@ -117,30 +152,34 @@ void FillLines(const LineStates& states, Chart& chart) noexcept {
     changed_code = changed_code << 1 | (ChangedIsYang(states[k]) ? 1u : 0u);
     moving = moving || IsMoving(states[k]);
   }
-  const int primary_row = HexagramRowOfCode(primary_code);
-  const int changed_row = HexagramRowOfCode(changed_code);
-  const HexagramRow& primary = *HexagramRowAt(primary_row);
-  const HexagramRow& changed = *HexagramRowAt(changed_row);
-  chart.primary = HexagramOf(primary, primary_row);
+  const LineTables& t = GetLineTables();
+  const auto primary_row = static_cast<std::size_t>(HexagramRowOfCode(primary_code));
+  const auto changed_row = static_cast<std::size_t>(HexagramRowOfCode(changed_code));
+  chart.primary = t.hexagrams[primary_row];
   chart.changed.reset();
   if (moving) {
-    chart.changed = HexagramOf(changed, changed_row);
+    chart.changed = t.hexagrams[changed_row];
   }
-  chart.layout = ChooseLayout(primary_row, moving).value_or(ChartLayout::kStatic);
+  const bool hidden = t.hidden[primary_row][1] || t.hidden[primary_row][2] ||
+                      t.hidden[primary_row][3] || t.hidden[primary_row][4] ||
+                      t.hidden[primary_row][5] || t.hidden[primary_row][6];
+  chart.layout = moving ? (hidden ? ChartLayout::kMovingHidden : ChartLayout::kMoving)
+                        : (hidden ? ChartLayout::kStaticHidden : ChartLayout::kStatic);
 
   const SpiritsByLine spirits = OrderSpirits(chart.gregorian_reckoning.day_stem);
-  for (int k = 1; k <= 6; ++k) {
-    const auto col = static_cast<std::size_t>(LineOfColumn(k));
-    ChartLine& line = chart.lines[static_cast<std::size_t>(k)];
-    line.line = k;
-    line.state = states[static_cast<std::size_t>(k)];
+  const auto& changed_cells =
+      t.changed[static_cast<std::size_t>(chart.primary.palace_element)][changed_row];
+  for (std::size_t k = 1; k <= 6; ++k) {
+    ChartLine& line = chart.lines[k];
+    line.line = static_cast<int>(k);
+    line.state = states[k];
     line.moving = IsMoving(line.state);
-    line.spirit = spirits[col - 1];
-    line.primary = CellsOf(primary.columns[col], primary.palace_element);
-    line.hidden = HiddenBeside(primary, k);
+    line.spirit = spirits[6 - k];
+    line.primary = t.primary[primary_row][k];
+    line.hidden = t.hidden[primary_row][k];
     line.changed.reset();
     if (moving) {
-      line.changed = CellsOf(changed.columns[col], primary.palace_element);
+      line.changed = changed_cells[k];
     }
   }
 }

@@ -67,7 +67,8 @@ SpiritsByLine OrderSpirits(int day_stem) noexcept {
     }
     return orders;
   }();
-  return kByStem[day_stem >= 1 && day_stem <= 10 ? static_cast<std::size_t>(day_stem) : 0];
+  return day_stem >= 1 && day_stem <= 10 ? kByStem[static_cast<std::size_t>(day_stem)]
+                                         : SpiritsByLine{};
 }
 
 }  // namespace orvane

@@ -1,3 +1,5 @@
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -7,20 +9,43 @@
 namespace orvane {
 namespace {
 
+// "0" .. "99" back to back, so that the clock's and the date's small numbers are one piece.
+constexpr std::array<char, 190> kSmallNumbers = [] {
+  std::array<char, 190> digits{};
+  std::size_t at = 0;
+  for (int n = 0; n < 100; ++n) {
+    if (n >= 10) {
+      digits[at++] = static_cast<char>('0' + n / 10);
+    }
+    digits[at++] = static_cast<char>('0' + n % 10);
+  }
+  return digits;
+}();
+
+void PutSmallNumber(int n, PieceWriter& w) {
+  if (n < 0 || n > 99) {
+    w.PutNumber(n);
+    return;
+  }
+  const std::size_t at =
+      n < 10 ? static_cast<std::size_t>(n) : 10 + 2 * static_cast<std::size_t>(n - 10);
+  w.Put(std::string_view(kSmallNumbers.data() + at, n < 10 ? 1 : 2));
+}
+
 void PutDateTimeText(const DateTime& t, PieceWriter& w) {
   w.PutNumber(t.date.year);
   w.Put("年");
-  w.PutNumber(t.date.month);
+  PutSmallNumber(t.date.month, w);
   w.Put("月");
-  w.PutNumber(t.date.day);
+  PutSmallNumber(t.date.day, w);
   w.Put("日");
   if (t.minute != 0) {
-    w.PutNumber(t.hour);
+    PutSmallNumber(t.hour, w);
     w.Put("时");
-    w.PutNumber(t.minute);
+    PutSmallNumber(t.minute, w);
     w.Put("分");
   } else if (t.hour != 0) {
-    w.PutNumber(t.hour);
+    PutSmallNumber(t.hour, w);
     w.Put("时");
   }
 }

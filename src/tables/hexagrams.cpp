@@ -32,7 +32,6 @@ constexpr Trigram kTrigrams[8] = {
 
 constexpr int kBranchElement[13] = {0,     kWater, kEarth, kWood,  kWood,  kEarth, kFire,
                                     kFire, kEarth, kMetal, kMetal, kEarth, kWater};
-constexpr std::string_view kElementDigits[6] = {"", "1", "2", "3", "4", "5"};
 
 // World and response lines by step: 本宫, 一世 .. 五世, 游魂, 归魂.
 constexpr int kWorldLine[8] = {6, 1, 2, 3, 4, 5, 4, 3};
@@ -295,39 +294,6 @@ static_assert(kRows[2].hidden_line1 == 1 && kRows[2].hidden_text2 == "妻财甲�
 static_assert(kRows[0].palace == "乾宫" && kRows[0].name == "乾为天" && kRows[0].note == "六冲");
 static_assert(kRows[1].note.empty() && kRows[1].code_text == "111110");
 
-std::string DigitOrZero(int line) { return std::to_string(line); }
-
-std::string TextOrZero(std::string_view text) {
-  return text.empty() ? std::string("0") : std::string(text);
-}
-
-HexagramTables CopyTables() {
-  HexagramTables t;
-  for (std::size_t row = 0; row < kRows.size(); ++row) {
-    const HexagramRow& r = kRows[row];
-    auto& hex = t.hexagram[row];
-    for (std::size_t c = 1; c <= 6; ++c) {
-      hex[c] = r.columns[c].text;
-      t.glyph[row][c] = r.columns[c].glyph;
-      t.najia[row][c] = r.columns[c].najia;
-      t.element[row][c] = kElementDigits[r.columns[c].element];
-    }
-    hex[kPalaceCaption] = r.caption;
-    hex[kHiddenLine1] = DigitOrZero(r.hidden_line1);
-    hex[kHiddenText1] = TextOrZero(r.hidden_text1);
-    hex[kHiddenLine2] = DigitOrZero(r.hidden_line2);
-    hex[kHiddenText2] = TextOrZero(r.hidden_text2);
-    hex[kCodeColumn] = r.code_text;
-    for (auto* secondary : {&t.glyph[row], &t.najia[row], &t.element[row]}) {
-      (*secondary)[kPalaceCaption] = kElementDigits[r.palace_element];
-      for (int c = kHiddenLine1; c <= kCodeColumn; ++c) {
-        (*secondary)[static_cast<std::size_t>(c)] = hex[static_cast<std::size_t>(c)];
-      }
-    }
-  }
-  return t;
-}
-
 }  // namespace
 
 const HexagramRow* HexagramRowAt(int row) noexcept {
@@ -335,25 +301,5 @@ const HexagramRow* HexagramRowAt(int row) noexcept {
 }
 
 int HexagramRowOfCode(unsigned code) noexcept { return code <= 63u ? kRowOfCode[code] : -1; }
-
-const HexagramTables& GetHexagramTables() {
-  static const HexagramTables tables = CopyTables();
-  return tables;
-}
-
-int FindHexagramRow(const HexagramTables& tables, std::string_view code) noexcept {
-  if (code.size() != 6) {
-    return -1;
-  }
-  unsigned bits = 0;
-  for (const char c : code) {
-    if (c != '0' && c != '1') {
-      return -1;
-    }
-    bits = bits << 1 | (c == '1' ? 1u : 0u);
-  }
-  const int row = HexagramRowOfCode(bits);
-  return tables.hexagram[static_cast<std::size_t>(row)][kCodeColumn] == code ? row : -1;
-}
 
 }  // namespace orvane

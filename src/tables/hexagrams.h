@@ -11,7 +11,6 @@
 
 #include <array>
 #include <cstddef>
-#include <string>
 #include <string_view>
 
 namespace orvane {
@@ -83,34 +82,5 @@ const HexagramRow* HexagramRowAt(int row) noexcept;
 // Row of the six-bit line code (bit k-1 set when line k is yang); every code 0..63 has one.
 // A code above 63 gives -1.
 int HexagramRowOfCode(unsigned code) noexcept;
-
-// The same rows as four parallel tables of texts, column by column: the hexagram table
-// (caption, line texts, hidden-spirit line digits and texts with "0" for none, code text) and
-// the glyph, 纳甲 and element-digit tables, whose column 0 holds the palace element's digit.
-enum HexagramColumn : int {
-  kPalaceCaption = 0,  // HexagramTable; PalaceElement in the other three
-  kHiddenLine1 = 7,
-  kHiddenText1 = 8,
-  kHiddenLine2 = 9,
-  kHiddenText2 = 10,
-  kCodeColumn = 11,
-};
-
-using HexagramRowCells = std::array<std::string, kHexagramColumns>;
-using HexagramTableCells = std::array<HexagramRowCells, kHexagramRows>;
-
-struct HexagramTables {
-  HexagramTableCells hexagram;  // captions, LineText, hidden spirits, code
-  HexagramTableCells glyph;     // PalaceElement, LineGlyph, code
-  HexagramTableCells najia;     // PalaceElement, NajiaText, code
-  HexagramTableCells element;   // PalaceElement, LineElement digit, code
-};
-
-// The text tables, copied from the rows on first use (thread-safe); the chart itself reads the
-// rows.
-const HexagramTables& GetHexagramTables();
-
-// Row whose code text ("111110", top line first) equals `code`, or -1.
-int FindHexagramRow(const HexagramTables& tables, std::string_view code) noexcept;
 
 }  // namespace orvane

@@ -26,7 +26,8 @@ int32_t ReadTruncatedNumber(std::string_view text) noexcept;
 int32_t ReadSpinNumber(std::string_view text) noexcept;
 
 // One spin step inside [low, high]: up wraps past the top to `low`, down past the bottom to
-// `high`, from whatever number the text holds.
+// `high`, from whatever number the text holds. With low > high it gives `low` up and `high`
+// down.
 int32_t SpinStep(std::string_view text, int32_t low, int32_t high, bool up) noexcept;
 
 }  // namespace orvane

@@ -4,6 +4,7 @@
 
 #include "chart/chart.h"
 #include "support/chart_text.h"
+#include "support/hexagram_tables.h"
 #include "tables/hexagrams.h"
 #include "text/gbk_width.h"
 

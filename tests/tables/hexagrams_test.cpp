@@ -1,10 +1,12 @@
 #include "tables/hexagrams.h"
+#include "support/hexagram_tables.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
+#include "support/hexagram_tables.h"
 #include "tables/symbols.h"
 #include "text/gbk_width.h"
 

@@ -24,6 +24,7 @@
 #include "text/number_text.h"
 #include "ui/accessible_combo.h"
 #include "ui/colours.h"
+#include "ui/features.h"
 #include "ui/date_box.h"
 #include "ui/lunar_date_box.h"
 #include "ui/menu_button.h"
@@ -133,6 +134,7 @@ MainWindow::MainWindow(const WindowOptions& options, QWidget* parent)
     Seed(random_, *options.seed);
   }
   centreOnScreen();
+  InstallFeatures(*this);
 }
 
 MainWindow::~MainWindow() = default;

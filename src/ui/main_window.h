@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "chart/casting.h"
 #include "chart/chart.h"
@@ -55,6 +56,18 @@ class MainWindow : public QWidget {
   const Chart& chart() const { return last_chart_; }  // the last chart made; empty before one
   bool selectorOn() const { return selector_on_; }
 
+  // For features in files of their own (ui/features.h): the chart 确定 would make now, with
+  // every request step applied; whether a chart has been made; the output box.
+  ChartRequest currentRequest() const;
+  bool hasChart() const { return !last_chart_.text.empty(); }
+  QPlainTextEdit* outputBox() const { return output_; }
+  // Puts a request's inputs into the controls, switched to 手工指定 so that its lines show; the
+  // chart follows with 确定. Line states outside 1..4 leave their box without an item.
+  void applyRequest(const ChartRequest& request);
+  // `step` (not empty) adjusts every request before its chart is made, in the order added: a
+  // zone, a header basis. Steps never touch what the controls hold.
+  void addRequestStep(std::function<void(ChartRequest&)> step);
+
   // Shows `text` for a few seconds in a note over the output box's lower edge.
   void ShowNote(const QString& text);
   // 菜单: where features without a control of their own add their entries.
@@ -68,6 +81,10 @@ class MainWindow : public QWidget {
   // Where a window of `outer` size opens in `area`: centred, and with its top-left corner
   // inside the area when the window is larger than the area.
   static QPoint PlaceIn(const QRect& area, const QSize& outer);
+
+ signals:
+  // After each chart is shown in the output box.
+  void chartMade(const orvane::Chart& chart);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -116,8 +133,11 @@ class MainWindow : public QWidget {
   // Every setting of an edit box's content from code raises its text-changed handler once.
   void setEditText(QLineEdit* box, const QString& text);
 
+  ChartRequest boxRequest() const;
+
   WindowState state_;
   Chart last_chart_;
+  std::vector<std::function<void(ChartRequest&)>> request_steps_;
   CastRandom random_;
   int cast_pause_ms_ = kCastPauseMs;
   std::function<QDateTime()> clock_;

@@ -202,7 +202,7 @@ void MainWindow::selectorSwitchClicked() {
 
 // ---- The chart ----
 
-void MainWindow::chartClicked() {
+ChartRequest MainWindow::boxRequest() const {
   // The boxes' items are the line states less one; a box without an item makes no chart.
   ChartRequest request;
   for (int k = 1; k <= 6; ++k) {
@@ -216,8 +216,45 @@ void MainWindow::chartClicked() {
   request.gender_text = gender_->currentText().toStdString();
   request.matter_text = state_.matter_text;
   request.lunar_box_date = ToCivil(lunar_box_->date());
+  return request;
+}
 
-  const ChartStatus status = MakeChartFromRequest(last_chart_, request);
+ChartRequest MainWindow::currentRequest() const {
+  ChartRequest request = boxRequest();
+  for (const auto& step : request_steps_) {
+    step(request);
+  }
+  return request;
+}
+
+void MainWindow::addRequestStep(std::function<void(ChartRequest&)> step) {
+  if (step) {
+    request_steps_.push_back(std::move(step));
+  }
+}
+
+void MainWindow::applyRequest(const ChartRequest& request) {
+  if (!manual_mode_->isChecked()) {
+    manual_mode_->click();
+  }
+  for (int k = 1; k <= 6; ++k) {
+    const int item = request.line_states[static_cast<std::size_t>(k)] - 1;
+    const int index = item >= 0 && item <= 3 ? item : -1;
+    line_boxes_[static_cast<std::size_t>(BoxOfLine(k))]->setCurrentIndex(index);
+    state_.line_states[static_cast<std::size_t>(k)] = index + 1;
+  }
+  date_box_->setDate(ToQDate(request.date));
+  lunar_box_->setDate(ToQDate(request.lunar_box_date));
+  setEditText(hour_, QString::fromStdString(request.hour_text));
+  setEditText(minute_, QString::fromStdString(request.minute_text));
+  birth_year_->setEditText(QString::fromStdString(request.birth_year_text));
+  gender_->setEditText(QString::fromStdString(request.gender_text));
+  matterFocused();  // the typed colour, the hint gone
+  setEditText(matter_, QString::fromStdString(request.matter_text));
+}
+
+void MainWindow::chartClicked() {
+  const ChartStatus status = MakeChartFromRequest(last_chart_, currentRequest());
   if (!status.made) {
     return;
   }
@@ -244,6 +281,7 @@ void MainWindow::chartClicked() {
                       LunarDateBox::firstDate().toString(QStringLiteral("yyyy-MM-dd")),
                       LunarDateBox::lastDate().toString(QStringLiteral("yyyy-MM-dd"))));
   }
+  emit chartMade(last_chart_);
 }
 
 // ---- Date, time and matter ----

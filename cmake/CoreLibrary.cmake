@@ -1,11 +1,11 @@
-# The core (text, tables, calendar, chart) as one static library for other programs:
+# The core (text, tables, calendar, chart, journal) as one static library for other programs:
 # Orvane::core, from find_package(Orvane), pkg-config's orvane or add_subdirectory alike.
 #
 # The rooms stay separate targets inside this project (each links only the rooms below it);
 # the library is their objects in one archive. Its headers install under include/orvane with
 # the rooms as folders, so a program includes "chart/chart.h" as the project's own sources do.
 
-set(_orvane_rooms text tables calendar chart)
+set(_orvane_rooms text tables calendar chart journal)
 set(_orvane_objects)
 foreach(room IN LISTS _orvane_rooms)
   list(APPEND _orvane_objects $<TARGET_OBJECTS:orvane_${room}>)
@@ -17,6 +17,9 @@ set_target_properties(orvane_core PROPERTIES OUTPUT_NAME orvane EXPORT_NAME core
 # The headers need C++20 (<compare>, designated defaults); a program that links the target gets
 # it without flags of its own.
 target_compile_features(orvane_core PUBLIC cxx_std_20)
+# The journal's store is SQLite (Debian's libsqlite3).
+find_package(SQLite3 3.34 REQUIRED)
+target_link_libraries(orvane_core PUBLIC SQLite::SQLite3)
 target_include_directories(orvane_core PUBLIC
   $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/src>
   $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/orvane>)

@@ -4,6 +4,7 @@
 #include "cli/calendar_commands.h"
 #include "cli/chart_command.h"
 #include "cli/cli_common.h"
+#include "cli/journal_command.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ constexpr const char* kUsage =
     "  chart      cast a chart from six line states and a moment\n"
     "  calendar   pillars and lunar dates of moments read from stdin\n"
     "  terms      the 24 solar terms of a year\n"
+    "  journal    the kept casts: add, list, show, verify, export, stats ...\n"
     "\n"
     "  orvane-cli COMMAND --help   options of a command\n"
     "  orvane-cli --version        the version\n";
@@ -22,7 +24,7 @@ constexpr const char* kUsage =
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    return orvane::cli::UsageError("missing command (chart, calendar or terms)");
+    return orvane::cli::UsageError("missing command (chart, calendar, terms or journal)");
   }
   const std::string_view command = argv[1];
   orvane::cli::Output output;
@@ -40,6 +42,9 @@ int main(int argc, char** argv) {
   }
   if (command == "calendar") {
     return orvane::cli::RunCalendarCommand(argc - 1, argv + 1);
+  }
+  if (command == "journal") {
+    return orvane::cli::RunJournalCommand(argc - 1, argv + 1);
   }
   if (command == "terms") {
     return orvane::cli::RunTermsCommand(argc - 1, argv + 1);

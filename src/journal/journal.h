@@ -133,6 +133,9 @@ class Journal {
   Journal& operator=(const Journal&) = delete;
 
   const std::string& path() const noexcept { return path_; }
+  // Whether the file was opened read-only (the file or its folder cannot be written); every
+  // change then throws Error(kStorage).
+  bool read_only() const noexcept { return read_only_; }
 
   // The full ID of a unique ID prefix (at least 4 characters); throws Error(kInput) otherwise.
   std::string ResolveId(std::string_view prefix) const;
@@ -169,8 +172,11 @@ class Journal {
   int64_t Count() const;  // live entries
 
  private:
+  void MustWrite() const;  // throws when read_only()
+
   std::string path_;
   sqlite3* db_ = nullptr;
+  bool read_only_ = false;
 };
 
 // $ORVANE_JOURNAL, else $XDG_DATA_HOME/orvane/journal.sqlite3, else

@@ -71,10 +71,9 @@ CREATE INDEX tags_entry ON tags (entry);
 CREATE VIRTUAL TABLE entries_text USING fts5 (
   matter, notes, outcome_notes, content = 'entries', content_rowid = 'seq',
   tokenize = 'trigram');
-CREATE TRIGGER entries_text_insert AFTER INSERT ON entries BEGIN
-  INSERT INTO entries_text (rowid, matter, notes, outcome_notes)
-  VALUES (new.seq, new.matter, new.notes, new.outcome_notes);
-END;
+-- The store indexes a new entry's texts itself: an insert trigger would make every INSERT a
+-- statement of several writes, each with a statement journal, and an import several times
+-- slower. Changes and deletions keep the index by triggers.
 CREATE TRIGGER entries_text_delete AFTER DELETE ON entries BEGIN
   INSERT INTO entries_text (entries_text, rowid, matter, notes, outcome_notes)
   VALUES ('delete', old.seq, old.matter, old.notes, old.outcome_notes);

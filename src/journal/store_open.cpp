@@ -1,6 +1,7 @@
 // Opening a journal: recognising the file before anything may write to it, the pragmas, the
 // migrations; and the whole-file operations (check, backup).
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -74,6 +75,22 @@ bool CheckHeader(const std::string& path) {
   return true;
 }
 
+// "file:PATH?mode=ro", with the path's URI characters escaped; immutable when the folder
+// cannot hold WAL mode's shared-memory file (nothing can write there anyway).
+std::string ReadOnlyUri(const std::string& path, bool folder_writable) {
+  std::string uri = "file:";
+  for (const char c : path) {
+    if (c == '?' || c == '#' || c == '%') {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+      uri += escaped;
+    } else {
+      uri += c;
+    }
+  }
+  return uri + (folder_writable ? "?mode=ro" : "?mode=ro&immutable=1");
+}
+
 int64_t PragmaInt(sqlite3* db, const std::string& path, const char* sql) {
   Statement s(db, path, sql);
   return s.Step() ? s.Int(0) : 0;
@@ -120,7 +137,7 @@ std::string DefaultPath() {
 }
 
 std::string NewUuid() {
-  std::random_device device;  // /dev/urandom on Linux
+  thread_local std::random_device device;  // /dev/urandom on Linux, opened once
   std::array<unsigned char, 16> b{};
   for (std::size_t i = 0; i < b.size(); i += 4) {
     const uint32_t r = device();
@@ -151,8 +168,16 @@ Journal::Journal(const std::string& path) : path_(path) {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
   }
-  const int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                 nullptr);
+  // A file that cannot be written (or whose folder cannot, where WAL mode keeps its index) is
+  // opened read-only, so that reading still works and every change is refused clearly.
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  const bool folder_writable = access(folder.empty() ? "." : folder.c_str(), W_OK) == 0;
+  read_only_ = exists && (access(path.c_str(), W_OK) != 0 || !folder_writable);
+  const int rc =
+      read_only_ ? sqlite3_open_v2(ReadOnlyUri(path, folder_writable).c_str(), &db_,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+                 : sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                   nullptr);
   if (rc != SQLITE_OK) {
     const std::string why = detail::Explain(rc, db_);
     sqlite3_close(db_);
@@ -161,9 +186,13 @@ Journal::Journal(const std::string& path) : path_(path) {
   }
   try {
     sqlite3_extended_result_codes(db_, 1);
-    Exec(db_, path_, "PRAGMA busy_timeout = 10000; PRAGMA foreign_keys = ON");
-    Migrate(db_, path_);
-    if (sqlite3_db_readonly(db_, "main") == 0) {
+    Exec(db_, path_, "PRAGMA busy_timeout = 10000; PRAGMA foreign_keys = ON; PRAGMA cache_size = -65536; PRAGMA temp_store = MEMORY");
+    if (read_only_ &&
+        PragmaInt(db_, path_, "PRAGMA user_version") != detail::kSchemaVersion) {
+      Refuse(path_, "is read-only and needs its format brought up to date first");
+    }
+    if (!read_only_) {
+      Migrate(db_, path_);
       Exec(db_, path_, "PRAGMA journal_mode = WAL");
     }
   } catch (...) {
@@ -174,6 +203,15 @@ Journal::Journal(const std::string& path) : path_(path) {
 }
 
 Journal::~Journal() { sqlite3_close(db_); }
+
+void Journal::MustWrite() const {
+  if (read_only_) {
+    throw Error(Error::Kind::kStorage,
+                "journal " + path_ +
+                    ": the journal is read-only (the file or its folder cannot be written); "
+                    "nothing was changed");
+  }
+}
 
 std::string Journal::Check() const {
   Statement s(db_, path_, "PRAGMA integrity_check");

@@ -103,10 +103,16 @@ void BindEntry(Statement& s, const Entry& e) {
   }
 }
 
+constexpr std::string_view kInsertText =
+    "INSERT INTO entries_text (rowid, matter, notes, outcome_notes) VALUES (?1, ?2, ?3, ?4)";
+
 struct Inserts {
-  Statement entry, chart, tag;
+  Statement entry, chart, text, tag;
   Inserts(sqlite3* db, const std::string& path)
-      : entry(db, path, kInsert), chart(db, path, kInsertChart), tag(db, path, kInsertTag) {}
+      : entry(db, path, kInsert),
+        chart(db, path, kInsertChart),
+        text(db, path, kInsertText),
+        tag(db, path, kInsertTag) {}
 };
 
 // Inserts `e`, its chart and its tags; the caller holds the transaction.
@@ -117,6 +123,8 @@ void Insert(sqlite3* db, Inserts& s, const Entry& e) {
   BindEntry(s.chart, e);
   s.chart.Bind(35, seq);
   s.chart.Run();
+  s.text.Bind(1, seq).Bind(2, e.request.matter).Bind(3, e.notes).Bind(4, e.outcome_notes);
+  s.text.Run();
   for (const std::string& t : e.tags) {
     s.tag.Bind(1, seq).Bind(2, t);
     s.tag.Run();
@@ -136,6 +144,7 @@ std::string Journal::Add(Entry& entry) {
     entry.version = std::string(ProgramVersion());
   }
   CheckEntry(entry);
+  MustWrite();
   Transaction t(db_, path_);
   Inserts inserts(db_, path_);
   Insert(db_, inserts, entry);
@@ -147,6 +156,7 @@ int64_t Journal::Import(const std::vector<Entry>& entries) {
   for (const Entry& e : entries) {
     CheckEntry(e);
   }
+  MustWrite();
   Transaction t(db_, path_);
   Statement exists(db_, path_, "SELECT 1 FROM entries WHERE id = ?1");
   Inserts inserts(db_, path_);
@@ -189,6 +199,7 @@ void Change(sqlite3* db, const std::string& path, const std::string& id, std::st
 }  // namespace
 
 void Journal::SetNotes(const std::string& id, const std::string& notes) {
+  MustWrite();
   Change(db_, path_, id,
          "UPDATE entries SET notes = coalesce(?2, '') WHERE id = ?1 AND deleted_at IS NULL",
          {notes});
@@ -196,6 +207,7 @@ void Journal::SetNotes(const std::string& id, const std::string& notes) {
 
 void Journal::Verify(const std::string& id, const std::string& outcome, const std::string& date,
                      const std::string& notes) {
+  MustWrite();
   if (!IsOutcome(outcome)) {
     throw Error(Error::Kind::kInput, "unknown outcome '" + outcome + "' (open, yes, partly, no)");
   }
@@ -206,11 +218,13 @@ void Journal::Verify(const std::string& id, const std::string& outcome, const st
 }
 
 void Journal::SetUseGod(const std::string& id, const std::string& use_god) {
+  MustWrite();
   Change(db_, path_, id, "UPDATE entries SET use_god = ?2 WHERE id = ?1 AND deleted_at IS NULL",
          {use_god});
 }
 
 void Journal::SetTiming(const std::string& id, const std::string& text, const std::string& date) {
+  MustWrite();
   Change(db_, path_, id,
          "UPDATE entries SET timing_text = ?2, timing_date = ?3 WHERE id = ?1 AND "
          "deleted_at IS NULL",
@@ -218,6 +232,7 @@ void Journal::SetTiming(const std::string& id, const std::string& text, const st
 }
 
 void Journal::AddTags(const std::string& id, const std::vector<std::string>& tags) {
+  MustWrite();
   Transaction t(db_, path_);
   Statement find(db_, path_, "SELECT seq FROM entries WHERE id = ?1 AND deleted_at IS NULL");
   find.Bind(1, id);
@@ -237,17 +252,20 @@ void Journal::AddTags(const std::string& id, const std::vector<std::string>& tag
 }
 
 void Journal::Delete(const std::string& id) {
+  MustWrite();
   Change(db_, path_, id,
          "UPDATE entries SET deleted_at = ?2 WHERE id = ?1 AND deleted_at IS NULL", {UtcNow()});
 }
 
 void Journal::Undelete(const std::string& id) {
+  MustWrite();
   Change(db_, path_, id,
          "UPDATE entries SET deleted_at = NULL WHERE id = ?1 AND deleted_at IS NOT NULL", {},
          true);
 }
 
 int64_t Journal::Purge() {
+  MustWrite();
   Transaction t(db_, path_);
   Statement s(db_, path_, "DELETE FROM entries WHERE deleted_at IS NOT NULL");
   s.Run();

@@ -80,8 +80,9 @@ struct Entry {
   bool deleted = false;  // deleted but not yet purged
 };
 
-// The ChartRequest a stored request makes; nullopt when a value cannot be read (bad date,
-// lines that are not six digits 1..4).
+// The ChartRequest a stored request makes; nullopt when a value cannot be read (lines that are
+// not six digits 1..4, a date not written YYYY-MM-DD). Whether the dates exist is the chart's
+// to judge.
 std::optional<ChartRequest> ToChartRequest(const Request& request);
 
 // An entry for `request` with its chart made now (text, index keys, version). Throws
@@ -93,6 +94,7 @@ struct Replay {
   bool same = false;
   std::string made_now;  // empty when the stored request makes no chart
   std::string stored_version;
+  std::string reason;  // why no chart was made now, when none was
 };
 Replay ReplayEntry(const Entry& entry);
 

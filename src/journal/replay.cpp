@@ -20,7 +20,7 @@ std::optional<CivilDate> ReadDate(std::string_view text) {
     return ec == std::errc() && ptr == first + length;
   };
   if (!number(0, 4, d.year) || !number(5, 2, d.month) || !number(8, 2, d.day) ||
-      !IsValidDate(d.year, d.month, d.day) || d.year < 1) {
+      d.year < 1) {
     return std::nullopt;
   }
   return d;
@@ -28,7 +28,8 @@ std::optional<CivilDate> ReadDate(std::string_view text) {
 
 // "乾为天" out of "乾宫：乾为天（六冲）".
 std::string_view NameOfRow(int row) {
-  std::string_view caption = HexagramRowAt(row).caption;
+  const HexagramRow* hexagram = HexagramRowAt(row);
+  std::string_view caption = hexagram != nullptr ? hexagram->caption : std::string_view();
   constexpr std::string_view kColon = "：";
   if (const std::size_t colon = caption.find(kColon); colon != std::string_view::npos) {
     caption.remove_prefix(colon + kColon.size());
@@ -62,48 +63,53 @@ std::optional<ChartRequest> ToChartRequest(const Request& r) {
   return request;
 }
 
+// The one call into the chart room: the chart of a stored request, or the reason it made none.
+ChartStatus MakeStoredChart(const Request& stored, Chart& chart) {
+  const auto request = ToChartRequest(stored);
+  if (!request) {
+    ChartStatus status;
+    status.reason = "the kept request cannot be read (lines, or a date that is not YYYY-MM-DD)";
+    return status;
+  }
+  return MakeChartFromRequest(chart, *request);
+}
+
 Entry MakeEntry(const Request& request, std::string chart_json) {
-  const auto chart_request = ToChartRequest(request);
-  ProgramState state;
-  if (!chart_request || !MakeChartFromRequest(state, *chart_request).made) {
-    throw Error(Error::Kind::kInput,
-                "the request makes no chart (lines six digits 1 to 4, dates YYYY-MM-DD, the "
-                "lunar date from " +
-                    std::to_string(kLunarBoxFirstDate.year) + " to " +
-                    std::to_string(kLunarBoxLastDate.year) + ")");
+  Chart chart;
+  const ChartStatus status = MakeStoredChart(request, chart);
+  if (!status.made) {
+    throw Error(Error::Kind::kInput, "the request makes no chart: " + std::string(status.reason));
   }
   Entry e;
   e.request = request;
   e.version = std::string(ProgramVersion());
-  e.chart_text = state.chart_text;
+  e.chart_text = chart.text;
   e.chart_json = std::move(chart_json);
-  e.primary_code = state.primary_code;
-  e.primary_name = std::string(NameOfRow(state.primary_row));
-  if (state.has_moving_lines) {
-    e.changed_code = state.changed_code;
-    e.changed_name = std::string(NameOfRow(state.changed_row));
+  e.primary_code = std::string(chart.primary.code_text);
+  e.primary_name = std::string(chart.primary.name);
+  if (chart.changed) {
+    e.changed_code = std::string(chart.changed->code_text);
+    e.changed_name = std::string(chart.changed->name);
   }
   for (int k = 1; k <= 6; ++k) {
-    e.moving_mask |= IsMoving(state.line_states[static_cast<std::size_t>(k)]) ? 1 << (k - 1) : 0;
+    e.moving_mask |= chart.lines[static_cast<std::size_t>(k)].moving ? 1 << (k - 1) : 0;
   }
-  // A pillar is its stem and branch, three UTF-8 bytes each.
-  const auto branch = [](std::string_view pillar) {
-    return std::string(pillar.size() >= 6 ? pillar.substr(3, 3) : pillar);
-  };
-  e.month_branch = branch(state.pillars.month);
-  e.day_branch = branch(state.pillars.day);
+  e.month_branch = std::string(BranchNameOf(chart.pillars.month.branch));
+  e.day_branch = std::string(BranchNameOf(chart.pillars.day.branch));
   return e;
 }
 
 Replay ReplayEntry(const Entry& entry) {
   Replay replay;
   replay.stored_version = entry.version;
-  ProgramState state;
-  const auto request = ToChartRequest(entry.request);
-  if (request && MakeChartFromRequest(state, *request).made) {
-    replay.made_now = state.chart_text;
+  Chart chart;
+  const ChartStatus status = MakeStoredChart(entry.request, chart);
+  if (status.made) {
+    replay.made_now = chart.text;
+  } else {
+    replay.reason = "the kept request makes no chart now: " + std::string(status.reason);
   }
-  replay.same = !replay.made_now.empty() && replay.made_now == entry.chart_text;
+  replay.same = status.made && replay.made_now == entry.chart_text;
   return replay;
 }
 

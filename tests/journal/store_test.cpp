@@ -89,9 +89,14 @@ TEST_F(StoreTest, ReplayOfAChangedChartShowsBothAndTheVersion) {
   EXPECT_TRUE(replay.made_now.starts_with("出生年"));
 
   // A stored request that makes no chart at all is never reported equal.
-  Entry broken = *entry;
-  broken.request.lunar_date = "1800-01-01";
-  EXPECT_FALSE(journal::ReplayEntry(broken).same);
+  for (const char* date : {"2021-02-30", "2021-2-3"}) {
+    Entry broken = *entry;
+    broken.request.date = date;
+    const journal::Replay none = journal::ReplayEntry(broken);
+    EXPECT_FALSE(none.same) << date;
+    EXPECT_TRUE(none.made_now.empty()) << date;
+    EXPECT_FALSE(none.reason.empty()) << date;
+  }
 }
 
 TEST_F(StoreTest, TextSearchFindsChineseWordsOfAnyLength) {

@@ -74,6 +74,11 @@ CREATE VIRTUAL TABLE entries_text USING fts5 (
 -- The store indexes a new entry's texts itself: an insert trigger would make every INSERT a
 -- statement of several writes, each with a statement journal, and an import several times
 -- slower. Changes and deletions keep the index by triggers.
+-- Words of one or two Chinese characters (求财) are below the trigram's reach: this index
+-- holds the same texts with every CJK character spaced apart (SpacedCjk), so that each is a
+-- token and a short word is a phrase of them. The store keeps it; nothing else writes here.
+CREATE VIRTUAL TABLE entries_chars USING fts5 (
+  matter, notes, outcome_notes, tokenize = 'unicode61');
 CREATE TRIGGER entries_text_delete AFTER DELETE ON entries BEGIN
   INSERT INTO entries_text (entries_text, rowid, matter, notes, outcome_notes)
   VALUES ('delete', old.seq, old.matter, old.notes, old.outcome_notes);

@@ -95,6 +95,55 @@ bool Statement::IsNull(int column) const {
   return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }
 
+namespace {
+
+bool IsCjk(uint32_t c) {
+  return (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7AF) ||
+         (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
+         (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+void SpacedCjkFunction(sqlite3_context* context, int, sqlite3_value** values) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
+  if (text == nullptr) {
+    sqlite3_result_null(context);
+    return;
+  }
+  const std::string spaced = SpacedCjk(
+      std::string_view(text, static_cast<std::size_t>(sqlite3_value_bytes(values[0]))));
+  sqlite3_result_text(context, spaced.data(), static_cast<int>(spaced.size()), SQLITE_TRANSIENT);
+}
+
+}  // namespace
+
+std::string SpacedCjk(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() * 2);
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    uint32_t c = length == 1 ? lead : lead & (0x3Fu >> (length - 1));
+    for (std::size_t k = 1; k < length && i + k < text.size(); ++k) {
+      c = c << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
+    }
+    const std::string_view character = text.substr(i, length);
+    if (IsCjk(c)) {
+      out += ' ';
+      out += character;
+      out += ' ';
+    } else {
+      out += character;
+    }
+    i += length;
+  }
+  return out;
+}
+
+void RegisterFunctions(sqlite3* db) {
+  sqlite3_create_function_v2(db, "orvane_cjk", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                             SpacedCjkFunction, nullptr, nullptr, nullptr);
+}
+
 void Exec(sqlite3* db, const std::string& path, const char* sql) {
   if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
     Fail(db, path, "cannot run a statement");

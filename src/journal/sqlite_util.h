@@ -44,6 +44,13 @@ class Statement {
   sqlite3_stmt* stmt_ = nullptr;
 };
 
+// `text` with a space before and after every CJK character (ideographs, kana, hangul, CJK
+// punctuation), so that a word tokenizer sees each as a word.
+std::string SpacedCjk(std::string_view text);
+
+// Makes SpacedCjk callable in SQL on `db` as orvane_cjk(text).
+void RegisterFunctions(sqlite3* db);
+
 // Runs `sql` (several statements allowed) without results.
 void Exec(sqlite3* db, const std::string& path, const char* sql);
 

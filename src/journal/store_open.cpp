@@ -186,6 +186,7 @@ Journal::Journal(const std::string& path) : path_(path) {
   }
   try {
     sqlite3_extended_result_codes(db_, 1);
+    detail::RegisterFunctions(db_);
     Exec(db_, path_, "PRAGMA busy_timeout = 10000; PRAGMA foreign_keys = ON; PRAGMA cache_size = -65536; PRAGMA temp_store = MEMORY");
     if (read_only_ &&
         PragmaInt(db_, path_, "PRAGMA user_version") != detail::kSchemaVersion) {

@@ -1,5 +1,7 @@
 // Reading the journal: one entry, filtered lists, the export and the statistics.
 
+#include <algorithm>
+
 #include "journal/journal.h"
 #include "journal/sqlite_util.h"
 
@@ -111,6 +113,15 @@ struct Where {
   }
 };
 
+// An FTS5 phrase of `text`, its quotes doubled.
+std::string Phrase(std::string_view text) {
+  std::string phrase = "\"";
+  for (const char c : text) {
+    phrase.append(c == '"' ? 2 : 1, c);
+  }
+  return phrase + "\"";
+}
+
 Where MakeWhere(const Filter& f) {
   Where w;
   w.Add(f.deleted ? "e.deleted_at IS NOT NULL" : "e.deleted_at IS NULL");
@@ -148,14 +159,16 @@ Where MakeWhere(const Filter& f) {
   for (const std::string& word : Words(f.text.value_or(""))) {
     if (CharacterCount(word) >= 3) {
       // The trigram index finds any word of three characters or more as a phrase.
-      std::string phrase = "\"";
-      for (const char c : word) {
-        phrase.append(c == '"' ? 2 : 1, c);
-      }
       w.Add("e.seq IN (SELECT rowid FROM entries_text WHERE entries_text MATCH ?)",
-            {phrase + "\""});
+            {Phrase(word)});
+    } else if (std::any_of(word.begin(), word.end(), [](char c) {
+                 return (static_cast<unsigned char>(c) & 0x80) != 0;
+               })) {
+      // Shorter words (求财) are below the trigram's reach: a phrase of single characters.
+      w.Add("e.seq IN (SELECT rowid FROM entries_chars WHERE entries_chars MATCH ?)",
+            {Phrase(detail::SpacedCjk(word))});
     } else {
-      // Shorter words (求财) are below the trigram's reach: a scan of the small rows.
+      // A short word in Latin letters: a scan of the small rows.
       std::string like = "%";
       for (const char c : word) {
         if (c == '%' || c == '_' || c == '\\') {

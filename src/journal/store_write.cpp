@@ -105,26 +105,35 @@ void BindEntry(Statement& s, const Entry& e) {
 
 constexpr std::string_view kInsertText =
     "INSERT INTO entries_text (rowid, matter, notes, outcome_notes) VALUES (?1, ?2, ?3, ?4)";
+constexpr std::string_view kInsertChars =
+    "INSERT INTO entries_chars (rowid, matter, notes, outcome_notes) "
+    "VALUES (?1, orvane_cjk(?2), orvane_cjk(?3), orvane_cjk(?4))";
 
 struct Inserts {
-  Statement entry, chart, text, tag;
+  Statement entry, chart, text, chars, tag;
   Inserts(sqlite3* db, const std::string& path)
       : entry(db, path, kInsert),
         chart(db, path, kInsertChart),
         text(db, path, kInsertText),
+        chars(db, path, kInsertChars),
         tag(db, path, kInsertTag) {}
 };
 
-// Inserts `e`, its chart and its tags; the caller holds the transaction.
-void Insert(sqlite3* db, Inserts& s, const Entry& e) {
+// Inserts `e`, its chart and its tags, and indexes its texts unless `index_text` is false;
+// the caller holds the transaction.
+void Insert(sqlite3* db, Inserts& s, const Entry& e, bool index_text = true) {
   BindEntry(s.entry, e);
   s.entry.Run();
   const int64_t seq = sqlite3_last_insert_rowid(db);
   BindEntry(s.chart, e);
   s.chart.Bind(35, seq);
   s.chart.Run();
-  s.text.Bind(1, seq).Bind(2, e.request.matter).Bind(3, e.notes).Bind(4, e.outcome_notes);
-  s.text.Run();
+  if (index_text) {
+    for (Statement* index : {&s.text, &s.chars}) {
+      index->Bind(1, seq).Bind(2, e.request.matter).Bind(3, e.notes).Bind(4, e.outcome_notes);
+      index->Run();
+    }
+  }
   for (const std::string& t : e.tags) {
     s.tag.Bind(1, seq).Bind(2, t);
     s.tag.Run();
@@ -152,12 +161,35 @@ std::string Journal::Add(Entry& entry) {
   return entry.id;
 }
 
+// A large import drops the entries' secondary indexes and builds them again at its end, in
+// the same transaction: sorting once is several times faster than growing each index row by
+// row. The texts are indexed in one statement at the end as well.
+constexpr std::size_t kBulkImport = 1000;
+
 int64_t Journal::Import(const std::vector<Entry>& entries) {
   for (const Entry& e : entries) {
     CheckEntry(e);
   }
   MustWrite();
   Transaction t(db_, path_);
+  const bool bulk = entries.size() >= kBulkImport;
+  std::vector<std::string> indexes;
+  if (bulk) {
+    Statement list(db_, path_,
+                   "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND "
+                   "tbl_name = 'entries' AND sql IS NOT NULL");
+    std::vector<std::string> names;
+    while (list.Step()) {
+      names.push_back(list.Text(0));
+      indexes.push_back(list.Text(1));
+    }
+    list.Reset();
+    for (const std::string& name : names) {
+      detail::Exec(db_, path_, ("DROP INDEX \"" + name + "\"").c_str());
+    }
+  }
+  Statement last(db_, path_, "SELECT coalesce(max(seq), 0) FROM entries");
+  const int64_t last_seq = last.Step() ? last.Int(0) : 0;
   Statement exists(db_, path_, "SELECT 1 FROM entries WHERE id = ?1");
   Inserts inserts(db_, path_);
   int64_t added = 0;
@@ -166,8 +198,24 @@ int64_t Journal::Import(const std::vector<Entry>& entries) {
     const bool known = exists.Step();
     exists.Reset();
     if (!known) {
-      Insert(db_, inserts, e);
+      Insert(db_, inserts, e, !bulk);
       ++added;
+    }
+  }
+  if (bulk) {
+    Statement text(db_, path_,
+                   "INSERT INTO entries_text (rowid, matter, notes, outcome_notes) "
+                   "SELECT seq, matter, notes, outcome_notes FROM entries WHERE seq > ?1");
+    text.Bind(1, last_seq);
+    text.Run();
+    Statement chars(db_, path_,
+                    "INSERT INTO entries_chars (rowid, matter, notes, outcome_notes) "
+                    "SELECT seq, orvane_cjk(matter), orvane_cjk(notes), orvane_cjk(outcome_notes) "
+                    "FROM entries WHERE seq > ?1");
+    chars.Bind(1, last_seq);
+    chars.Run();
+    for (const std::string& sql : indexes) {
+      detail::Exec(db_, path_, sql.c_str());
     }
   }
   t.Commit();
@@ -179,7 +227,8 @@ namespace {
 // Runs `sql` over the entry `id` (bound as ?1, further texts as ?2..) and stamps `updated`;
 // throws when no live entry has the ID.
 void Change(sqlite3* db, const std::string& path, const std::string& id, std::string_view sql,
-            const std::vector<std::string_view>& values, bool deleted = false) {
+            const std::vector<std::string_view>& values, bool deleted = false,
+            std::string_view reindex = {}) {
   Transaction t(db, path);
   Statement s(db, path, sql);
   s.Bind(1, id);
@@ -189,6 +238,11 @@ void Change(sqlite3* db, const std::string& path, const std::string& id, std::st
   s.Run();
   if (sqlite3_changes(db) == 0) {
     throw Error(Error::Kind::kInput, std::string(deleted ? "no deleted entry " : "no entry ") + id);
+  }
+  if (!reindex.empty()) {
+    Statement index(db, path, reindex);
+    index.Bind(1, id);
+    index.Run();
   }
   Statement stamp(db, path, "UPDATE entries SET updated = ?2 WHERE id = ?1");
   stamp.Bind(1, id).Bind(2, UtcNow());
@@ -202,7 +256,9 @@ void Journal::SetNotes(const std::string& id, const std::string& notes) {
   MustWrite();
   Change(db_, path_, id,
          "UPDATE entries SET notes = coalesce(?2, '') WHERE id = ?1 AND deleted_at IS NULL",
-         {notes});
+         {notes}, false,
+         "UPDATE entries_chars SET notes = orvane_cjk(e.notes) FROM entries e "
+         "WHERE e.id = ?1 AND entries_chars.rowid = e.seq");
 }
 
 void Journal::Verify(const std::string& id, const std::string& outcome, const std::string& date,
@@ -214,7 +270,9 @@ void Journal::Verify(const std::string& id, const std::string& outcome, const st
   Change(db_, path_, id,
          "UPDATE entries SET outcome = ?2, outcome_date = ?3, outcome_notes = coalesce(?4, '') "
          "WHERE id = ?1 AND deleted_at IS NULL",
-         {outcome, date, notes});
+         {outcome, date, notes}, false,
+         "UPDATE entries_chars SET outcome_notes = orvane_cjk(e.outcome_notes) FROM entries e "
+         "WHERE e.id = ?1 AND entries_chars.rowid = e.seq");
 }
 
 void Journal::SetUseGod(const std::string& id, const std::string& use_god) {
@@ -267,6 +325,10 @@ void Journal::Undelete(const std::string& id) {
 int64_t Journal::Purge() {
   MustWrite();
   Transaction t(db_, path_);
+  Statement chars(db_, path_,
+                  "DELETE FROM entries_chars WHERE rowid IN "
+                  "(SELECT seq FROM entries WHERE deleted_at IS NOT NULL)");
+  chars.Run();
   Statement s(db_, path_, "DELETE FROM entries WHERE deleted_at IS NOT NULL");
   s.Run();
   const int64_t removed = sqlite3_changes(db_);

@@ -121,6 +121,10 @@ TEST_F(StoreTest, TextSearchFindsChineseWordsOfAnyLength) {
       {"求财 婚姻", {}},
       {"100%", {}},                                     // LIKE's wildcards are literal
       {"\"", {}},                                       // and FTS quotes
+      {"\"财", {"trip to Rome", "今日求财如何"}},         // punctuation is no part of a word
+      {"AND", {}},                                      // and FTS operators
+      {"得", {"今日求财如何"}},                         // one character of outcome notes
+      {"运", {"trip to Rome"}},
   };
   for (const Case& c : cases) {
     Filter f;

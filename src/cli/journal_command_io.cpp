@@ -16,7 +16,7 @@
 namespace orvane::cli::journal_command {
 namespace {
 
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;  // kept JSON texts keep their key order
 
 // Runs the chart command with `argv` and returns what it wrote to stdout: its own reader
 // checks every option and draws random or coin lines, so a kept request is exactly what the

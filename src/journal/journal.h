@@ -124,6 +124,8 @@ struct Stats {
   std::array<int64_t, 7> moving_by_line{};  // [1..6]
 };
 
+// One Journal is used by one thread at a time; threads that each open their own may share the
+// file.
 class Journal {
  public:
   // Opens the journal at `path`, creating it (and, for the default path, its folder) when

@@ -23,6 +23,8 @@ using detail::Fail;
 using detail::Statement;
 
 constexpr std::size_t kHeaderSize = 100;
+// A Journal is used by one thread at a time (journal.h), so its connection needs no mutexes.
+constexpr int kThreading = SQLITE_OPEN_NOMUTEX;
 constexpr std::string_view kMagic{"SQLite format 3\0", 16};
 
 int32_t BigEndian32(const unsigned char* p) {
@@ -175,9 +177,9 @@ Journal::Journal(const std::string& path) : path_(path) {
   read_only_ = exists && (access(path.c_str(), W_OK) != 0 || !folder_writable);
   const int rc =
       read_only_ ? sqlite3_open_v2(ReadOnlyUri(path, folder_writable).c_str(), &db_,
-                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
-                 : sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                   nullptr);
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | kThreading, nullptr)
+                 : sqlite3_open_v2(path.c_str(), &db_,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | kThreading, nullptr);
   if (rc != SQLITE_OK) {
     const std::string why = detail::Explain(rc, db_);
     sqlite3_close(db_);

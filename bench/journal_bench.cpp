@@ -31,8 +31,8 @@ const std::vector<Entry>& Entries() {
         code /= 4;
       }
       const std::string day = std::to_string(10 + i % 18);
-      r.date = r.lunar_date = std::to_string(1990 + i % 30) + "-0" + std::to_string(1 + i % 9) +
-                              "-" + day;
+      r.date = r.lunar_date =
+          std::to_string(1990 + i % 30) + "-0" + std::to_string(1 + i % 9) + "-" + day;
       r.hour = std::to_string(i % 24);
       r.minute = "30";
       models.push_back(orvane::journal::MakeEntry(r, "{}"));
@@ -42,7 +42,8 @@ const std::vector<Entry>& Entries() {
     for (int i = 0; i < kEntries; ++i) {
       Entry e = models[static_cast<std::size_t>(i) % models.size()];
       e.id = orvane::journal::NewUuid();
-      e.request.matter = i % 50 == 0 ? "今日求财如何 " + std::to_string(i) : "问事 " + std::to_string(i);
+      e.request.matter =
+          i % 50 == 0 ? "今日求财如何 " + std::to_string(i) : "问事 " + std::to_string(i);
       e.notes = i % 7 == 0 ? "记下的话" : "";
       e.created = e.updated = "2020-01-01T00:00:00Z";
       all.push_back(std::move(e));
@@ -87,8 +88,7 @@ void CreateBare(sqlite3* db) {
 
 void InsertBare(sqlite3* db, const std::vector<Entry>& entries) {
   sqlite3_stmt* s = nullptr;
-  sqlite3_prepare_v2(db, "INSERT INTO bare VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", -1, &s,
-                     nullptr);
+  sqlite3_prepare_v2(db, "INSERT INTO bare VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", -1, &s, nullptr);
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   for (const Entry& e : entries) {
     int i = 0;
@@ -129,7 +129,7 @@ BENCHMARK(BM_FloorRawInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
 // One journal and one bare table of the 100,000 entries, kept for the queries.
 const std::string& FullJournal() {
   static const std::string path = [] {
-    const std::string p = TempPath("full");
+    std::string p = TempPath("full");
     Remove(p);
     Journal(p).Import(Entries());
     sqlite3* db = nullptr;

@@ -48,9 +48,9 @@ constexpr const char* kJournalUsage =
     "Exit codes: 0 done, 1 I/O or database error, 2 bad arguments or input.\n";
 
 const std::set<std::string> kValueOptions = {
-    "journal", "lines",   "seed",   "date", "hour",     "minute", "birth-year", "gender",
-    "matter",  "lunar-date", "note", "tag", "use-god",  "timing", "timing-date", "hexagram",
-    "moving",  "from",    "to",     "outcome", "text",  "format", "limit"};
+    "journal", "lines",      "seed", "date",    "hour",    "minute", "birth-year",  "gender",
+    "matter",  "lunar-date", "note", "tag",     "use-god", "timing", "timing-date", "hexagram",
+    "moving",  "from",       "to",   "outcome", "text",    "format", "limit"};
 const std::set<std::string> kFlagOptions = {"json", "changed", "deleted", "help"};
 
 Args Parse(int argc, char** argv) {
@@ -106,13 +106,22 @@ void CheckOptions(const std::string& command, const Args& args) {
        {"lines", "seed", "date", "hour", "minute", "birth-year", "gender", "matter", "lunar-date",
         "note", "tag", "use-god", "timing", "timing-date", "json"}},
       {"list",
-       {"hexagram", "changed", "moving", "from", "to", "outcome", "tag", "text", "deleted",
-        "limit", "json"}},
-      {"show", {"json"}},         {"note", {}},          {"verify", {"outcome", "date", "text"}},
-      {"use-god", {}},            {"timing", {"date"}},  {"tag", {}},
-      {"delete", {}},             {"undelete", {}},      {"purge", {}},
-      {"export", {"format"}},     {"import", {"json"}},  {"backup", {}},
-      {"stats", {"json"}},        {"check", {"json"}},
+       {"hexagram", "changed", "moving", "from", "to", "outcome", "tag", "text", "deleted", "limit",
+        "json"}},
+      {"show", {"json"}},
+      {"note", {}},
+      {"verify", {"outcome", "date", "text"}},
+      {"use-god", {}},
+      {"timing", {"date"}},
+      {"tag", {}},
+      {"delete", {}},
+      {"undelete", {}},
+      {"purge", {}},
+      {"export", {"format"}},
+      {"import", {"json"}},
+      {"backup", {}},
+      {"stats", {"json"}},
+      {"check", {"json"}},
   };
   const auto it = kAllowed.find(command);
   if (it == kAllowed.end()) {
@@ -120,7 +129,7 @@ void CheckOptions(const std::string& command, const Args& args) {
   }
   for (const auto& [name, values] : args.options) {
     if (name != "journal" && name != "help" && it->second.count(name) == 0) {
-      throw BadArguments{command + " takes no --" + name};
+      throw BadArguments{std::string(command).append(" takes no --").append(name)};
     }
   }
 }
@@ -167,8 +176,7 @@ int RunChange(journal::Journal& j, const std::string& command, const Args& args,
   return 0;
 }
 
-int RunSubcommand(journal::Journal& j, const std::string& command, const Args& args,
-                  Output& out) {
+int RunSubcommand(journal::Journal& j, const std::string& command, const Args& args, Output& out) {
   if (command == "list") {
     return journal_command::RunList(j, args, out);
   }
@@ -196,9 +204,14 @@ int RunSubcommand(journal::Journal& j, const std::string& command, const Args& a
   }
   if (command == "check") {
     const std::string result = j.Check();
-    Write(out, args.json ? std::string("{\"integrity\":\"") + (result == "ok" ? "ok" : "damaged") +
-                               "\"}\n"
-                         : result + "\n");
+    if (args.json) {
+      Write(out, result == "ok" ? R"({"integrity":"ok"})"
+                                  "\n"
+                                : R"({"integrity":"damaged"})"
+                                  "\n");
+    } else {
+      Write(out, result + "\n");
+    }
     return result == "ok" ? 0 : 1;
   }
   return RunChange(j, command, args, out);

@@ -23,6 +23,7 @@ using Json = nlohmann::ordered_json;  // kept JSON texts keep their key order
 // chart command would take. Throws BadArguments("") after the chart command reported a fault.
 std::string ChartJson(std::vector<std::string> argv) {
   std::vector<char*> pointers;
+  pointers.reserve(argv.size() + 1);
   for (std::string& a : argv) {
     pointers.push_back(a.data());
   }
@@ -123,8 +124,8 @@ journal::Entry EntryToAdd(const Args& args) {
       }
     }
   } else {
-    for (const char* name : {"seed", "date", "hour", "minute", "birth-year", "gender", "matter",
-                             "lunar-date"}) {
+    for (const char* name :
+         {"seed", "date", "hour", "minute", "birth-year", "gender", "matter", "lunar-date"}) {
       if (args.Has(name)) {
         throw BadArguments{std::string("add: --") + name +
                            " goes with --lines; a request on stdin holds every value"};
@@ -226,17 +227,17 @@ int RunImport(journal::Journal& j, const Args& args, Output& out) {
       }
       entries.push_back(EntryOfRecord(line));
     } catch (const journal::Error& e) {
-      throw journal::Error(journal::Error::Kind::kInput, path + " line " +
-                                                             std::to_string(number) + ": " +
-                                                             e.what() + "; nothing imported");
+      throw journal::Error(
+          journal::Error::Kind::kInput,
+          path + " line " + std::to_string(number) + ": " + e.what() + "; nothing imported");
     }
   }
   if (in.bad()) {
     throw journal::Error(journal::Error::Kind::kStorage, "cannot read " + path);
   }
   const int64_t added = j.Import(entries);
-  Write(out, "imported: " + std::to_string(added) + " of " + std::to_string(entries.size()) +
-                 " (" + std::to_string(static_cast<int64_t>(entries.size()) - added) +
+  Write(out, "imported: " + std::to_string(added) + " of " + std::to_string(entries.size()) + " (" +
+                 std::to_string(static_cast<int64_t>(entries.size()) - added) +
                  " known already)\n");
   return 0;
 }

@@ -35,30 +35,28 @@ Json EntryJson(const Entry& e) {
                   {"zone", NullIfEmpty(r.zone)},
                   {"place", NullIfEmpty(r.place)},
                   {"solar_time", NullIfEmpty(r.solar_time)}};
-  return {{"schema_version", 1},
-          {"id", e.id},
-          {"created", e.created},
-          {"updated", e.updated},
-          {"version", e.version},
-          {"request", request},
-          {"chart_text", e.chart_text},
-          {"chart_json", e.chart_json.empty() ? Json() : Json::parse(e.chart_json, nullptr, false)},
-          {"primary", {{"code", e.primary_code}, {"name", e.primary_name}}},
-          {"changed", e.changed_code.empty()
-                          ? Json()
-                          : Json{{"code", e.changed_code}, {"name", e.changed_name}}},
-          {"moving", moving},
-          {"month_branch", e.month_branch},
-          {"day_branch", e.day_branch},
-          {"notes", e.notes},
-          {"tags", e.tags},
-          {"use_god", NullIfEmpty(e.use_god)},
-          {"timing", {{"text", NullIfEmpty(e.timing_text)}, {"date", NullIfEmpty(e.timing_date)}}},
-          {"outcome",
-           {{"state", e.outcome},
-            {"date", NullIfEmpty(e.outcome_date)},
-            {"notes", e.outcome_notes}}},
-          {"deleted", e.deleted}};
+  return {
+      {"schema_version", 1},
+      {"id", e.id},
+      {"created", e.created},
+      {"updated", e.updated},
+      {"version", e.version},
+      {"request", request},
+      {"chart_text", e.chart_text},
+      {"chart_json", e.chart_json.empty() ? Json() : Json::parse(e.chart_json, nullptr, false)},
+      {"primary", {{"code", e.primary_code}, {"name", e.primary_name}}},
+      {"changed",
+       e.changed_code.empty() ? Json() : Json{{"code", e.changed_code}, {"name", e.changed_name}}},
+      {"moving", moving},
+      {"month_branch", e.month_branch},
+      {"day_branch", e.day_branch},
+      {"notes", e.notes},
+      {"tags", e.tags},
+      {"use_god", NullIfEmpty(e.use_god)},
+      {"timing", {{"text", NullIfEmpty(e.timing_text)}, {"date", NullIfEmpty(e.timing_date)}}},
+      {"outcome",
+       {{"state", e.outcome}, {"date", NullIfEmpty(e.outcome_date)}, {"notes", e.outcome_notes}}},
+      {"deleted", e.deleted}};
 }
 
 std::string Hexagrams(const Entry& e) {
@@ -105,6 +103,64 @@ journal::Filter FilterOf(const Args& args) {
   return f;
 }
 
+// Every entry as CSV.
+void WriteCsv(journal::Journal& j, Output& out) {
+  // RFC 4180: every field quoted, quotes doubled, lines ended by CR LF.
+  const auto field = [](const std::string& text) {
+    std::string quoted = "\"";
+    for (const char c : text) {
+      quoted.append(c == '"' ? 2 : 1, c);
+    }
+    return quoted + "\"";
+  };
+  Write(out,
+        "id,created,updated,version,lines,casting,seed,date,hour,minute,birth_year,gender,"
+        "matter,lunar_date,primary,changed,moving,month_branch,day_branch,notes,tags,use_god,"
+        "timing_text,timing_date,outcome,outcome_date,outcome_notes,deleted\r\n");
+  j.ForEach([&](const Entry& e) {
+    const journal::Request& r = e.request;
+    std::string moving, tags;
+    for (int k = 1; k <= 6; ++k) {
+      moving += (e.moving_mask >> (k - 1) & 1) != 0 ? std::to_string(k) : "";
+    }
+    for (const std::string& t : e.tags) {
+      tags.append(tags.empty() ? "" : ";").append(t);
+    }
+    std::string row;
+    for (const std::string& v : {e.id,
+                                 e.created,
+                                 e.updated,
+                                 e.version,
+                                 r.lines,
+                                 r.casting,
+                                 r.seed ? std::to_string(*r.seed) : std::string(),
+                                 r.date,
+                                 r.hour,
+                                 r.minute,
+                                 r.birth_year,
+                                 r.gender,
+                                 r.matter,
+                                 r.lunar_date,
+                                 e.primary_name,
+                                 e.changed_name,
+                                 moving,
+                                 e.month_branch,
+                                 e.day_branch,
+                                 e.notes,
+                                 tags,
+                                 e.use_god,
+                                 e.timing_text,
+                                 e.timing_date,
+                                 e.outcome,
+                                 e.outcome_date,
+                                 e.outcome_notes,
+                                 std::string(e.deleted ? "yes" : "")}) {
+      row.append(row.empty() ? "" : ",").append(field(v));
+    }
+    Write(out, row + "\r\n");
+    return out.error == 0;
+  });
+}
 }  // namespace
 
 int RunList(journal::Journal& j, const Args& args, Output& out) {
@@ -166,10 +222,10 @@ int RunShow(journal::Journal& j, const Args& args, Output& out) {
   if (replay.same) {
     text += e.chart_text;
   } else {
-    text += "The chart as kept, made by version " + replay.stored_version + ":\n" + e.chart_text +
-            "\nThe chart made now by version " + std::string(journal::ProgramVersion()) + ":\n" +
-            (replay.made_now.empty() ? "(the kept request makes no chart now)\r\n"
-                                     : replay.made_now);
+    text +=
+        "The chart as kept, made by version " + replay.stored_version + ":\n" + e.chart_text +
+        "\nThe chart made now by version " + std::string(journal::ProgramVersion()) + ":\n" +
+        (replay.made_now.empty() ? "(the kept request makes no chart now)\r\n" : replay.made_now);
   }
   Write(out, text);
   return 0;
@@ -188,39 +244,7 @@ int RunExport(journal::Journal& j, const Args& args, Output& out) {
     });
     return 0;
   }
-  // RFC 4180: every field quoted, quotes doubled, lines ended by CR LF.
-  const auto field = [](const std::string& text) {
-    std::string quoted = "\"";
-    for (const char c : text) {
-      quoted.append(c == '"' ? 2 : 1, c);
-    }
-    return quoted + "\"";
-  };
-  Write(out,
-        "id,created,updated,version,lines,casting,seed,date,hour,minute,birth_year,gender,"
-        "matter,lunar_date,primary,changed,moving,month_branch,day_branch,notes,tags,use_god,"
-        "timing_text,timing_date,outcome,outcome_date,outcome_notes,deleted\r\n");
-  j.ForEach([&](const Entry& e) {
-    const journal::Request& r = e.request;
-    std::string moving, tags;
-    for (int k = 1; k <= 6; ++k) {
-      moving += (e.moving_mask >> (k - 1) & 1) != 0 ? std::to_string(k) : "";
-    }
-    for (const std::string& t : e.tags) {
-      tags.append(tags.empty() ? "" : ";").append(t);
-    }
-    std::string row;
-    for (const std::string& v :
-         {e.id, e.created, e.updated, e.version, r.lines, r.casting,
-          r.seed ? std::to_string(*r.seed) : std::string(), r.date, r.hour, r.minute,
-          r.birth_year, r.gender, r.matter, r.lunar_date, e.primary_name, e.changed_name, moving,
-          e.month_branch, e.day_branch, e.notes, tags, e.use_god, e.timing_text, e.timing_date,
-          e.outcome, e.outcome_date, e.outcome_notes, std::string(e.deleted ? "yes" : "")}) {
-      row.append(row.empty() ? "" : ",").append(field(v));
-    }
-    Write(out, row + "\r\n");
-    return out.error == 0;
-  });
+  WriteCsv(j, out);
   return 0;
 }
 

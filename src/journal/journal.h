@@ -45,15 +45,15 @@ class Error : public std::runtime_error {
 
 // Every input of a chart, as texts the way the chart command takes them.
 struct Request {
-  std::string lines;               // six digits 1..4, line 1 (bottom) first, as cast
-  std::string casting = "given";   // given, random or coins
-  std::optional<uint32_t> seed;    // the draw's seed for random and coins
-  std::string date;                // YYYY-MM-DD
-  std::string hour, minute;        // the hour and minute box texts
+  std::string lines;              // six digits 1..4, line 1 (bottom) first, as cast
+  std::string casting = "given";  // given, random or coins
+  std::optional<uint32_t> seed;   // the draw's seed for random and coins
+  std::string date;               // YYYY-MM-DD
+  std::string hour, minute;       // the hour and minute box texts
   std::string birth_year{kDefaultBirthYear};
   std::string gender{kDefaultGender};
-  std::string matter;              // as given; empty means the default matter
-  std::string lunar_date;          // YYYY-MM-DD, the lunar date box's date
+  std::string matter;                   // as given; empty means the default matter
+  std::string lunar_date;               // YYYY-MM-DD, the lunar date box's date
   std::string zone, place, solar_time;  // not used by the chart yet; kept when given
 };
 
@@ -73,9 +73,9 @@ struct Entry {
   std::string month_branch, day_branch;    // "寅"
   std::string notes;
   std::vector<std::string> tags;
-  std::string use_god;                 // a line "1".."6" or a relative such as "妻财"; "" unset
+  std::string use_god;                   // a line "1".."6" or a relative such as "妻财"; "" unset
   std::string timing_text, timing_date;  // 应期: free text and an optional YYYY-MM-DD
-  std::string outcome = "open";        // one of kOutcomes
+  std::string outcome = "open";          // one of kOutcomes
   std::string outcome_date, outcome_notes;
   bool deleted = false;  // deleted but not yet purged
 };
@@ -120,7 +120,7 @@ struct Stats {
     std::string code, name;
     int64_t yes = 0, partly = 0, no = 0, open = 0;
   };
-  std::vector<ByHexagram> by_hexagram;  // most entries first
+  std::vector<ByHexagram> by_hexagram;      // most entries first
   std::array<int64_t, 7> moving_by_line{};  // [1..6]
 };
 

@@ -19,8 +19,7 @@ std::optional<CivilDate> ReadDate(std::string_view text) {
     const auto [ptr, ec] = std::from_chars(first, first + length, out);
     return ec == std::errc() && ptr == first + length;
   };
-  if (!number(0, 4, d.year) || !number(5, 2, d.month) || !number(8, 2, d.day) ||
-      d.year < 1) {
+  if (!number(0, 4, d.year) || !number(5, 2, d.month) || !number(8, 2, d.day) || d.year < 1) {
     return std::nullopt;
   }
   return d;
@@ -36,7 +35,6 @@ std::string_view NameOfRow(int row) {
   }
   return caption.substr(0, caption.find("（"));
 }
-
 
 }  // namespace
 

@@ -109,8 +109,8 @@ void SpacedCjkFunction(sqlite3_context* context, int, sqlite3_value** values) {
     sqlite3_result_null(context);
     return;
   }
-  const std::string spaced = SpacedCjk(
-      std::string_view(text, static_cast<std::size_t>(sqlite3_value_bytes(values[0]))));
+  const std::string spaced =
+      SpacedCjk(std::string_view(text, static_cast<std::size_t>(sqlite3_value_bytes(values[0]))));
   sqlite3_result_text(context, spaced.data(), static_cast<int>(spaced.size()), SQLITE_TRANSIENT);
 }
 

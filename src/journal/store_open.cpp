@@ -19,7 +19,6 @@ namespace orvane::journal {
 namespace {
 
 using detail::Exec;
-using detail::Fail;
 using detail::Statement;
 
 constexpr std::size_t kHeaderSize = 100;
@@ -29,12 +28,13 @@ constexpr std::string_view kMagic{"SQLite format 3\0", 16};
 
 int32_t BigEndian32(const unsigned char* p) {
   return static_cast<int32_t>(static_cast<uint32_t>(p[0]) << 24 |
-                              static_cast<uint32_t>(p[1]) << 16 |
-                              static_cast<uint32_t>(p[2]) << 8 | static_cast<uint32_t>(p[3]));
+                              static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
+                              static_cast<uint32_t>(p[3]));
 }
 
 [[noreturn]] void Refuse(const std::string& path, const std::string& why) {
-  throw Error(Error::Kind::kStorage, "journal " + path + ": " + why + "; the file is left as it is");
+  throw Error(Error::Kind::kStorage,
+              "journal " + path + ": " + why + "; the file is left as it is");
 }
 
 // Reads the file's header without opening it as a database, so that nothing (not even a
@@ -61,8 +61,7 @@ bool CheckHeader(const std::string& path) {
   std::array<unsigned char, kHeaderSize> header{};
   const std::size_t got = std::fread(header.data(), 1, header.size(), f);
   std::fclose(f);
-  if (got < header.size() ||
-      std::memcmp(header.data(), kMagic.data(), kMagic.size()) != 0) {
+  if (got < header.size() || std::memcmp(header.data(), kMagic.data(), kMagic.size()) != 0) {
     Refuse(path, "is not an Orvane journal (not a SQLite database, or damaged)");
   }
   if (BigEndian32(&header[68]) != detail::kApplicationId) {
@@ -71,8 +70,7 @@ bool CheckHeader(const std::string& path) {
   const int32_t version = BigEndian32(&header[60]);
   if (version > detail::kSchemaVersion) {
     Refuse(path, "was written by a newer Orvane (journal format " + std::to_string(version) +
-                     "; this program knows up to " + std::to_string(detail::kSchemaVersion) +
-                     ")");
+                     "; this program knows up to " + std::to_string(detail::kSchemaVersion) + ")");
   }
   return true;
 }
@@ -107,8 +105,7 @@ void Migrate(sqlite3* db, const std::string& path) {
   detail::Transaction t(db, path);
   const int64_t version = PragmaInt(db, path, "PRAGMA user_version");  // another may have won
   if (version > detail::kSchemaVersion) {
-    Refuse(path, "was written by a newer Orvane (journal format " + std::to_string(version) +
-                     ")");
+    Refuse(path, "was written by a newer Orvane (journal format " + std::to_string(version) + ")");
   }
   if (version == 0 && PragmaInt(db, path, "SELECT count(*) FROM sqlite_master") != 0) {
     Refuse(path, "is a SQLite database of another program, not an Orvane journal");
@@ -176,10 +173,11 @@ Journal::Journal(const std::string& path) : path_(path) {
   const bool folder_writable = access(folder.empty() ? "." : folder.c_str(), W_OK) == 0;
   read_only_ = exists && (access(path.c_str(), W_OK) != 0 || !folder_writable);
   const int rc =
-      read_only_ ? sqlite3_open_v2(ReadOnlyUri(path, folder_writable).c_str(), &db_,
-                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | kThreading, nullptr)
-                 : sqlite3_open_v2(path.c_str(), &db_,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | kThreading, nullptr);
+      read_only_
+          ? sqlite3_open_v2(ReadOnlyUri(path, folder_writable).c_str(), &db_,
+                            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | kThreading, nullptr)
+          : sqlite3_open_v2(path.c_str(), &db_,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | kThreading, nullptr);
   if (rc != SQLITE_OK) {
     const std::string why = detail::Explain(rc, db_);
     sqlite3_close(db_);
@@ -189,9 +187,10 @@ Journal::Journal(const std::string& path) : path_(path) {
   try {
     sqlite3_extended_result_codes(db_, 1);
     detail::RegisterFunctions(db_);
-    Exec(db_, path_, "PRAGMA busy_timeout = 10000; PRAGMA foreign_keys = ON; PRAGMA cache_size = -65536; PRAGMA temp_store = MEMORY");
-    if (read_only_ &&
-        PragmaInt(db_, path_, "PRAGMA user_version") != detail::kSchemaVersion) {
+    Exec(db_, path_,
+         "PRAGMA busy_timeout = 10000; PRAGMA foreign_keys = ON; PRAGMA cache_size = -65536; "
+         "PRAGMA temp_store = MEMORY");
+    if (read_only_ && PragmaInt(db_, path_, "PRAGMA user_version") != detail::kSchemaVersion) {
       Refuse(path_, "is read-only and needs its format brought up to date first");
     }
     if (!read_only_) {
@@ -231,8 +230,8 @@ void Journal::Backup(const std::string& target) const {
     Refuse(target, "exists already");
   }
   sqlite3* to = nullptr;
-  if (sqlite3_open_v2(target.c_str(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                      nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(target.c_str(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+      SQLITE_OK) {
     const std::string why = detail::Explain(sqlite3_errcode(to), to);
     sqlite3_close(to);
     throw Error(Error::Kind::kStorage, "backup " + target + ": cannot open: " + why);

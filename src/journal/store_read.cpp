@@ -36,8 +36,8 @@ std::vector<std::string> SplitTags(const std::string& joined) {
 Entry ReadEntry(const Statement& s) {
   Entry e;
   int c = 0;
-  for (std::string* field : {&e.id, &e.created, &e.updated, &e.version, &e.request.lines,
-                             &e.request.casting}) {
+  for (std::string* field :
+       {&e.id, &e.created, &e.updated, &e.version, &e.request.lines, &e.request.casting}) {
     *field = s.Text(c++);
   }
   if (!s.IsNull(c)) {
@@ -46,9 +46,9 @@ Entry ReadEntry(const Statement& s) {
   ++c;
   Request& r = e.request;
   for (std::string* field :
-       {&r.date, &r.hour, &r.minute, &r.birth_year, &r.gender, &r.matter, &r.lunar_date,
-        &r.zone, &r.place, &r.solar_time, &e.chart_text, &e.chart_json, &e.primary_code,
-        &e.primary_name, &e.changed_code, &e.changed_name}) {
+       {&r.date, &r.hour, &r.minute, &r.birth_year, &r.gender, &r.matter, &r.lunar_date, &r.zone,
+        &r.place, &r.solar_time, &e.chart_text, &e.chart_json, &e.primary_code, &e.primary_name,
+        &e.changed_code, &e.changed_name}) {
     *field = s.Text(c++);
   }
   e.moving_mask = static_cast<int>(s.Int(c++));
@@ -122,6 +122,33 @@ std::string Phrase(std::string_view text) {
   return phrase + "\"";
 }
 
+// The condition that one search word is in the matter, notes or outcome notes.
+void AddWord(Where& w, const std::string& word) {
+  if (CharacterCount(word) >= 3) {
+    // The trigram index finds any word of three characters or more as a phrase.
+    w.Add("e.seq IN (SELECT rowid FROM entries_text WHERE entries_text MATCH ?)", {Phrase(word)});
+  } else if (std::any_of(word.begin(), word.end(),
+                         [](char c) { return (static_cast<unsigned char>(c) & 0x80) != 0; })) {
+    // Shorter words (求财) are below the trigram's reach: a phrase of single characters.
+    w.Add("e.seq IN (SELECT rowid FROM entries_chars WHERE entries_chars MATCH ?)",
+          {Phrase(detail::SpacedCjk(word))});
+  } else {
+    // A short word in Latin letters: a scan of the small rows.
+    std::string like = "%";
+    for (const char c : word) {
+      if (c == '%' || c == '_' || c == '\\') {
+        like += '\\';
+      }
+      like += c;
+    }
+    like += '%';
+    w.Add(
+        "(e.matter LIKE ? ESCAPE '\\' OR e.notes LIKE ? ESCAPE '\\' OR "
+        "e.outcome_notes LIKE ? ESCAPE '\\')",
+        {like, like, like});
+  }
+}
+
 Where MakeWhere(const Filter& f) {
   Where w;
   w.Add(f.deleted ? "e.deleted_at IS NOT NULL" : "e.deleted_at IS NULL");
@@ -157,30 +184,7 @@ Where MakeWhere(const Filter& f) {
     w.Add("e.seq IN (SELECT entry FROM tags WHERE tag = ?)", {*f.tag});
   }
   for (const std::string& word : Words(f.text.value_or(""))) {
-    if (CharacterCount(word) >= 3) {
-      // The trigram index finds any word of three characters or more as a phrase.
-      w.Add("e.seq IN (SELECT rowid FROM entries_text WHERE entries_text MATCH ?)",
-            {Phrase(word)});
-    } else if (std::any_of(word.begin(), word.end(), [](char c) {
-                 return (static_cast<unsigned char>(c) & 0x80) != 0;
-               })) {
-      // Shorter words (求财) are below the trigram's reach: a phrase of single characters.
-      w.Add("e.seq IN (SELECT rowid FROM entries_chars WHERE entries_chars MATCH ?)",
-            {Phrase(detail::SpacedCjk(word))});
-    } else {
-      // A short word in Latin letters: a scan of the small rows.
-      std::string like = "%";
-      for (const char c : word) {
-        if (c == '%' || c == '_' || c == '\\') {
-          like += '\\';
-        }
-        like += c;
-      }
-      like += '%';
-      w.Add("(e.matter LIKE ? ESCAPE '\\' OR e.notes LIKE ? ESCAPE '\\' OR "
-            "e.outcome_notes LIKE ? ESCAPE '\\')",
-            {like, like, like});
-    }
+    AddWord(w, word);
   }
   return w;
 }

@@ -311,15 +311,14 @@ void Journal::AddTags(const std::string& id, const std::vector<std::string>& tag
 
 void Journal::Delete(const std::string& id) {
   MustWrite();
-  Change(db_, path_, id,
-         "UPDATE entries SET deleted_at = ?2 WHERE id = ?1 AND deleted_at IS NULL", {UtcNow()});
+  Change(db_, path_, id, "UPDATE entries SET deleted_at = ?2 WHERE id = ?1 AND deleted_at IS NULL",
+         {UtcNow()});
 }
 
 void Journal::Undelete(const std::string& id) {
   MustWrite();
   Change(db_, path_, id,
-         "UPDATE entries SET deleted_at = NULL WHERE id = ?1 AND deleted_at IS NOT NULL", {},
-         true);
+         "UPDATE entries SET deleted_at = NULL WHERE id = ?1 AND deleted_at IS NOT NULL", {}, true);
 }
 
 int64_t Journal::Purge() {

@@ -132,8 +132,8 @@ TEST_F(KillTest, A100000EntryImportKilledIsAllOrNothing) {
       e.id = journal::NewUuid();
     }
     // The last rounds wait long enough for the import to commit.
-    const int delay = round < 3 ? std::uniform_int_distribution<int>(0, 1500000)(random)
-                                : 2000000 * (round - 2);
+    const int delay =
+        round < 3 ? std::uniform_int_distribution<int>(0, 1500000)(random) : 2000000 * (round - 2);
     RunAndKill(
         [&](int fd) {
           Journal j(path_);
@@ -155,7 +155,8 @@ template <typename Scenario>
 void OnSmallFilesystem(const std::string& dir, const char* options, Scenario scenario) {
   const pid_t child = fork();
   if (child == 0) {
-    if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         mount("tmpfs", dir.c_str(), "tmpfs", 0, options) != 0) {
       _exit(77);
     }

@@ -21,9 +21,9 @@ class JournalCliTest : public JournalFolder {
     return RunCli(args, in, to);
   }
   std::string AddWealth() {
-    const CliResult r = Journal({"add", "--lines", "411111", "--date", "2021-07-23", "--hour",
-                                 "10", "--minute", "30", "--matter", "今日求财如何", "--tag",
-                                 "财", "--note", "第一次"});
+    const CliResult r =
+        Journal({"add", "--lines", "411111", "--date", "2021-07-23", "--hour", "10", "--minute",
+                 "30", "--matter", "今日求财如何", "--tag", "财", "--note", "第一次"});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     return r.out.substr(0, 36);
   }
@@ -31,8 +31,8 @@ class JournalCliTest : public JournalFolder {
 
 TEST_F(JournalCliTest, AddListShowNoteVerifyStats) {
   const std::string id = AddWealth();
-  const CliResult piped = Journal(
-      {"add"}, R"({"lines":"coins","seed":7,"date":"2022-01-05","hour":3,"minute":"0"})");
+  const CliResult piped =
+      Journal({"add"}, R"({"lines":"coins","seed":7,"date":"2022-01-05","hour":3,"minute":"0"})");
   ASSERT_EQ(piped.exit_code, 0) << piped.err;
 
   const CliResult found = Journal({"list", "--text", "求财"});
@@ -49,9 +49,9 @@ TEST_F(JournalCliTest, AddListShowNoteVerifyStats) {
   EXPECT_EQ(shown.err, "");
 
   EXPECT_EQ(Journal({"note", id, "财来财去"}).exit_code, 0);
-  EXPECT_EQ(Journal({"verify", id, "--outcome", "yes", "--date", "2021-08-01", "--text", "得"})
-                .exit_code,
-            0);
+  EXPECT_EQ(
+      Journal({"verify", id, "--outcome", "yes", "--date", "2021-08-01", "--text", "得"}).exit_code,
+      0);
   EXPECT_EQ(Journal({"tag", id, "工作", "2021"}).exit_code, 0);
   const Json record = Json::parse(Journal({"show", id, "--json"}).out);
   EXPECT_EQ(record["notes"], "财来财去");
@@ -99,8 +99,7 @@ TEST_F(JournalCliTest, ExportImportRoundTripDeduplicates) {
   const CliResult refused = Journal({"import", bad}, "", CliStdout::kCapture, &other);
   EXPECT_EQ(refused.exit_code, 2);
   EXPECT_NE(refused.err.find("line 2"), std::string::npos) << refused.err;
-  EXPECT_EQ(Journal({"show", fresh_id.substr(0, 8)}, "", CliStdout::kCapture, &other).exit_code,
-            2);
+  EXPECT_EQ(Journal({"show", fresh_id.substr(0, 8)}, "", CliStdout::kCapture, &other).exit_code, 2);
 
   const CliResult csv = Journal({"export", "--format", "csv"});
   EXPECT_TRUE(csv.out.starts_with("id,created,")) << csv.out;

@@ -78,8 +78,9 @@ TEST_F(StoreTest, ReplayOfAChangedChartShowsBothAndTheVersion) {
     id = j.Add(e);
   }
   // As if an older program had written a different chart for the same request.
-  RawSql(path_, "UPDATE charts SET chart_text = replace(chart_text, '出生年', '生年');"
-                "UPDATE entries SET version = '0.9.0'");
+  RawSql(path_,
+         "UPDATE charts SET chart_text = replace(chart_text, '出生年', '生年');"
+         "UPDATE entries SET version = '0.9.0'");
   Journal j(path_);
   const auto entry = j.Get(id);
   const journal::Replay replay = journal::ReplayEntry(*entry);
@@ -112,18 +113,18 @@ TEST_F(StoreTest, TextSearchFindsChineseWordsOfAnyLength) {
     std::vector<std::string> matters;
   };
   const Case cases[] = {
-      {"求财", {"今日求财如何"}},                       // two characters: below the trigram
-      {"求财如何", {"今日求财如何"}},                   // the index
-      {"财", {"trip to Rome", "今日求财如何"}},         // one character, in notes too
-      {"得财", {"今日求财如何"}},                       // outcome notes
-      {"rome", {"trip to Rome"}},                       // case-insensitive
-      {"求财 如何", {"今日求财如何"}},                  // every word must be there
+      {"求财", {"今日求财如何"}},                // two characters: below the trigram
+      {"求财如何", {"今日求财如何"}},            // the index
+      {"财", {"trip to Rome", "今日求财如何"}},  // one character, in notes too
+      {"得财", {"今日求财如何"}},                // outcome notes
+      {"rome", {"trip to Rome"}},                // case-insensitive
+      {"求财 如何", {"今日求财如何"}},           // every word must be there
       {"求财 婚姻", {}},
-      {"100%", {}},                                     // LIKE's wildcards are literal
-      {"\"", {}},                                       // and FTS quotes
-      {"\"财", {"trip to Rome", "今日求财如何"}},         // punctuation is no part of a word
-      {"AND", {}},                                      // and FTS operators
-      {"得", {"今日求财如何"}},                         // one character of outcome notes
+      {"100%", {}},                                // LIKE's wildcards are literal
+      {"\"", {}},                                  // and FTS quotes
+      {"\"财", {"trip to Rome", "今日求财如何"}},  // punctuation is no part of a word
+      {"AND", {}},                                 // and FTS operators
+      {"得", {"今日求财如何"}},                    // one character of outcome notes
       {"运", {"trip to Rome"}},
   };
   for (const Case& c : cases) {
@@ -173,9 +174,9 @@ TEST_F(StoreTest, FiltersNewestFirst) {
 
 TEST_F(StoreTest, IdPrefixesMustBeUniqueAndLongEnough) {
   Journal j(path_);
-  for (const char* id : {"abcd0000-0000-4000-8000-000000000001",
-                         "abcd0000-0000-4000-8000-000000000002",
-                         "abce0000-0000-4000-8000-000000000003"}) {
+  for (const char* id :
+       {"abcd0000-0000-4000-8000-000000000001", "abcd0000-0000-4000-8000-000000000002",
+        "abce0000-0000-4000-8000-000000000003"}) {
     Entry e = journal::MakeEntry(MakeRequest("111111", "2021-01-01", ""), "");
     e.id = id;
     j.Add(e);
@@ -313,7 +314,8 @@ TEST_F(StoreTest, TheDefaultPathFollowsTheEnvironment) {
     set("HOME", home);
     return journal::DefaultPath();
   };
-  const std::string home = getenv("HOME") != nullptr ? getenv("HOME") : "";
+  const char* home_now = getenv("HOME");
+  const std::string home = home_now != nullptr ? home_now : "";
   EXPECT_EQ(with("/x/j.db", "/d", "/h"), "/x/j.db");
   EXPECT_EQ(with(nullptr, "/d", "/h"), "/d/orvane/journal.sqlite3");
   EXPECT_EQ(with(nullptr, nullptr, "/h"), "/h/.local/share/orvane/journal.sqlite3");

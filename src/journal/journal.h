@@ -112,6 +112,7 @@ struct Filter {
   std::optional<std::string> text;  // words, all of which the matter or notes must hold
   bool deleted = false;             // the deleted entries instead of the live ones
   int limit = -1;                   // -1: all
+  int64_t offset = 0;               // entries skipped first, for fetching a list page by page
 };
 
 struct Stats {

@@ -224,8 +224,9 @@ std::optional<Entry> Journal::Get(const std::string& id) const {
 std::vector<Entry> Journal::List(const Filter& filter) const {
   const Where w = MakeWhere(filter);
   std::string sql = Select(w.sql) + " ORDER BY e.created DESC, e.seq DESC";
-  if (filter.limit >= 0) {
-    sql += " LIMIT " + std::to_string(filter.limit);
+  if (filter.limit >= 0 || filter.offset > 0) {
+    sql += " LIMIT " + std::to_string(filter.limit) + " OFFSET " +
+           std::to_string(std::max<int64_t>(filter.offset, 0));
   }
   Statement s(db_, path_, sql);
   for (std::size_t i = 0; i < w.values.size(); ++i) {

@@ -88,6 +88,10 @@ TEST_F(JournalWindowTest, TheListFetchesPageByPage) {
 }  // namespace orvane::testing
 
 int main(int argc, char** argv) {
+  // Test discovery runs the program too, without the tests' environment.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -8,6 +8,7 @@
 
 #include "cli/cli_common.h"
 #include "journal/journal.h"
+#include "text/utf8.h"
 
 namespace orvane::cli::journal_command {
 

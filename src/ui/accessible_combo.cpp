@@ -21,7 +21,8 @@ class AccessibleComboBox : public QAccessibleWidget, public QAccessibleTextInter
   QString text(int start, int end) const override {
     const QString all = current();
     start = std::clamp(start, 0, static_cast<int>(all.size()));
-    end = end < 0 ? static_cast<int>(all.size()) : std::clamp(end, start, static_cast<int>(all.size()));
+    end = end < 0 ? static_cast<int>(all.size())
+                  : std::clamp(end, start, static_cast<int>(all.size()));
     return all.mid(start, end - start);
   }
   int characterCount() const override { return static_cast<int>(current().size()); }
@@ -67,11 +68,47 @@ class AccessibleComboBox : public QAccessibleWidget, public QAccessibleTextInter
   }
 };
 
+class AccessibleRadioButton : public QAccessibleWidget {
+ public:
+  explicit AccessibleRadioButton(QWidget* w) : QAccessibleWidget(w, QAccessible::RadioButton) {}
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) {
+      const QString name = widget()->accessibleName();
+      return name.isEmpty() ? button()->text() : name;
+    }
+    return QAccessibleWidget::text(t);
+  }
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.checkable = true;
+    s.checked = button()->isChecked();
+    return s;
+  }
+  QStringList actionNames() const override {
+    return QStringList{toggleAction()} + QAccessibleWidget::actionNames();
+  }
+  void doAction(const QString& action) override {
+    if (action == toggleAction() || action == pressAction()) {
+      button()->click();
+    } else {
+      QAccessibleWidget::doAction(action);
+    }
+  }
+
+ private:
+  QRadioButton* button() const { return static_cast<QRadioButton*>(widget()); }
+};
+
 QAccessibleInterface* ComboBoxFactory(const QString& class_name, QObject* object) {
   if (object != nullptr && object->isWidgetType() &&
       (class_name == QLatin1String("orvane::ui::ComboBox") ||
        class_name == QLatin1String("orvane::ui::LunarDateBox"))) {
     return new AccessibleComboBox(static_cast<QWidget*>(object));
+  }
+  if (object != nullptr && object->isWidgetType() &&
+      class_name == QLatin1String("orvane::ui::RadioButton")) {
+    return new AccessibleRadioButton(static_cast<QWidget*>(object));
   }
   if (object != nullptr && object->isWidgetType() &&
       class_name == QLatin1String("orvane::ui::MainWindow")) {

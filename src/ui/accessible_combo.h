@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QRadioButton>
 
 namespace orvane::ui {
 
@@ -14,7 +15,17 @@ class ComboBox : public QComboBox {
   using QComboBox::QComboBox;
 };
 
-// Makes ComboBox and LunarDateBox use the interface above; call once the application exists.
+// A radio button whose screen-reader action (Press or Toggle) clicks it, as a user's click does,
+// so that the window's click handlers run: Qt's own Toggle only checks it.
+class RadioButton : public QRadioButton {
+  Q_OBJECT
+
+ public:
+  using QRadioButton::QRadioButton;
+};
+
+// Makes ComboBox, LunarDateBox, RadioButton and the window use the interfaces above; call
+// once the application exists.
 void InstallAccessibleComboBoxes();
 
 }  // namespace orvane::ui

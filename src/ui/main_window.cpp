@@ -1,8 +1,9 @@
 #include "ui/main_window.h"
 
+#include <QApplication>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QEvent>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,12 +23,14 @@
 #include "tables/symbols.h"
 #include "text/number_text.h"
 #include "ui/accessible_combo.h"
+#include "ui/colours.h"
 #include "ui/date_box.h"
 #include "ui/lunar_date_box.h"
 #include "ui/menu_button.h"
 #include "ui/note.h"
 #include "ui/one_line_validator.h"
 #include "ui/output_box.h"
+#include "ui/paste_guard.h"
 #include "ui/qt_text.h"
 #include "ui/spin_buttons.h"
 #include "ui/window_keys.h"
@@ -36,15 +39,17 @@
 namespace orvane::ui {
 namespace {
 
-// Colours the window's controls are drawn in.
+// Colours the window's controls are drawn in, as designed; each is fitted to the scheme's
+// background (colours.h) when it is set and whenever the scheme changes.
 const QColor kTitleColour(192, 96, 0);
 const QColor kCreditColour(128, 128, 255);
-const QColor kMatterCreatedColour(200, 200, 200);  // before the window-created step
-const QColor kMatterHintColour(128, 128, 128);
-const QColor kMatterTypedColour(0, 0, 0);
-// Disabled controls that still carry information (the cast lines, 爻临, 标签2): the style's
-// grey gives 1.5:1; this gives 11:1, and the font's thin strokes still draw at 5:1 and more.
-const QColor kDisabledInfoText(0x33, 0x33, 0x33);
+constexpr double kCaptionContrast = 7.0;  // in colour; the thin strokes draw at 4.5:1 and more
+// The matter box's text: the scheme's own, or faded from it toward the box's background.
+enum class MatterColour { kCreated, kHint, kTyped };
+constexpr double kCreatedFade = 0.8;  // before the window-created step
+constexpr double kHintFade = 0.5;
+const char* const kDesignedColour = "orvane-colour";    // a caption's designed colour
+const char* const kMatterColourKind = "orvane-matter";  // a MatterColour
 
 // The window's frame is the window manager's; the outer size stands in for it before show.
 constexpr QSize kOuterSize(570, 369);
@@ -62,25 +67,26 @@ QFont UiFont(int pixels) {
   return font;
 }
 
-void SetTextColour(QWidget* w, const QColor& colour) {
+void SetTextColour(QWidget* w, MatterColour kind) {
+  w->setProperty(kMatterColourKind, static_cast<int>(kind));
+  const QPalette scheme = QApplication::palette();
+  const QColor text = scheme.color(QPalette::Active, QPalette::Text);
+  const QColor base = scheme.color(QPalette::Active, QPalette::Base);
+  const QColor colour = kind == MatterColour::kTyped  ? text
+                        : kind == MatterColour::kHint ? Faded(text, base, kHintFade)
+                                                      : Faded(text, base, kCreatedFade);
   QPalette pal = w->palette();
   pal.setColor(QPalette::Active, QPalette::Text, colour);
   pal.setColor(QPalette::Inactive, QPalette::Text, colour);
   w->setPalette(pal);
 }
 
-void SetCaptionColour(QWidget* w, const QColor& colour) {
+void SetCaptionColour(QWidget* w, const QColor& designed) {
+  w->setProperty(kDesignedColour, designed);
   QPalette pal = w->palette();
-  pal.setColor(QPalette::WindowText, colour);
-  w->setPalette(pal);
-}
-
-void KeepTextReadableWhenDisabled(QWidget* w) {
-  QPalette pal = w->palette();
-  for (const QPalette::ColorRole role :
-       {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
-    pal.setColor(QPalette::Disabled, role, kDisabledInfoText);
-  }
+  pal.setColor(
+      QPalette::WindowText,
+      Readable(designed, QApplication::palette().color(QPalette::Window), kCaptionContrast));
   w->setPalette(pal);
 }
 
@@ -120,6 +126,7 @@ MainWindow::MainWindow(const WindowOptions& options, QWidget* parent)
   setFixedSize(kClientWidth, kClientHeight);
   // The window's own font, which a platform theme's or qt6ct's application font cannot replace.
   setFont(UiFont(kUiFontPixels));
+  fitColours();
   createControls(now.date());
   windowCreated(now);
   if (options.seed) {
@@ -129,6 +136,33 @@ MainWindow::MainWindow(const WindowOptions& options, QWidget* parent)
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::fitColours() {
+  // The scheme's palette whole, with disabled text that still reads (the cast lines, 爻临,
+  // 标签2 and 结束 carry information), and the window's own colours fitted to it.
+  fitting_colours_ = true;
+  QPalette pal = QApplication::palette();
+  MakeDisabledTextReadable(pal);
+  setPalette(pal);
+  for (QWidget* w : findChildren<QWidget*>()) {
+    if (const QVariant designed = w->property(kDesignedColour); designed.isValid()) {
+      SetCaptionColour(w, designed.value<QColor>());
+    }
+    if (const QVariant kind = w->property(kMatterColourKind); kind.isValid()) {
+      SetTextColour(w, static_cast<MatterColour>(kind.toInt()));
+    }
+  }
+  fitting_colours_ = false;
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if ((event->type() == QEvent::ApplicationPaletteChange ||
+       event->type() == QEvent::PaletteChange) &&
+      !fitting_colours_) {
+    fitColours();
+  }
+}
 
 void MainWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
@@ -201,7 +235,6 @@ void MainWindow::createQuerentGroup() {
   Speak(birth_year_, "出生年");
   QLabel* birth_label = label("标签2", "出生年：", {7, 30, 49, 20}, birth_year_);
   birth_label->setEnabled(false);
-  KeepTextReadableWhenDisabled(birth_label);
   Speak(birth_label, "出生年：");
 
   gender_ = editableCombo("性别组合框", {148, 31, 38, 20},
@@ -211,10 +244,13 @@ void MainWindow::createQuerentGroup() {
 
   matter_ = new QLineEdit(this);
   Place(matter_, "占事编辑框", {240, 31, 272, 18});
-  MakeOneLine(matter_, kMatterLimit, [this](qsizetype length) {
-    ShowNote(QStringLiteral("占事过长（%1 字），未放入；占事最多 %2 字").arg(length).arg(kMatterLimit));
-  });
-  SetTextColour(matter_, kMatterCreatedColour);
+  const auto refused = [this](qsizetype length) {
+    ShowNote(
+        QStringLiteral("占事过长（%1 字），未放入；占事最多 %2 字").arg(length).arg(kMatterLimit));
+  };
+  MakeOneLine(matter_, kMatterLimit, refused);
+  GuardPastes(matter_, kMatterLimit, refused);
+  SetTextColour(matter_, MatterColour::kCreated);
   connect(matter_, &QLineEdit::textChanged, this, &MainWindow::matterTextChanged);
   matter_->installEventFilter(this);
   Speak(matter_, "占事");
@@ -272,12 +308,12 @@ void MainWindow::createDateGroup() {
 }
 
 void MainWindow::createCastingGroup() {
-  coin_mode_ = new QRadioButton(QStringLiteral("手动摇卦"), this);
+  coin_mode_ = new RadioButton(QStringLiteral("手动摇卦"), this);
   Place(coin_mode_, "手动摇卦", {132, 76, 75, 24});
   coin_mode_->setChecked(true);
   connect(coin_mode_, &QRadioButton::clicked, this, &MainWindow::coinModeClicked);
   Speak(coin_mode_, "手动摇卦", "点击“次数”逐爻摇卦");
-  manual_mode_ = new QRadioButton(QStringLiteral("手工指定"), this);
+  manual_mode_ = new RadioButton(QStringLiteral("手工指定"), this);
   Place(manual_mode_, "手工指定", {206, 79, 73, 16});
   connect(manual_mode_, &QRadioButton::clicked, this, &MainWindow::manualModeClicked);
   Speak(manual_mode_, "手工指定", "在六个爻框中逐一选择爻象");
@@ -343,7 +379,6 @@ void MainWindow::createLineColumn() {
     box->addItems(items);
     box->setCurrentIndex(-1);
     TakeWheelOnlyWithFocus(box, this);
-    KeepTextReadableWhenDisabled(box);
     Speak(box, spoken);
     return box;
   };
@@ -404,7 +439,7 @@ void MainWindow::windowCreated(const QDateTime& now) {
   setEditText(matter_, FromView(kDefaultMatter));
   state_.matter_text = matter_->text().toStdString();
   gender_->setEditText(FromView(kDefaultGender));
-  SetTextColour(matter_, kMatterHintColour);
+  SetTextColour(matter_, MatterColour::kHint);
   Seed(random_, static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                           std::chrono::steady_clock::now().time_since_epoch())
                                           .count()));
@@ -630,10 +665,14 @@ void MainWindow::chartClicked() {
     box->setEnabled(!coin_mode_->isChecked());
   }
   output_->clear();
-  // The hint goes back only into a box the user is not typing in; writing the box raises its
-  // change handler, which keeps the matter text.
-  if (status.matter_defaulted && !matter_->hasFocus()) {
-    setEditText(matter_, FromView(kDefaultMatter));
+  // The hint goes back only into a box the user is not typing in; a focused box stays empty,
+  // and the state follows it.
+  if (status.matter_defaulted) {
+    if (matter_->hasFocus()) {
+      matterTextChanged();
+    } else {
+      setEditText(matter_, FromView(kDefaultMatter));
+    }
   }
   QString text = QString::fromStdString(last_chart_.text);
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -663,7 +702,7 @@ void MainWindow::hourTextChanged() {
 void MainWindow::matterTextChanged() { state_.matter_text = matter_->text().toStdString(); }
 
 void MainWindow::matterFocused() {
-  SetTextColour(matter_, kMatterTypedColour);
+  SetTextColour(matter_, MatterColour::kTyped);
   if (matter_->text() == FromView(kDefaultMatter)) {
     setEditText(matter_, QString());
   }

@@ -72,8 +72,11 @@ class MainWindow : public QWidget {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  // Follows the application's colour scheme: called at start and whenever it changes.
+  void fitColours();
   void createControls(QDate today);
   void createQuerentGroup();
   void createDateGroup();
@@ -121,6 +124,7 @@ class MainWindow : public QWidget {
   int wheel_rest_ = 0;  // wheel angle not yet turned into a spin step
   bool selector_on_ = true;
   bool title_cleared_ = false;
+  bool fitting_colours_ = false;
 
   QLabel* title_ = nullptr;
   QComboBox* birth_year_ = nullptr;

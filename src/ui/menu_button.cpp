@@ -14,7 +14,9 @@ MenuButton::MenuButton(QWidget* parent) : QToolButton(parent), menu_(new QMenu(t
   setMenu(menu_);
   setPopupMode(QToolButton::InstantPopup);
   setToolButtonStyle(Qt::ToolButtonTextOnly);
-  setAutoRaise(true);
+  setAutoRaise(false);
+  // The caption alone: the arrow Qt adds would not fit beside it in the free corner.
+  setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
   setFocusPolicy(Qt::StrongFocus);
 }
 

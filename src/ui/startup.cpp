@@ -1,5 +1,7 @@
 #include "ui/startup.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFontInfo>
@@ -14,8 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 #include <vector>
 
 #include "ui/accessible_combo.h"
@@ -109,7 +109,8 @@ void NotePluginMessage(const QString& message) {
     if (available.endsWith(QLatin1Char('.'))) {
       available.chop(1);
     }
-    dprintf(fd, "orvane: no Qt platform plugin named \"%s\" is installed (QT_QPA_PLATFORM or "
+    dprintf(fd,
+            "orvane: no Qt platform plugin named \"%s\" is installed (QT_QPA_PLATFORM or "
             "-platform); installed: %s\n",
             missing_plugins.join(QLatin1String(", ")).toUtf8().constData(),
             available.isEmpty() ? "none" : available.toUtf8().constData());

@@ -18,7 +18,7 @@ class ReturnPresses : public QObject {
           (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         auto* button = static_cast<QPushButton*>(watched);
         if (button->isEnabled()) {
-          button->animateClick();
+          button->click();
         }
         return true;
       }

@@ -1,6 +1,5 @@
 #include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QFontInfo>
 #include <QMenu>
 #include <QMimeData>
@@ -279,8 +278,6 @@ TEST_F(ChartMenuTest, PictureOfALongMatterStaysNearTheChartsHeight) {
   const QImage whole = ChartImage(*out);
   MakeTallChart(kMatterLimit - 1000);
   ASSERT_GT(out->document()->lineCount(), 200);
-  QElapsedTimer timer;
-  timer.start();
   Choose(OpenMenu()["复制为图片"]);
   QImage image;
   ASSERT_TRUE(image.loadFromData(QGuiApplication::clipboard()->mimeData()->data("image/png")));

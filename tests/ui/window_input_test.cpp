@@ -223,27 +223,35 @@ double Luminance(QColor c) {
   return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
 }
 
-// The contrast of a control's text as drawn: its darkest pixel against the commonest one.
+// The WCAG ratio, measured here independently of the window's own arithmetic.
+double Contrast(QColor a, QColor b) {
+  const double la = Luminance(a);
+  const double lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The contrast of a control's text as drawn: the pixel farthest from the commonest one (the
+// background) against it.
 double DrawnContrast(QWidget* w) {
   const QImage image = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
   std::map<QRgb, int> counts;
-  QColor darkest(255, 255, 255);
   // Inside the frame and left of the arrow, where the text stands.
   for (int y = 3; y < image.height() - 3; ++y) {
     for (int x = 3; x < image.width() - 16; ++x) {
-      const QColor c(image.pixel(x, y));
-      ++counts[c.rgb()];
-      if (Luminance(c) < Luminance(darkest)) {
-        darkest = c;
-      }
+      ++counts[image.pixel(x, y)];
     }
+  }
+  if (counts.empty()) {
+    return 0;
   }
   const QColor background(std::max_element(counts.begin(), counts.end(), [](auto a, auto b) {
                             return a.second < b.second;
                           })->first);
-  const double lighter = std::max(Luminance(background), Luminance(darkest));
-  const double darker = std::min(Luminance(background), Luminance(darkest));
-  return (lighter + 0.05) / (darker + 0.05);
+  double best = 1;
+  for (const auto& [rgb, n] : counts) {
+    best = std::max(best, Contrast(QColor(rgb), background));
+  }
+  return best;
 }
 
 TEST_F(InputTest, DisabledLinesAndLabelsStayReadable) {
@@ -262,6 +270,64 @@ TEST_F(InputTest, DisabledLinesAndLabelsStayReadable) {
     ASSERT_FALSE(w->isEnabled());
     EXPECT_GE(DrawnContrast(w), 4.5);
   }
+}
+
+// A dark scheme such as Adwaita-dark or a qt6ct palette gives: light text on dark grounds.
+QPalette DarkScheme() {
+  QPalette p(QColor(0x35, 0x35, 0x35), QColor(0x24, 0x24, 0x24));  // button, window
+  for (const auto& [role, colour] : std::vector<std::pair<QPalette::ColorRole, QColor>>{
+           {QPalette::WindowText, {0xee, 0xee, 0xee}},
+           {QPalette::Text, {0xee, 0xee, 0xee}},
+           {QPalette::ButtonText, {0xee, 0xee, 0xee}},
+           {QPalette::Base, {0x1e, 0x1e, 0x1e}},
+           {QPalette::ToolTipBase, {0x30, 0x30, 0x30}},
+           {QPalette::ToolTipText, {0xf0, 0xf0, 0xf0}}}) {
+    p.setColor(QPalette::Active, role, colour);
+    p.setColor(QPalette::Inactive, role, colour);
+  }
+  // What dark schemes give for disabled text: barely lighter than the ground.
+  for (const QPalette::ColorRole role :
+       {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+    p.setColor(QPalette::Disabled, role, QColor(0x55, 0x55, 0x55));
+  }
+  return p;
+}
+
+TEST_F(InputTest, EveryTextReadsInADarkSchemeChangedWhileOpen) {
+  Click(Radio("手工指定"));
+  Pick(Box("爻临"), 2);
+  Click(Radio("手动摇卦"));
+  const QPalette before = QApplication::palette();
+  QApplication::setPalette(DarkScheme());  // as qt6ct does, after the window exists
+  Settle();
+  QLineEdit* matter = Edit("占事编辑框");
+  std::vector<std::pair<QWidget*, const char*>> controls = {
+      {Get<QLabel>("标签1"), "title"},
+      {Get<QLabel>("标签12"), "credit"},
+      {Get<QLabel>("标签5"), "label"},
+      {Get<QLabel>("标签2"), "disabled label"},
+      {matter, "hint"},
+      {Box("爻临"), "disabled 爻临"}};
+  for (const auto& [w, what] : controls) {
+    EXPECT_GE(DrawnContrast(w), 4.5) << what;
+  }
+  Click(matter);
+  Type(matter, "求财求财");
+  EXPECT_GE(DrawnContrast(matter), 4.5) << "typed matter";
+  for (int k = 0; k < 6; ++k) {
+    Click(Button("次数"));
+  }
+  EXPECT_GE(DrawnContrast(Button("次数")), 4.5) << "结束, disabled";
+  for (QComboBox* box : LineBoxes()) {
+    ASSERT_FALSE(box->isEnabled());
+    EXPECT_GE(DrawnContrast(box), 4.5) << box->objectName().toStdString();
+  }
+  window_->ShowNote("提示文字");
+  EXPECT_GE(DrawnContrast(Output()->findChild<QLabel*>("提示")), 4.5) << "note";
+  // The scheme's palette is followed whole, not mixed with the light one.
+  EXPECT_EQ(Output()->palette().color(QPalette::Base), QColor(0x1e, 0x1e, 0x1e));
+  EXPECT_EQ(window_->palette().color(QPalette::Window), QColor(0x24, 0x24, 0x24));
+  QApplication::setPalette(before);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "chart/casting.h"
 #include "chart/chart.h"
 #include "tables/symbols.h"
+#include "ui/colours.h"
 #include "ui/lunar_calendar.h"
 #include "window_fixture.h"
 
@@ -49,8 +50,8 @@ TEST_F(WindowTest, EveryControlStandsWhereTheTableSays) {
       {"标签10", "QLabel", {353, 55, 16, 24}, "分", true, true},
       {"标签12", "QLabel", {352, 73, 184, 24}, nullptr, true, true},
       {"标签11", "QLabel", {23, 74, 64, 32}, "起卦方式：", true, true},
-      {"手动摇卦", "QRadioButton", {132, 76, 75, 24}, "手动摇卦", true, true},
-      {"手工指定", "QRadioButton", {206, 79, 73, 16}, "手工指定", true, true},
+      {"手动摇卦", "orvane::ui::RadioButton", {132, 76, 75, 24}, "手动摇卦", true, true},
+      {"手工指定", "orvane::ui::RadioButton", {206, 79, 73, 16}, "手工指定", true, true},
       {"标签7", "QLabel", {8, 101, 32, 24}, "摇卦：", true, true},
       {"次数", "QPushButton", {42, 101, 65, 24}, "开始摇卦", true, true},
       {"确定按钮", "QPushButton", {120, 101, 65, 24}, "确定", true, true},
@@ -119,7 +120,13 @@ TEST_F(WindowTest, StartUpFillsTheBoxesFromTheClock) {
   EXPECT_EQ(Edit("分钟框")->text(), "5");
   EXPECT_EQ(DateBox()->date(), QDate(2021, 7, 23));
   EXPECT_EQ(Edit("占事编辑框")->text(), kHint);
-  EXPECT_EQ(TextColour(Edit("占事编辑框")), QColor(128, 128, 128));
+  // The hint is grey, lighter than typed text, and still reads at kFadedContrast as a colour.
+  const QColor hint = TextColour(Edit("占事编辑框"));
+  const QColor base = Edit("占事编辑框")->palette().color(QPalette::Base);
+  EXPECT_EQ(hint.red(), hint.green());
+  EXPECT_EQ(hint.green(), hint.blue());
+  EXPECT_GT(hint.lightness(), QApplication::palette().color(QPalette::Text).lightness() + 50);
+  EXPECT_GE(ContrastRatio(hint, base), kFadedContrast);
   EXPECT_EQ(Box("性别组合框")->currentText(), "男");
   EXPECT_EQ(Box("性别组合框")->currentIndex(), -1);
   EXPECT_EQ(Box("性别组合框")->count(), 2);
@@ -582,7 +589,7 @@ TEST_F(WindowTest, FocusClearsTheHintAndTurnsTheTextBlack) {
   Click(matter);
   EXPECT_TRUE(matter->hasFocus());
   EXPECT_EQ(matter->text(), "");
-  EXPECT_EQ(TextColour(matter), QColor(0, 0, 0));
+  EXPECT_EQ(TextColour(matter), QApplication::palette().color(QPalette::Text));
   EXPECT_EQ(window_->state().matter_text, "");
 
   Click(Radio("手工指定"));
@@ -591,7 +598,7 @@ TEST_F(WindowTest, FocusClearsTheHintAndTurnsTheTextBlack) {
   }
   Click(Button("确定按钮"));
   EXPECT_EQ(matter->text(), kHint);
-  EXPECT_EQ(TextColour(matter), QColor(0, 0, 0));
+  EXPECT_EQ(TextColour(matter), QApplication::palette().color(QPalette::Text));
   EXPECT_EQ(window_->state().matter_text, kDefaultMatter);
   EXPECT_TRUE(Output()->toPlainText().startsWith(
       QStringLiteral("出生年:1974年  性别:男  占事:默认心中所想的事情\n")));

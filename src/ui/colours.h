@@ -1,0 +1,34 @@
+// The window's own colours, fitted to whatever colour scheme the desktop gives (the default,
+// a dark GTK theme, a qt6ct palette): each keeps its hue but moves toward black or white until
+// it reads at kMinContrast against the background it is drawn on.
+#pragma once
+
+#include <QColor>
+
+class QPalette;
+
+namespace orvane::ui {
+
+inline constexpr double kMinContrast = 4.5;
+// The thin strokes of the 12-pixel interface font draw lighter than their colour: text faded
+// toward its background aims at this in colour so that its drawn pixels stay above 4.5:1
+// (measured: 9:1 in colour draws at 5:1 and more).
+inline constexpr double kFadedContrast = 9.0;
+
+// The WCAG 2 contrast ratio of two opaque colours, 1 to 21.
+double ContrastRatio(const QColor& a, const QColor& b);
+
+// `wanted`, or the nearest mix of it with black or white (whichever reads better on
+// `background`) that reaches `ratio` (1..21) against `background`.
+QColor Readable(const QColor& wanted, const QColor& background, double ratio = kMinContrast);
+
+// A colour between `text` and `background` (weight 0..1 toward the background) that still
+// reads against it at kFadedContrast (or the text's own contrast, when lower): the grey of a
+// hint or a disabled control.
+QColor Faded(const QColor& text, const QColor& background, double weight);
+
+// Disabled text that still reads: `palette`'s disabled WindowText, Text and ButtonText faded
+// from their active colours over the backgrounds they are drawn on.
+void MakeDisabledTextReadable(QPalette& palette);
+
+}  // namespace orvane::ui

@@ -1,4 +1,4 @@
-# The core (text, tables, calendar, chart) as one static library for other programs:
+# The core (text, tables, calendar, chart, journal) as one static library for other programs:
 # Orvane::core, from find_package(Orvane), pkg-config's orvane or add_subdirectory alike.
 #
 # The rooms stay separate targets inside this project (each links only the rooms below it);
@@ -7,7 +7,7 @@
 # include/ of the build folder (the headers' own core includes turned into the same form), and
 # the install copies it. The project's own sources keep their short "chart/chart.h" form.
 
-set(_orvane_rooms text tables calendar chart)
+set(_orvane_rooms text tables calendar chart journal)
 set(_orvane_objects)
 foreach(room IN LISTS _orvane_rooms)
   list(APPEND _orvane_objects $<TARGET_OBJECTS:orvane_${room}>)
@@ -38,6 +38,9 @@ set_target_properties(orvane_core PROPERTIES OUTPUT_NAME orvane EXPORT_NAME core
 # The headers need C++20 (<compare>, designated defaults) or later; a program that links the
 # target gets at least that without flags of its own, and keeps a later standard it asks for.
 target_compile_features(orvane_core PUBLIC cxx_std_20)
+# The journal's store is SQLite (Debian's libsqlite3).
+find_package(SQLite3 3.34 REQUIRED)
+target_link_libraries(orvane_core PUBLIC SQLite::SQLite3)
 target_include_directories(orvane_core PUBLIC
   $<BUILD_INTERFACE:${_orvane_include}>
   $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)

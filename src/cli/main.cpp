@@ -6,6 +6,7 @@
 #include "cli/calendar_commands.h"
 #include "cli/chart_command.h"
 #include "cli/cli_common.h"
+#include "cli/journal_command.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ constexpr const char* kUsage =
     "  chart      cast a chart from six line states and a moment\n"
     "  calendar   pillars and lunar dates of moments read from stdin\n"
     "  terms      the 24 solar terms of a year\n"
+    "  journal    the kept casts: add, list, show, verify, export, stats ...\n"
     "\n"
     "  orvane-cli COMMAND --help   options of a command\n"
     "  orvane-cli --version        the version\n";
@@ -26,7 +28,7 @@ namespace {
 
 int Dispatch(int argc, char** argv) {
   if (argc < 2) {
-    return orvane::cli::UsageError("missing command (chart, calendar or terms)");
+    return orvane::cli::UsageError("missing command (chart, calendar, terms or journal)");
   }
   const std::string_view command = argv[1];
   orvane::cli::Output output;
@@ -44,6 +46,9 @@ int Dispatch(int argc, char** argv) {
   }
   if (command == "calendar") {
     return orvane::cli::RunCalendarCommand(argc - 1, argv + 1);
+  }
+  if (command == "journal") {
+    return orvane::cli::RunJournalCommand(argc - 1, argv + 1);
   }
   if (command == "terms") {
     return orvane::cli::RunTermsCommand(argc - 1, argv + 1);

@@ -1,0 +1,49 @@
+// The pieces the journal command's sources share.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/cli_common.h"
+#include "journal/journal.h"
+#include "text/utf8.h"
+
+namespace orvane::cli::journal_command {
+
+// A subcommand's arguments: the positional ones and the options' values (repeatable options
+// keep every value).
+struct Args {
+  std::vector<std::string> positional;
+  std::map<std::string, std::vector<std::string>> options;
+  bool json = false;
+  bool Has(const std::string& name) const { return options.count(name) != 0; }
+  std::optional<std::string> Get(const std::string& name) const {
+    const auto it = options.find(name);
+    return it == options.end() ? std::nullopt : std::optional(it->second.back());
+  }
+};
+
+// Thrown for bad arguments: exit code 2 with the message.
+struct BadArguments {
+  std::string message;
+};
+
+// The entry for `add`: the chart made by the chart command's own reader (the options, or a
+// JSON request on stdin when no --lines is given), with its JSON as the chart command writes it.
+journal::Entry EntryToAdd(const Args& args);
+
+// One JSONL record (docs/journal.schema.json) into an entry; throws journal::Error(kInput).
+journal::Entry EntryOfRecord(const std::string& line);
+
+int RunList(journal::Journal& j, const Args& args, Output& out);
+int RunShow(journal::Journal& j, const Args& args, Output& out);
+int RunExport(journal::Journal& j, const Args& args, Output& out);
+int RunImport(journal::Journal& j, const Args& args, Output& out);
+int RunStats(journal::Journal& j, const Args& args, Output& out);
+
+// A date option's value, checked: YYYY-MM-DD, or "" when the option is absent.
+std::string DateOption(const Args& args, const std::string& name);
+
+}  // namespace orvane::cli::journal_command

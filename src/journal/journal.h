@@ -1,0 +1,194 @@
+// The journal: every cast kept with its request, its chart as made, the matter, notes, tags,
+// the chosen 用神, the predicted 应期 and the verified outcome, in one SQLite file.
+//
+//   orvane::journal::Journal j(orvane::journal::DefaultPath());   // throws journal::Error
+//   orvane::journal::Request r;
+//   r.lines = "411111"; r.date = r.lunar_date = "2021-07-23"; r.hour = "10"; r.minute = "30";
+//   orvane::journal::Entry e = orvane::journal::MakeEntry(r, "");  // the chart made now
+//   const std::string id = j.Add(e);
+//   orvane::journal::Replay replay = orvane::journal::ReplayEntry(*j.Get(id));
+//
+// Every change is one transaction; the file is in WAL mode with a busy timeout, so the window
+// and a CLI run may write at the same time. A file at the path that is not a journal is never
+// opened for writing.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "chart/chart.h"
+
+struct sqlite3;
+
+namespace orvane::journal {
+
+// The version written into entries this build makes.
+std::string_view ProgramVersion() noexcept;
+
+// Bad input (a wrong ID, an unknown outcome, a malformed import) or a failure of the file
+// (unreadable, read-only, full, not a journal, damaged).
+class Error : public std::runtime_error {
+ public:
+  enum class Kind { kInput, kStorage };
+  Error(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+  Kind kind() const noexcept { return kind_; }
+
+ private:
+  Kind kind_;
+};
+
+// Every input of a chart, as texts the way the chart command takes them.
+struct Request {
+  std::string lines;              // six digits 1..4, line 1 (bottom) first, as cast
+  std::string casting = "given";  // given, random or coins
+  std::optional<uint32_t> seed;   // the draw's seed for random and coins
+  std::string date;               // YYYY-MM-DD
+  std::string hour, minute;       // the hour and minute box texts
+  std::string birth_year{kDefaultBirthYear};
+  std::string gender{kDefaultGender};
+  std::string matter;                   // as given; empty means the default matter
+  std::string lunar_date;               // YYYY-MM-DD, the lunar date box's date
+  std::string zone, place, solar_time;  // not used by the chart yet; kept when given
+};
+
+inline constexpr std::string_view kOutcomes[] = {"open", "yes", "partly", "no"};
+
+struct Entry {
+  std::string id;                // UUID v4, lower case
+  std::string created, updated;  // UTC, "YYYY-MM-DDTHH:MM:SSZ"
+  std::string version;           // the program version that made chart_text
+  Request request;
+  std::string chart_text;  // CR LF lines, exactly as made
+  std::string chart_json;  // the chart command's JSON object, or empty
+  // Index keys, taken from the chart as made.
+  std::string primary_code, changed_code;  // six 0/1 digits, top line first; changed "" if none
+  std::string primary_name, changed_name;  // "乾为天"
+  int moving_mask = 0;                     // bit k-1 for a moving line k
+  std::string month_branch, day_branch;    // "寅"
+  std::string notes;
+  std::vector<std::string> tags;
+  std::string use_god;                   // a line "1".."6" or a relative such as "妻财"; "" unset
+  std::string timing_text, timing_date;  // 应期: free text and an optional YYYY-MM-DD
+  std::string outcome = "open";          // one of kOutcomes
+  std::string outcome_date, outcome_notes;
+  bool deleted = false;  // deleted but not yet purged
+};
+
+// The ChartRequest a stored request makes; nullopt when a value cannot be read (lines that are
+// not six digits 1..4, a date not written YYYY-MM-DD). Whether the dates exist is the chart's
+// to judge.
+std::optional<ChartRequest> ToChartRequest(const Request& request);
+
+// An entry for `request` with its chart made now (text, index keys, version). Throws
+// Error(kInput) when the request makes no chart. `chart_json` is kept as given.
+Entry MakeEntry(const Request& request, std::string chart_json);
+
+// The chart made again from the stored request, compared byte for byte with the stored text.
+struct Replay {
+  bool same = false;
+  std::string made_now;  // empty when the stored request makes no chart
+  std::string stored_version;
+  std::string reason;  // why no chart was made now, when none was
+};
+Replay ReplayEntry(const Entry& entry);
+
+// The code of a hexagram given by its six-digit code or its name ("乾为天", "天风姤");
+// nullopt when neither.
+std::optional<std::string> HexagramCode(std::string_view name_or_code);
+
+struct Filter {
+  std::optional<std::string> hexagram;  // a primary code (see HexagramCode)
+  bool changed = false;                 // the entry has a changed hexagram
+  std::optional<int> moving;            // line 1..6 moves
+  std::optional<std::string> from, to;  // casting dates, inclusive, YYYY-MM-DD
+  std::optional<std::string> outcome;
+  std::optional<std::string> tag;
+  std::optional<std::string> text;  // words, all of which the matter or notes must hold
+  bool deleted = false;             // the deleted entries instead of the live ones
+  int limit = -1;                   // -1: all
+  int64_t offset = 0;               // entries skipped first, for fetching a list page by page
+};
+
+struct Stats {
+  int64_t entries = 0, verified = 0;  // verified: outcome other than open
+  struct ByHexagram {
+    std::string code, name;
+    int64_t yes = 0, partly = 0, no = 0, open = 0;
+  };
+  std::vector<ByHexagram> by_hexagram;      // most entries first
+  std::array<int64_t, 7> moving_by_line{};  // [1..6]
+};
+
+// One Journal is used by one thread at a time; threads that each open their own may share the
+// file.
+class Journal {
+ public:
+  // Opens the journal at `path`, creating it (and, for the default path, its folder) when
+  // absent. Throws Error(kStorage) naming the path when the file is not a journal, is damaged,
+  // is newer than this program, or cannot be opened.
+  explicit Journal(const std::string& path);
+  ~Journal();
+  Journal(const Journal&) = delete;
+  Journal& operator=(const Journal&) = delete;
+
+  const std::string& path() const noexcept { return path_; }
+  // Whether the file was opened read-only (the file or its folder cannot be written); every
+  // change then throws Error(kStorage).
+  bool read_only() const noexcept { return read_only_; }
+
+  // The full ID of a unique ID prefix (at least 4 characters); throws Error(kInput) otherwise.
+  std::string ResolveId(std::string_view prefix) const;
+
+  // Adds `entry`, giving it an ID and times when it has none; returns the ID.
+  std::string Add(Entry& entry);
+  std::optional<Entry> Get(const std::string& id) const;
+  std::vector<Entry> List(const Filter& filter) const;  // newest first
+
+  // Each throws Error(kInput) for an unknown ID or a bad value.
+  void SetNotes(const std::string& id, const std::string& notes);
+  void Verify(const std::string& id, const std::string& outcome, const std::string& date,
+              const std::string& notes);
+  void SetUseGod(const std::string& id, const std::string& use_god);
+  void SetTiming(const std::string& id, const std::string& text, const std::string& date);
+  void AddTags(const std::string& id, const std::vector<std::string>& tags);
+  void Delete(const std::string& id);
+  void Undelete(const std::string& id);
+  int64_t Purge();  // removes the deleted entries for good; returns how many
+
+  // All or nothing in one transaction; entries whose ID is already here are skipped.
+  // Returns how many were added.
+  int64_t Import(const std::vector<Entry>& entries);
+
+  // Each entry, oldest first, as one JSON Lines record (docs/journal.schema.json) without
+  // its newline. Stops when `sink` returns false.
+  void ExportJsonl(const std::function<bool(std::string_view)>& sink) const;
+  void ForEach(const std::function<bool(const Entry&)>& sink) const;
+
+  void Backup(const std::string& target) const;  // a consistent copy through the backup API
+  Stats GetStats() const;
+  std::string Check() const;  // "ok", or what PRAGMA integrity_check found
+
+  int64_t Count() const;  // live entries
+
+ private:
+  void MustWrite() const;  // throws when read_only()
+
+  std::string path_;
+  sqlite3* db_ = nullptr;
+  bool read_only_ = false;
+};
+
+// $ORVANE_JOURNAL, else $XDG_DATA_HOME/orvane/journal.sqlite3, else
+// ~/.local/share/orvane/journal.sqlite3.
+std::string DefaultPath();
+
+// A new random UUID v4.
+std::string NewUuid();
+
+}  // namespace orvane::journal

@@ -1,0 +1,130 @@
+// Making an entry's chart from its request, now and again on opening: the one place that
+// turns stored texts into a ChartRequest.
+#include <charconv>
+
+#include "calendar/lunar.h"
+#include "journal/journal.h"
+#include "tables/hexagrams.h"
+
+namespace orvane::journal {
+namespace {
+
+std::optional<CivilDate> ReadDate(std::string_view text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') {
+    return std::nullopt;
+  }
+  CivilDate d;
+  const auto number = [&](std::size_t at, std::size_t length, int& out) {
+    const char* first = text.data() + at;
+    const auto [ptr, ec] = std::from_chars(first, first + length, out);
+    return ec == std::errc() && ptr == first + length;
+  };
+  if (!number(0, 4, d.year) || !number(5, 2, d.month) || !number(8, 2, d.day) || d.year < 1) {
+    return std::nullopt;
+  }
+  return d;
+}
+
+// "乾为天" out of "乾宫：乾为天（六冲）".
+std::string_view NameOfRow(int row) {
+  const HexagramRow* hexagram = HexagramRowAt(row);
+  std::string_view caption = hexagram != nullptr ? hexagram->caption : std::string_view();
+  constexpr std::string_view kColon = "：";
+  if (const std::size_t colon = caption.find(kColon); colon != std::string_view::npos) {
+    caption.remove_prefix(colon + kColon.size());
+  }
+  return caption.substr(0, caption.find("（"));
+}
+
+}  // namespace
+
+std::optional<ChartRequest> ToChartRequest(const Request& r) {
+  if (r.lines.size() != 6 || r.lines.find_first_not_of("1234") != std::string::npos) {
+    return std::nullopt;
+  }
+  const auto date = ReadDate(r.date);
+  const auto lunar = ReadDate(r.lunar_date);
+  if (!date || !lunar || !LunarBoxAccepts(*lunar)) {
+    return std::nullopt;
+  }
+  ChartRequest request;
+  for (std::size_t k = 1; k <= 6; ++k) {
+    request.line_states[k] = r.lines[k - 1] - '0';
+  }
+  request.date = *date;
+  request.lunar_box_date = *lunar;
+  request.hour_text = r.hour;
+  request.minute_text = r.minute;
+  request.birth_year_text = r.birth_year;
+  request.gender_text = r.gender;
+  request.matter_text = r.matter;
+  return request;
+}
+
+// The one call into the chart room: the chart of a stored request, or the reason it made none.
+ChartStatus MakeStoredChart(const Request& stored, Chart& chart) {
+  const auto request = ToChartRequest(stored);
+  if (!request) {
+    ChartStatus status;
+    status.reason = "the kept request cannot be read (lines, or a date that is not YYYY-MM-DD)";
+    return status;
+  }
+  return MakeChartFromRequest(chart, *request);
+}
+
+Entry MakeEntry(const Request& request, std::string chart_json) {
+  Chart chart;
+  const ChartStatus status = MakeStoredChart(request, chart);
+  if (!status.made) {
+    throw Error(Error::Kind::kInput, "the request makes no chart: " + std::string(status.reason));
+  }
+  Entry e;
+  e.request = request;
+  e.version = std::string(ProgramVersion());
+  e.chart_text = chart.text;
+  e.chart_json = std::move(chart_json);
+  e.primary_code = std::string(chart.primary.code_text);
+  e.primary_name = std::string(chart.primary.name);
+  if (chart.changed) {
+    e.changed_code = std::string(chart.changed->code_text);
+    e.changed_name = std::string(chart.changed->name);
+  }
+  for (int k = 1; k <= 6; ++k) {
+    e.moving_mask |= chart.lines[static_cast<std::size_t>(k)].moving ? 1 << (k - 1) : 0;
+  }
+  e.month_branch = std::string(BranchNameOf(chart.pillars.month.branch));
+  e.day_branch = std::string(BranchNameOf(chart.pillars.day.branch));
+  return e;
+}
+
+Replay ReplayEntry(const Entry& entry) {
+  Replay replay;
+  replay.stored_version = entry.version;
+  Chart chart;
+  const ChartStatus status = MakeStoredChart(entry.request, chart);
+  if (status.made) {
+    replay.made_now = chart.text;
+  } else {
+    replay.reason = "the kept request makes no chart now: " + std::string(status.reason);
+  }
+  replay.same = status.made && replay.made_now == entry.chart_text;
+  return replay;
+}
+
+std::optional<std::string> HexagramCode(std::string_view name_or_code) {
+  if (name_or_code.size() == 6 && name_or_code.find_first_not_of("01") == std::string::npos) {
+    return std::string(name_or_code);
+  }
+  for (unsigned code = 0; code < 64; ++code) {
+    if (NameOfRow(HexagramRowOfCode(code)) == name_or_code) {
+      std::string digits;
+      for (int bit = 5; bit >= 0; --bit) {
+        digits += (code >> bit & 1) != 0 ? '1' : '0';
+      }
+      return digits;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace orvane::journal

@@ -1,0 +1,97 @@
+// The journal's file format: its application ID and the migrations that build each schema
+// version from the one before.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace orvane::journal::detail {
+
+// "ORVJ" in the header's application_id field marks the file as a journal.
+inline constexpr int32_t kApplicationId = 0x4F52564A;
+
+// migrations[v] takes a file from user_version v to v + 1.
+inline constexpr std::array<const char*, 1> kMigrations = {
+    R"sql(
+CREATE TABLE entries (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE CHECK (length(id) = 36),
+  created TEXT NOT NULL,
+  updated TEXT NOT NULL,
+  version TEXT NOT NULL,
+  lines TEXT NOT NULL CHECK (length(lines) = 6),
+  casting TEXT NOT NULL CHECK (casting IN ('given', 'random', 'coins')),
+  seed INTEGER,
+  date TEXT NOT NULL,
+  hour TEXT NOT NULL,
+  minute TEXT NOT NULL,
+  birth_year TEXT NOT NULL,
+  gender TEXT NOT NULL,
+  matter TEXT NOT NULL,
+  lunar_date TEXT NOT NULL,
+  zone TEXT, place TEXT, solar_time TEXT,
+  primary_code TEXT NOT NULL,
+  primary_name TEXT NOT NULL,
+  changed_code TEXT,
+  changed_name TEXT,
+  moving_mask INTEGER NOT NULL CHECK (moving_mask BETWEEN 0 AND 63),
+  month_branch TEXT NOT NULL,
+  day_branch TEXT NOT NULL,
+  notes TEXT NOT NULL DEFAULT '',
+  use_god TEXT,
+  timing_text TEXT,
+  timing_date TEXT,
+  outcome TEXT NOT NULL DEFAULT 'open' CHECK (outcome IN ('open', 'yes', 'partly', 'no')),
+  outcome_date TEXT,
+  outcome_notes TEXT NOT NULL DEFAULT '',
+  deleted_at TEXT
+);
+-- The large texts live apart, so that a scan of the entries (a search for a short word) reads
+-- only small rows.
+CREATE TABLE charts (
+  seq INTEGER PRIMARY KEY REFERENCES entries (seq) ON DELETE CASCADE,
+  request_json TEXT NOT NULL,
+  chart_text TEXT NOT NULL,
+  chart_json TEXT NOT NULL
+);
+CREATE INDEX entries_primary ON entries (primary_code, created);
+CREATE INDEX entries_changed ON entries (changed_code);
+CREATE INDEX entries_moving ON entries (moving_mask);
+CREATE INDEX entries_month ON entries (month_branch);
+CREATE INDEX entries_day ON entries (day_branch);
+CREATE INDEX entries_date ON entries (date);
+CREATE INDEX entries_created ON entries (created);
+CREATE INDEX entries_outcome ON entries (outcome);
+CREATE TABLE tags (
+  entry INTEGER NOT NULL REFERENCES entries (seq) ON DELETE CASCADE,
+  tag TEXT NOT NULL,
+  PRIMARY KEY (tag, entry)
+) WITHOUT ROWID;
+CREATE INDEX tags_entry ON tags (entry);
+CREATE VIRTUAL TABLE entries_text USING fts5 (
+  matter, notes, outcome_notes, content = 'entries', content_rowid = 'seq',
+  tokenize = 'trigram');
+-- The store indexes a new entry's texts itself: an insert trigger would make every INSERT a
+-- statement of several writes, each with a statement journal, and an import several times
+-- slower. Changes and deletions keep the index by triggers.
+-- Words of one or two Chinese characters (求财) are below the trigram's reach: this index
+-- holds the same texts with every CJK character spaced apart (SpacedCjk), so that each is a
+-- token and a short word is a phrase of them. The store keeps it; nothing else writes here.
+CREATE VIRTUAL TABLE entries_chars USING fts5 (
+  matter, notes, outcome_notes, tokenize = 'unicode61');
+CREATE TRIGGER entries_text_delete AFTER DELETE ON entries BEGIN
+  INSERT INTO entries_text (entries_text, rowid, matter, notes, outcome_notes)
+  VALUES ('delete', old.seq, old.matter, old.notes, old.outcome_notes);
+END;
+CREATE TRIGGER entries_text_update AFTER UPDATE OF matter, notes, outcome_notes ON entries BEGIN
+  INSERT INTO entries_text (entries_text, rowid, matter, notes, outcome_notes)
+  VALUES ('delete', old.seq, old.matter, old.notes, old.outcome_notes);
+  INSERT INTO entries_text (rowid, matter, notes, outcome_notes)
+  VALUES (new.seq, new.matter, new.notes, new.outcome_notes);
+END;
+)sql",
+};
+
+inline constexpr int kSchemaVersion = static_cast<int>(kMigrations.size());
+
+}  // namespace orvane::journal::detail

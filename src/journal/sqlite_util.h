@@ -1,0 +1,72 @@
+// Thin RAII over the SQLite C API for the journal's own sources.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "journal/journal.h"
+
+namespace orvane::journal::detail {
+
+// Throws Error for the connection's last error: kStorage naming `path` and what failed.
+[[noreturn]] void Fail(sqlite3* db, const std::string& path, std::string_view what);
+
+// The message for a result code: a full disk, a read-only file, a lock held too long.
+std::string Explain(int code, sqlite3* db);
+
+class Statement {
+ public:
+  Statement(sqlite3* db, const std::string& path, std::string_view sql);
+  ~Statement();
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  Statement& Bind(int index, std::string_view text);
+  Statement& Bind(int index, int64_t value);
+  Statement& BindNull(int index);
+  // Binds NULL for an empty text.
+  Statement& BindOrNull(int index, std::string_view text);
+
+  bool Step();  // true: a row is ready; false: done. Throws on error.
+  void Run();   // steps to the end, then resets
+  void Reset();
+
+  std::string Text(int column) const;
+  int64_t Int(int column) const;
+  bool IsNull(int column) const;
+
+ private:
+  sqlite3* db_;
+  const std::string& path_;
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+// `text` with a space before and after every CJK character (ideographs, kana, hangul, CJK
+// punctuation), so that a word tokenizer sees each as a word.
+std::string SpacedCjk(std::string_view text);
+
+// Makes SpacedCjk callable in SQL on `db` as orvane_cjk(text).
+void RegisterFunctions(sqlite3* db);
+
+// Runs `sql` (several statements allowed) without results.
+void Exec(sqlite3* db, const std::string& path, const char* sql);
+
+// BEGIN IMMEDIATE ... COMMIT, rolled back when destroyed uncommitted.
+class Transaction {
+ public:
+  Transaction(sqlite3* db, const std::string& path);
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  void Commit();
+
+ private:
+  sqlite3* db_;
+  const std::string& path_;
+  bool done_ = false;
+};
+
+}  // namespace orvane::journal::detail

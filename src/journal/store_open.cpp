@@ -1,0 +1,257 @@
+// Opening a journal: recognising the file before anything may write to it, the pragmas, the
+// migrations; and the whole-file operations (check, backup).
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+
+#include "journal/journal.h"
+#include "journal/schema.h"
+#include "journal/sqlite_util.h"
+
+namespace orvane::journal {
+namespace {
+
+using detail::Exec;
+using detail::Statement;
+
+constexpr std::size_t kHeaderSize = 100;
+// A Journal is used by one thread at a time (journal.h), so its connection needs no mutexes.
+constexpr int kThreading = SQLITE_OPEN_NOMUTEX;
+constexpr std::string_view kMagic{"SQLite format 3\0", 16};
+
+int32_t BigEndian32(const unsigned char* p) {
+  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) << 24 |
+                              static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
+                              static_cast<uint32_t>(p[3]));
+}
+
+[[noreturn]] void Refuse(const std::string& path, const std::string& why) {
+  throw Error(Error::Kind::kStorage,
+              "journal " + path + ": " + why + "; the file is left as it is");
+}
+
+// Reads the file's header without opening it as a database, so that nothing (not even a
+// -wal or -shm file) is written beside a file that is not ours. Returns false for a file
+// that does not exist or is empty, which may be made a journal.
+bool CheckHeader(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) {
+      return false;
+    }
+    Refuse(path, std::string("cannot be examined: ") + std::strerror(errno));
+  }
+  if (!S_ISREG(st.st_mode)) {
+    Refuse(path, "is not a regular file");
+  }
+  if (st.st_size == 0) {
+    return false;
+  }
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) {
+    Refuse(path, std::string("cannot be read: ") + std::strerror(errno));
+  }
+  std::array<unsigned char, kHeaderSize> header{};
+  const std::size_t got = std::fread(header.data(), 1, header.size(), f);
+  std::fclose(f);
+  if (got < header.size() || std::memcmp(header.data(), kMagic.data(), kMagic.size()) != 0) {
+    Refuse(path, "is not an Orvane journal (not a SQLite database, or damaged)");
+  }
+  if (BigEndian32(&header[68]) != detail::kApplicationId) {
+    Refuse(path, "is a SQLite database of another program, not an Orvane journal");
+  }
+  const int32_t version = BigEndian32(&header[60]);
+  if (version > detail::kSchemaVersion) {
+    Refuse(path, "was written by a newer Orvane (journal format " + std::to_string(version) +
+                     "; this program knows up to " + std::to_string(detail::kSchemaVersion) + ")");
+  }
+  return true;
+}
+
+// "file:PATH?mode=ro", with the path's URI characters escaped; immutable when the folder
+// cannot hold WAL mode's shared-memory file (nothing can write there anyway).
+std::string ReadOnlyUri(const std::string& path, bool folder_writable) {
+  std::string uri = "file:";
+  for (const char c : path) {
+    if (c == '?' || c == '#' || c == '%') {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+      uri += escaped;
+    } else {
+      uri += c;
+    }
+  }
+  return uri + (folder_writable ? "?mode=ro" : "?mode=ro&immutable=1");
+}
+
+int64_t PragmaInt(sqlite3* db, const std::string& path, const char* sql) {
+  Statement s(db, path, sql);
+  return s.Step() ? s.Int(0) : 0;
+}
+
+// Brings the file to kSchemaVersion. A new file gets its ID and schema in the rollback
+// journal mode first, so the header on disk carries the ID before WAL mode begins.
+void Migrate(sqlite3* db, const std::string& path) {
+  if (PragmaInt(db, path, "PRAGMA user_version") == detail::kSchemaVersion) {
+    return;
+  }
+  detail::Transaction t(db, path);
+  const int64_t version = PragmaInt(db, path, "PRAGMA user_version");  // another may have won
+  if (version > detail::kSchemaVersion) {
+    Refuse(path, "was written by a newer Orvane (journal format " + std::to_string(version) + ")");
+  }
+  if (version == 0 && PragmaInt(db, path, "SELECT count(*) FROM sqlite_master") != 0) {
+    Refuse(path, "is a SQLite database of another program, not an Orvane journal");
+  }
+  const std::string id = "PRAGMA application_id = " + std::to_string(detail::kApplicationId);
+  Exec(db, path, id.c_str());
+  for (auto v = static_cast<std::size_t>(version); v < detail::kMigrations.size(); ++v) {
+    Exec(db, path, detail::kMigrations[v]);
+  }
+  const std::string set = "PRAGMA user_version = " + std::to_string(detail::kSchemaVersion);
+  Exec(db, path, set.c_str());
+  t.Commit();
+}
+
+}  // namespace
+
+std::string_view ProgramVersion() noexcept { return ORVANE_VERSION; }
+
+std::string DefaultPath() {
+  if (const char* named = std::getenv("ORVANE_JOURNAL"); named != nullptr && *named != '\0') {
+    return named;
+  }
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data == '/') {
+    return std::string(data) + "/orvane/journal.sqlite3";
+  }
+  const char* home = std::getenv("HOME");
+  return std::string(home != nullptr ? home : "") + "/.local/share/orvane/journal.sqlite3";
+}
+
+std::string NewUuid() {
+  thread_local std::random_device device;  // /dev/urandom on Linux, opened once
+  std::array<unsigned char, 16> b{};
+  for (std::size_t i = 0; i < b.size(); i += 4) {
+    const uint32_t r = device();
+    for (std::size_t k = 0; k < 4; ++k) {
+      b[i + k] = static_cast<unsigned char>(r >> (8 * k));
+    }
+  }
+  b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40);  // version 4
+  b[8] = static_cast<unsigned char>((b[8] & 0x3F) | 0x80);  // RFC 4122 variant
+  std::string out;
+  constexpr char kHex[] = "0123456789abcdef";
+  for (std::size_t i = 0; i < b.size(); ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) {
+      out += '-';
+    }
+    out += kHex[b[i] >> 4];
+    out += kHex[b[i] & 0x0F];
+  }
+  return out;
+}
+
+Journal::Journal(const std::string& path) : path_(path) {
+  if (path.empty()) {
+    throw Error(Error::Kind::kInput, "the journal's path is empty");
+  }
+  const bool exists = CheckHeader(path);
+  if (!exists && path == DefaultPath()) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  }
+  // A file that cannot be written (or whose folder cannot, where WAL mode keeps its index) is
+  // opened read-only, so that reading still works and every change is refused clearly.
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  const bool folder_writable = access(folder.empty() ? "." : folder.c_str(), W_OK) == 0;
+  read_only_ = exists && (access(path.c_str(), W_OK) != 0 || !folder_writable);
+  const int rc =
+      read_only_
+          ? sqlite3_open_v2(ReadOnlyUri(path, folder_writable).c_str(), &db_,
+                            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | kThreading, nullptr)
+          : sqlite3_open_v2(path.c_str(), &db_,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | kThreading, nullptr);
+  if (rc != SQLITE_OK) {
+    const std::string why = detail::Explain(rc, db_);
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw Error(Error::Kind::kStorage, "journal " + path + ": cannot open: " + why);
+  }
+  try {
+    sqlite3_extended_result_codes(db_, 1);
+    detail::RegisterFunctions(db_);
+    Exec(db_, path_,
+         "PRAGMA busy_timeout = 10000; PRAGMA foreign_keys = ON; PRAGMA cache_size = -65536; "
+         "PRAGMA temp_store = MEMORY");
+    if (read_only_ && PragmaInt(db_, path_, "PRAGMA user_version") != detail::kSchemaVersion) {
+      Refuse(path_, "is read-only and needs its format brought up to date first");
+    }
+    if (!read_only_) {
+      Migrate(db_, path_);
+      Exec(db_, path_, "PRAGMA journal_mode = WAL");
+    }
+  } catch (...) {
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw;
+  }
+}
+
+Journal::~Journal() { sqlite3_close(db_); }
+
+void Journal::MustWrite() const {
+  if (read_only_) {
+    throw Error(Error::Kind::kStorage,
+                "journal " + path_ +
+                    ": the journal is read-only (the file or its folder cannot be written); "
+                    "nothing was changed");
+  }
+}
+
+std::string Journal::Check() const {
+  Statement s(db_, path_, "PRAGMA integrity_check");
+  std::string out;
+  while (s.Step()) {
+    out += out.empty() ? "" : "\n";
+    out += s.Text(0);
+  }
+  return out;
+}
+
+void Journal::Backup(const std::string& target) const {
+  if (CheckHeader(target)) {
+    Refuse(target, "exists already");
+  }
+  sqlite3* to = nullptr;
+  if (sqlite3_open_v2(target.c_str(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+      SQLITE_OK) {
+    const std::string why = detail::Explain(sqlite3_errcode(to), to);
+    sqlite3_close(to);
+    throw Error(Error::Kind::kStorage, "backup " + target + ": cannot open: " + why);
+  }
+  sqlite3_backup* b = sqlite3_backup_init(to, "main", db_, "main");
+  int rc = b == nullptr ? sqlite3_errcode(to) : SQLITE_OK;
+  if (b != nullptr) {
+    while ((rc = sqlite3_backup_step(b, 256)) == SQLITE_OK || rc == SQLITE_BUSY ||
+           rc == SQLITE_LOCKED) {
+      sqlite3_sleep(rc == SQLITE_OK ? 0 : 20);
+    }
+    sqlite3_backup_finish(b);
+  }
+  if (rc != SQLITE_DONE) {
+    const std::string why = detail::Explain(rc, to);
+    sqlite3_close(to);
+    std::remove(target.c_str());
+    throw Error(Error::Kind::kStorage, "backup " + target + ": " + why);
+  }
+  sqlite3_close(to);
+}
+
+}  // namespace orvane::journal

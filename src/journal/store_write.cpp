@@ -1,0 +1,338 @@
+// Every change to the journal, each in one transaction.
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+
+#include "journal/journal.h"
+#include "journal/sqlite_util.h"
+
+namespace orvane::journal {
+namespace {
+
+using detail::Statement;
+using detail::Transaction;
+
+std::string UtcNow() {
+  const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  return text;
+}
+
+bool IsUuid(std::string_view id) {
+  if (id.size() != 36) {
+    return false;
+  }
+  for (std::size_t i = 0; i < id.size(); ++i) {
+    const char c = id[i];
+    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+    if (dash ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool IsOutcome(std::string_view outcome) {
+  return std::find(std::begin(kOutcomes), std::end(kOutcomes), outcome) != std::end(kOutcomes);
+}
+
+constexpr std::string_view kInsertTag = "INSERT OR IGNORE INTO tags (entry, tag) VALUES (?1, ?2)";
+
+constexpr std::string_view kInsert = R"sql(
+INSERT INTO entries (id, created, updated, version, lines, casting, seed, date, hour, minute,
+  birth_year, gender, matter, lunar_date, zone, place, solar_time, primary_code, primary_name,
+  changed_code, changed_name, moving_mask, month_branch, day_branch, notes, use_god,
+  timing_text, timing_date, outcome, outcome_date, outcome_notes, deleted_at)
+VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?20, ?21,
+  ?22, ?23, ?24, ?25, ?26, ?27, ?28, ?29, ?30, ?31, ?32, ?33, ?34)
+)sql";
+
+// The request's JSON is made by SQLite from the very values bound to the entry's columns.
+constexpr std::string_view kInsertChart = R"sql(
+INSERT INTO charts (seq, request_json, chart_text, chart_json)
+VALUES (?35,
+  json_object('lines', ?5, 'casting', ?6, 'seed', ?7, 'date', ?8, 'hour', ?9, 'minute', ?10,
+    'birth_year', ?11, 'gender', ?12, 'matter', ?13, 'lunar_date', ?14, 'zone', ?15,
+    'place', ?16, 'solar_time', ?17),
+  ?18, coalesce(?19, ''))
+)sql";
+
+void CheckEntry(const Entry& e) {
+  const auto bad = [&](const std::string& what) {
+    throw Error(Error::Kind::kInput, "entry " + e.id + ": " + what);
+  };
+  if (!IsUuid(e.id)) {
+    bad("the ID is not a lower-case UUID");
+  }
+  if (!IsOutcome(e.outcome)) {
+    bad("unknown outcome '" + e.outcome + "'");
+  }
+  const Request& r = e.request;
+  if (r.lines.size() != 6 || r.lines.find_first_not_of("1234") != std::string::npos) {
+    bad("lines must be six digits 1 to 4");
+  }
+  if (r.casting != "given" && r.casting != "random" && r.casting != "coins") {
+    bad("unknown casting '" + r.casting + "'");
+  }
+  if (e.primary_code.size() != 6 || e.moving_mask < 0 || e.moving_mask > 63) {
+    bad("the hexagram keys are missing");
+  }
+}
+
+void BindEntry(Statement& s, const Entry& e) {
+  const Request& r = e.request;
+  s.Bind(1, e.id).Bind(2, e.created).Bind(3, e.updated).Bind(4, e.version).Bind(5, r.lines);
+  s.Bind(6, r.casting);
+  if (r.seed) {
+    s.Bind(7, int64_t{*r.seed});
+  }
+  s.Bind(8, r.date).Bind(9, r.hour).Bind(10, r.minute).Bind(11, r.birth_year);
+  s.Bind(12, r.gender).Bind(13, r.matter).Bind(14, r.lunar_date);
+  s.BindOrNull(15, r.zone).BindOrNull(16, r.place).BindOrNull(17, r.solar_time);
+  s.Bind(18, e.chart_text).BindOrNull(19, e.chart_json).Bind(20, e.primary_code);
+  s.Bind(21, e.primary_name).BindOrNull(22, e.changed_code).BindOrNull(23, e.changed_name);
+  s.Bind(24, int64_t{e.moving_mask}).Bind(25, e.month_branch).Bind(26, e.day_branch);
+  s.Bind(27, e.notes).BindOrNull(28, e.use_god).BindOrNull(29, e.timing_text);
+  s.BindOrNull(30, e.timing_date).Bind(31, e.outcome).BindOrNull(32, e.outcome_date);
+  s.Bind(33, e.outcome_notes);
+  if (e.deleted) {
+    s.Bind(34, e.updated);
+  }
+}
+
+constexpr std::string_view kInsertText =
+    "INSERT INTO entries_text (rowid, matter, notes, outcome_notes) VALUES (?1, ?2, ?3, ?4)";
+constexpr std::string_view kInsertChars =
+    "INSERT INTO entries_chars (rowid, matter, notes, outcome_notes) "
+    "VALUES (?1, orvane_cjk(?2), orvane_cjk(?3), orvane_cjk(?4))";
+
+struct Inserts {
+  Statement entry, chart, text, chars, tag;
+  Inserts(sqlite3* db, const std::string& path)
+      : entry(db, path, kInsert),
+        chart(db, path, kInsertChart),
+        text(db, path, kInsertText),
+        chars(db, path, kInsertChars),
+        tag(db, path, kInsertTag) {}
+};
+
+// Inserts `e`, its chart and its tags, and indexes its texts unless `index_text` is false;
+// the caller holds the transaction.
+void Insert(sqlite3* db, Inserts& s, const Entry& e, bool index_text = true) {
+  BindEntry(s.entry, e);
+  s.entry.Run();
+  const int64_t seq = sqlite3_last_insert_rowid(db);
+  BindEntry(s.chart, e);
+  s.chart.Bind(35, seq);
+  s.chart.Run();
+  if (index_text) {
+    for (Statement* index : {&s.text, &s.chars}) {
+      index->Bind(1, seq).Bind(2, e.request.matter).Bind(3, e.notes).Bind(4, e.outcome_notes);
+      index->Run();
+    }
+  }
+  for (const std::string& t : e.tags) {
+    s.tag.Bind(1, seq).Bind(2, t);
+    s.tag.Run();
+  }
+}
+
+}  // namespace
+
+std::string Journal::Add(Entry& entry) {
+  if (entry.id.empty()) {
+    entry.id = NewUuid();
+  }
+  if (entry.created.empty()) {
+    entry.created = entry.updated = UtcNow();
+  }
+  if (entry.version.empty()) {
+    entry.version = std::string(ProgramVersion());
+  }
+  CheckEntry(entry);
+  MustWrite();
+  Transaction t(db_, path_);
+  Inserts inserts(db_, path_);
+  Insert(db_, inserts, entry);
+  t.Commit();
+  return entry.id;
+}
+
+// A large import drops the entries' secondary indexes and builds them again at its end, in
+// the same transaction: sorting once is several times faster than growing each index row by
+// row. The texts are indexed in one statement at the end as well.
+constexpr std::size_t kBulkImport = 1000;
+
+int64_t Journal::Import(const std::vector<Entry>& entries) {
+  for (const Entry& e : entries) {
+    CheckEntry(e);
+  }
+  MustWrite();
+  Transaction t(db_, path_);
+  const bool bulk = entries.size() >= kBulkImport;
+  std::vector<std::string> indexes;
+  if (bulk) {
+    Statement list(db_, path_,
+                   "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND "
+                   "tbl_name = 'entries' AND sql IS NOT NULL");
+    std::vector<std::string> names;
+    while (list.Step()) {
+      names.push_back(list.Text(0));
+      indexes.push_back(list.Text(1));
+    }
+    list.Reset();
+    for (const std::string& name : names) {
+      detail::Exec(db_, path_, ("DROP INDEX \"" + name + "\"").c_str());
+    }
+  }
+  Statement last(db_, path_, "SELECT coalesce(max(seq), 0) FROM entries");
+  const int64_t last_seq = last.Step() ? last.Int(0) : 0;
+  Statement exists(db_, path_, "SELECT 1 FROM entries WHERE id = ?1");
+  Inserts inserts(db_, path_);
+  int64_t added = 0;
+  for (const Entry& e : entries) {
+    exists.Bind(1, e.id);
+    const bool known = exists.Step();
+    exists.Reset();
+    if (!known) {
+      Insert(db_, inserts, e, !bulk);
+      ++added;
+    }
+  }
+  if (bulk) {
+    Statement text(db_, path_,
+                   "INSERT INTO entries_text (rowid, matter, notes, outcome_notes) "
+                   "SELECT seq, matter, notes, outcome_notes FROM entries WHERE seq > ?1");
+    text.Bind(1, last_seq);
+    text.Run();
+    Statement chars(db_, path_,
+                    "INSERT INTO entries_chars (rowid, matter, notes, outcome_notes) "
+                    "SELECT seq, orvane_cjk(matter), orvane_cjk(notes), orvane_cjk(outcome_notes) "
+                    "FROM entries WHERE seq > ?1");
+    chars.Bind(1, last_seq);
+    chars.Run();
+    for (const std::string& sql : indexes) {
+      detail::Exec(db_, path_, sql.c_str());
+    }
+  }
+  t.Commit();
+  return added;
+}
+
+namespace {
+
+// Runs `sql` over the entry `id` (bound as ?1, further texts as ?2..) and stamps `updated`;
+// throws when no live entry has the ID.
+void Change(sqlite3* db, const std::string& path, const std::string& id, std::string_view sql,
+            const std::vector<std::string_view>& values, bool deleted = false,
+            std::string_view reindex = {}) {
+  Transaction t(db, path);
+  Statement s(db, path, sql);
+  s.Bind(1, id);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    s.BindOrNull(static_cast<int>(i) + 2, values[i]);
+  }
+  s.Run();
+  if (sqlite3_changes(db) == 0) {
+    throw Error(Error::Kind::kInput, std::string(deleted ? "no deleted entry " : "no entry ") + id);
+  }
+  if (!reindex.empty()) {
+    Statement index(db, path, reindex);
+    index.Bind(1, id);
+    index.Run();
+  }
+  Statement stamp(db, path, "UPDATE entries SET updated = ?2 WHERE id = ?1");
+  stamp.Bind(1, id).Bind(2, UtcNow());
+  stamp.Run();
+  t.Commit();
+}
+
+}  // namespace
+
+void Journal::SetNotes(const std::string& id, const std::string& notes) {
+  MustWrite();
+  Change(db_, path_, id,
+         "UPDATE entries SET notes = coalesce(?2, '') WHERE id = ?1 AND deleted_at IS NULL",
+         {notes}, false,
+         "UPDATE entries_chars SET notes = orvane_cjk(e.notes) FROM entries e "
+         "WHERE e.id = ?1 AND entries_chars.rowid = e.seq");
+}
+
+void Journal::Verify(const std::string& id, const std::string& outcome, const std::string& date,
+                     const std::string& notes) {
+  MustWrite();
+  if (!IsOutcome(outcome)) {
+    throw Error(Error::Kind::kInput, "unknown outcome '" + outcome + "' (open, yes, partly, no)");
+  }
+  Change(db_, path_, id,
+         "UPDATE entries SET outcome = ?2, outcome_date = ?3, outcome_notes = coalesce(?4, '') "
+         "WHERE id = ?1 AND deleted_at IS NULL",
+         {outcome, date, notes}, false,
+         "UPDATE entries_chars SET outcome_notes = orvane_cjk(e.outcome_notes) FROM entries e "
+         "WHERE e.id = ?1 AND entries_chars.rowid = e.seq");
+}
+
+void Journal::SetUseGod(const std::string& id, const std::string& use_god) {
+  MustWrite();
+  Change(db_, path_, id, "UPDATE entries SET use_god = ?2 WHERE id = ?1 AND deleted_at IS NULL",
+         {use_god});
+}
+
+void Journal::SetTiming(const std::string& id, const std::string& text, const std::string& date) {
+  MustWrite();
+  Change(db_, path_, id,
+         "UPDATE entries SET timing_text = ?2, timing_date = ?3 WHERE id = ?1 AND "
+         "deleted_at IS NULL",
+         {text, date});
+}
+
+void Journal::AddTags(const std::string& id, const std::vector<std::string>& tags) {
+  MustWrite();
+  Transaction t(db_, path_);
+  Statement find(db_, path_, "SELECT seq FROM entries WHERE id = ?1 AND deleted_at IS NULL");
+  find.Bind(1, id);
+  if (!find.Step()) {
+    throw Error(Error::Kind::kInput, "no entry " + id);
+  }
+  const int64_t seq = find.Int(0);
+  Statement tag(db_, path_, kInsertTag);
+  for (const std::string& name : tags) {
+    tag.Bind(1, seq).Bind(2, name);
+    tag.Run();
+  }
+  Statement stamp(db_, path_, "UPDATE entries SET updated = ?2 WHERE seq = ?1");
+  stamp.Bind(1, seq).Bind(2, UtcNow());
+  stamp.Run();
+  t.Commit();
+}
+
+void Journal::Delete(const std::string& id) {
+  MustWrite();
+  Change(db_, path_, id, "UPDATE entries SET deleted_at = ?2 WHERE id = ?1 AND deleted_at IS NULL",
+         {UtcNow()});
+}
+
+void Journal::Undelete(const std::string& id) {
+  MustWrite();
+  Change(db_, path_, id,
+         "UPDATE entries SET deleted_at = NULL WHERE id = ?1 AND deleted_at IS NOT NULL", {}, true);
+}
+
+int64_t Journal::Purge() {
+  MustWrite();
+  Transaction t(db_, path_);
+  Statement chars(db_, path_,
+                  "DELETE FROM entries_chars WHERE rowid IN "
+                  "(SELECT seq FROM entries WHERE deleted_at IS NOT NULL)");
+  chars.Run();
+  Statement s(db_, path_, "DELETE FROM entries WHERE deleted_at IS NOT NULL");
+  s.Run();
+  const int64_t removed = sqlite3_changes(db_);
+  t.Commit();
+  return removed;
+}
+
+}  // namespace orvane::journal

@@ -1,0 +1,70 @@
+// The journal window: the kept casts in a list fetched as it scrolls, a search field and an
+// outcome filter, the selected entry's chart (made again and compared with the kept text), and
+// its notes, 用神, 应期 and outcome, saved on leaving each field and on closing.
+#pragma once
+
+#include <QWidget>
+#include <memory>
+#include <string>
+
+#include "journal/journal.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableView;
+
+namespace orvane::ui {
+
+class JournalModel;
+
+class JournalWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Opens the journal at `path`; throws journal::Error when it cannot.
+  explicit JournalWindow(const std::string& path, QWidget* parent = nullptr);
+  ~JournalWindow() override;
+
+  JournalModel& model() { return *model_; }
+  QTableView* list() const { return list_; }
+  QLineEdit* searchField() const { return search_; }
+  QPlainTextEdit* chartView() const { return chart_; }
+  QPlainTextEdit* notesField() const { return notes_; }
+  QLabel* statusLine() const { return status_; }
+
+  // Saves what the fields hold into the selected entry; false (and the status line says why)
+  // when the journal refused it.
+  bool saveFields();
+  void deleteSelected();
+  void undoDelete();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void applyFilter();
+  void showSelected();
+  void report(const QString& text);
+
+  std::unique_ptr<journal::Journal> journal_;
+  JournalModel* model_ = nullptr;
+  QLineEdit* search_ = nullptr;
+  QComboBox* outcome_filter_ = nullptr;
+  QTableView* list_ = nullptr;
+  QPlainTextEdit* chart_ = nullptr;
+  QPlainTextEdit* notes_ = nullptr;
+  QLineEdit* use_god_ = nullptr;
+  QLineEdit* timing_ = nullptr;
+  QComboBox* outcome_ = nullptr;
+  QPushButton* delete_ = nullptr;
+  QPushButton* undo_ = nullptr;
+  QLabel* status_ = nullptr;
+  std::string selected_id_;
+  std::string last_deleted_;
+};
+
+}  // namespace orvane::ui

@@ -1,0 +1,327 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "journal/journal.h"
+#include "journal_fixture.h"
+
+namespace orvane::testing {
+namespace {
+
+using journal::Entry;
+using journal::Filter;
+using journal::Journal;
+
+class StoreTest : public JournalFolder {
+ protected:
+  // Adds an entry with a fixed creation time, so the list order is known.
+  std::string Add(Journal& j, const std::string& lines, const std::string& date,
+                  const std::string& matter, const std::string& created) {
+    Entry e = journal::MakeEntry(MakeRequest(lines, date, matter), "");
+    e.created = e.updated = created;
+    return j.Add(e);
+  }
+
+  std::vector<std::string> Matters(const Journal& j, const Filter& f) {
+    std::vector<std::string> out;
+    for (const Entry& e : j.List(f)) {
+      out.push_back(e.request.matter);
+    }
+    return out;
+  }
+};
+
+TEST_F(StoreTest, KeepsEveryFieldAndTheChartReplaysEqual) {
+  Journal j(path_);
+  Entry e = journal::MakeEntry(MakeRequest("411111", "2021-07-23", "今日求财如何"), "{\"x\":1}");
+  e.request.casting = "coins";
+  e.request.seed = 4294967295U;
+  e.notes = "第一条";
+  e.tags = {"财", "work"};
+  e.use_god = "妻财";
+  e.timing_text = "申日";
+  e.timing_date = "2021-08-01";
+  const std::string id = j.Add(e);
+  EXPECT_EQ(id.size(), 36U);
+  EXPECT_EQ(id[14], '4');  // UUID version 4
+
+  const auto got = j.Get(id);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->request.seed, 4294967295U);
+  EXPECT_EQ(got->request.casting, "coins");
+  EXPECT_EQ(got->chart_text, e.chart_text);
+  EXPECT_EQ(got->chart_json, "{\"x\":1}");
+  EXPECT_EQ(got->primary_name, "天风姤");
+  EXPECT_EQ(got->changed_name, "乾为天");
+  EXPECT_EQ(got->moving_mask, 1);
+  EXPECT_EQ(got->month_branch, "未");
+  EXPECT_EQ(got->day_branch, "申");
+  EXPECT_EQ(std::set<std::string>(got->tags.begin(), got->tags.end()),
+            (std::set<std::string>{"财", "work"}));
+  EXPECT_EQ(got->use_god, "妻财");
+  EXPECT_EQ(got->timing_date, "2021-08-01");
+  EXPECT_EQ(got->outcome, "open");
+  EXPECT_EQ(got->version, journal::ProgramVersion());
+
+  const journal::Replay replay = journal::ReplayEntry(*got);
+  EXPECT_TRUE(replay.same);
+  EXPECT_EQ(replay.made_now, e.chart_text);
+}
+
+TEST_F(StoreTest, ReplayOfAChangedChartShowsBothAndTheVersion) {
+  std::string id;
+  {
+    Journal j(path_);
+    Entry e = journal::MakeEntry(MakeRequest("123412", "2020-02-02", ""), "");
+    id = j.Add(e);
+  }
+  // As if an older program had written a different chart for the same request.
+  RawSql(path_,
+         "UPDATE charts SET chart_text = replace(chart_text, '出生年', '生年');"
+         "UPDATE entries SET version = '0.9.0'");
+  Journal j(path_);
+  const auto entry = j.Get(id);
+  const journal::Replay replay = journal::ReplayEntry(*entry);
+  EXPECT_FALSE(replay.same);
+  EXPECT_EQ(replay.stored_version, "0.9.0");
+  EXPECT_NE(replay.made_now, entry->chart_text);
+  EXPECT_TRUE(replay.made_now.starts_with("出生年"));
+
+  // A stored request that makes no chart at all is never reported equal.
+  for (const char* date : {"2021-02-30", "2021-2-3"}) {
+    Entry broken = *entry;
+    broken.request.date = date;
+    const journal::Replay none = journal::ReplayEntry(broken);
+    EXPECT_FALSE(none.same) << date;
+    EXPECT_TRUE(none.made_now.empty()) << date;
+    EXPECT_FALSE(none.reason.empty()) << date;
+  }
+}
+
+TEST_F(StoreTest, TextSearchFindsChineseWordsOfAnyLength) {
+  Journal j(path_);
+  const std::string wealth = Add(j, "111111", "2021-01-01", "今日求财如何", "2021-01-01T00:00:00Z");
+  Add(j, "222222", "2021-01-02", "问婚姻", "2021-01-02T00:00:00Z");
+  const std::string travel = Add(j, "333333", "2021-01-03", "trip to Rome", "2021-01-03T00:00:00Z");
+  j.SetNotes(travel, "财运 later");
+  j.Verify(wealth, "yes", "2021-02-01", "果然得财");
+
+  struct Case {
+    const char* words;
+    std::vector<std::string> matters;
+  };
+  const Case cases[] = {
+      {"求财", {"今日求财如何"}},                // two characters: below the trigram
+      {"求财如何", {"今日求财如何"}},            // the index
+      {"财", {"trip to Rome", "今日求财如何"}},  // one character, in notes too
+      {"得财", {"今日求财如何"}},                // outcome notes
+      {"rome", {"trip to Rome"}},                // case-insensitive
+      {"求财 如何", {"今日求财如何"}},           // every word must be there
+      {"求财 婚姻", {}},
+      {"100%", {}},                                // LIKE's wildcards are literal
+      {"\"", {}},                                  // and FTS quotes
+      {"\"财", {"trip to Rome", "今日求财如何"}},  // punctuation is no part of a word
+      {"AND", {}},                                 // and FTS operators
+      {"得", {"今日求财如何"}},                    // one character of outcome notes
+      {"运", {"trip to Rome"}},
+  };
+  for (const Case& c : cases) {
+    Filter f;
+    f.text = c.words;
+    EXPECT_EQ(Matters(j, f), c.matters) << c.words;
+  }
+  // The index follows edits: the old notes are no longer found.
+  j.SetNotes(travel, "nothing");
+  Filter f;
+  f.text = "财运";
+  EXPECT_TRUE(j.List(f).empty());
+}
+
+TEST_F(StoreTest, FiltersNewestFirst) {
+  Journal j(path_);
+  Add(j, "111111", "2021-01-01", "a", "2021-01-01T00:00:00Z");  // 乾为天, static
+  const std::string b = Add(j, "311111", "2021-03-01", "b", "2021-03-01T00:00:00Z");  // line 1
+  const std::string c = Add(j, "111141", "2021-06-01", "c", "2021-06-01T00:00:00Z");  // line 5
+  j.AddTags(b, {"x"});
+  j.Verify(c, "partly", "", "");
+
+  const auto with = [](auto set) {
+    Filter f;
+    set(f);
+    return f;
+  };
+  EXPECT_EQ(Matters(j, Filter{}), (std::vector<std::string>{"c", "b", "a"}));
+  EXPECT_EQ(Matters(j, with([](Filter& f) { f.hexagram = journal::HexagramCode("乾为天"); })),
+            (std::vector<std::string>{"b", "a"}));
+  EXPECT_EQ(Matters(j, with([](Filter& f) { f.hexagram = "111111"; })),
+            (std::vector<std::string>{"b", "a"}));
+  EXPECT_EQ(Matters(j, with([](Filter& f) { f.changed = true; })),
+            (std::vector<std::string>{"c", "b"}));
+  EXPECT_EQ(Matters(j, with([](Filter& f) { f.moving = 5; })), (std::vector<std::string>{"c"}));
+  EXPECT_EQ(Matters(j, with([](Filter& f) { f.moving = 1; })), (std::vector<std::string>{"b"}));
+  EXPECT_EQ(Matters(j, with([](Filter& f) { f.from = "2021-03-01"; })),
+            (std::vector<std::string>{"c", "b"}));
+  EXPECT_EQ(Matters(j, with([](Filter& f) { f.to = "2021-03-01"; })),
+            (std::vector<std::string>{"b", "a"}));
+  EXPECT_EQ(Matters(j, with([](Filter& f) { f.outcome = "partly"; })),
+            (std::vector<std::string>{"c"}));
+  EXPECT_EQ(Matters(j, with([](Filter& f) { f.tag = "x"; })), (std::vector<std::string>{"b"}));
+  EXPECT_EQ(Matters(j, with([](Filter& f) { f.limit = 1; })), (std::vector<std::string>{"c"}));
+  EXPECT_FALSE(journal::HexagramCode("不是卦名"));
+}
+
+TEST_F(StoreTest, IdPrefixesMustBeUniqueAndLongEnough) {
+  Journal j(path_);
+  for (const char* id :
+       {"abcd0000-0000-4000-8000-000000000001", "abcd0000-0000-4000-8000-000000000002",
+        "abce0000-0000-4000-8000-000000000003"}) {
+    Entry e = journal::MakeEntry(MakeRequest("111111", "2021-01-01", ""), "");
+    e.id = id;
+    j.Add(e);
+  }
+  EXPECT_EQ(j.ResolveId("ABCE"), "abce0000-0000-4000-8000-000000000003");
+  EXPECT_EQ(j.ResolveId("abcd0000-0000-4000-8000-000000000002"),
+            "abcd0000-0000-4000-8000-000000000002");
+  for (const char* bad : {"abcd", "abc", "ffff", "abcd'", "%"}) {
+    EXPECT_THROW(j.ResolveId(bad), journal::Error) << bad;
+  }
+}
+
+TEST_F(StoreTest, DeleteIsUndoableUntilPurge) {
+  Journal j(path_);
+  const std::string id = Add(j, "111111", "2021-01-01", "a", "2021-01-01T00:00:00Z");
+  j.Delete(id);
+  EXPECT_EQ(j.Count(), 0);
+  EXPECT_THROW(j.SetNotes(id, "x"), journal::Error);
+  EXPECT_THROW(j.Delete(id), journal::Error);
+  Filter deleted;
+  deleted.deleted = true;
+  EXPECT_EQ(j.List(deleted).size(), 1U);
+  j.Undelete(id);
+  EXPECT_EQ(j.Count(), 1);
+  j.Delete(id);
+  EXPECT_EQ(j.Purge(), 1);
+  EXPECT_THROW(j.Undelete(id), journal::Error);
+  EXPECT_FALSE(j.Get(id));
+  EXPECT_EQ(j.Check(), "ok");
+}
+
+TEST_F(StoreTest, ImportIsAllOrNothingAndSkipsKnownIds) {
+  Journal j(path_);
+  const std::string known = Add(j, "111111", "2021-01-01", "a", "2021-01-01T00:00:00Z");
+  std::vector<Entry> batch;
+  for (int i = 0; i < 3; ++i) {
+    Entry e = journal::MakeEntry(MakeRequest("222222", "2021-01-02", "b"), "");
+    e.id = journal::NewUuid();
+    e.created = e.updated = "2021-01-02T00:00:00Z";
+    e.version = "1.0.0";
+    batch.push_back(e);
+  }
+  batch.push_back(*j.Get(known));
+  std::vector<Entry> bad = batch;
+  bad[1].outcome = "maybe";
+  EXPECT_THROW(j.Import(bad), journal::Error);
+  EXPECT_EQ(j.Count(), 1);
+
+  EXPECT_EQ(j.Import(batch), 3);
+  EXPECT_EQ(j.Import(batch), 0);
+  EXPECT_EQ(j.Count(), 4);
+  EXPECT_EQ(j.Get(batch[0].id)->version, "1.0.0");  // kept as it was made
+}
+
+TEST_F(StoreTest, BadValuesAreRefused) {
+  Journal j(path_);
+  EXPECT_THROW(journal::MakeEntry(MakeRequest("11111", "2021-01-01", ""), ""), journal::Error);
+  EXPECT_THROW(journal::MakeEntry(MakeRequest("111115", "2021-01-01", ""), ""), journal::Error);
+  EXPECT_THROW(journal::MakeEntry(MakeRequest("111111", "2021-02-30", ""), ""), journal::Error);
+  EXPECT_THROW(journal::MakeEntry(MakeRequest("111111", "1850-01-01", ""), ""), journal::Error);
+  const std::string id = Add(j, "111111", "2021-01-01", "a", "2021-01-01T00:00:00Z");
+  EXPECT_THROW(j.Verify(id, "maybe", "", ""), journal::Error);
+  EXPECT_THROW(j.SetNotes("00000000-0000-4000-8000-000000000000", "x"), journal::Error);
+  EXPECT_EQ(j.Get(id)->outcome, "open");
+}
+
+TEST_F(StoreTest, BackupIsAJournalWithTheSameEntries) {
+  Journal j(path_);
+  Add(j, "111111", "2021-01-01", "a", "2021-01-01T00:00:00Z");
+  const std::string copy = dir_ + "/copy.sqlite3";
+  j.Backup(copy);
+  EXPECT_THROW(j.Backup(copy), journal::Error);  // never over an existing file
+  Journal b(copy);
+  EXPECT_EQ(b.Count(), 1);
+  EXPECT_EQ(b.Check(), "ok");
+}
+
+TEST_F(StoreTest, StatsCountOutcomesAndMovingLines) {
+  Journal j(path_);
+  const std::string a = Add(j, "311111", "2021-01-01", "a", "2021-01-01T00:00:00Z");
+  Add(j, "311114", "2021-01-01", "b", "2021-01-02T00:00:00Z");
+  j.Verify(a, "no", "", "");
+  const journal::Stats s = j.GetStats();
+  EXPECT_EQ(s.entries, 2);
+  EXPECT_EQ(s.verified, 1);
+  EXPECT_EQ(s.moving_by_line[1], 2);
+  EXPECT_EQ(s.moving_by_line[6], 1);
+  EXPECT_EQ(s.moving_by_line[3], 0);
+  ASSERT_EQ(s.by_hexagram.size(), 2U);
+}
+
+// Files at the path that are not a journal: refused, named, and never touched.
+TEST_F(StoreTest, ForeignAndDamagedFilesAreLeftAsTheyAre) {
+  const std::string text = dir_ + "/notes.txt";
+  std::ofstream(text) << "my own notes, not a database at all....\n";
+  const std::string other = dir_ + "/other.sqlite3";
+  RawSql(other, "CREATE TABLE t (x); INSERT INTO t VALUES (1)");
+  const std::string empty_db = dir_ + "/empty-other.sqlite3";
+  RawSql(empty_db, "PRAGMA user_version = 3; PRAGMA application_id = 7");
+  const std::string newer = dir_ + "/newer.sqlite3";
+  { Journal j(newer); }
+  RawSql(newer, "PRAGMA user_version = 99");
+  const std::string damaged = dir_ + "/damaged.sqlite3";
+  {
+    Journal j(damaged);
+    Entry e = journal::MakeEntry(MakeRequest("111111", "2021-01-01", "a"), "");
+    j.Add(e);
+  }
+  std::string bytes = ReadBytes(damaged);
+  std::fill(bytes.begin() + 16, bytes.begin() + 60, '\xff');  // the header's page fields
+  std::ofstream(damaged, std::ios::binary) << bytes;
+
+  for (const std::string& path : {text, other, empty_db, newer, damaged}) {
+    const std::string before = ReadBytes(path);
+    try {
+      Journal j(path);
+      j.Count();
+      ADD_FAILURE() << path << " was opened";
+    } catch (const journal::Error& e) {
+      EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ReadBytes(path), before) << path;
+    EXPECT_FALSE(std::filesystem::exists(path + "-wal")) << path;
+    EXPECT_FALSE(std::filesystem::exists(path + "-shm")) << path;
+  }
+}
+
+TEST_F(StoreTest, TheDefaultPathFollowsTheEnvironment) {
+  const auto with = [](const char* journal, const char* xdg, const char* home) {
+    const auto set = [](const char* name, const char* value) {
+      value != nullptr ? setenv(name, value, 1) : unsetenv(name);
+    };
+    set("ORVANE_JOURNAL", journal);
+    set("XDG_DATA_HOME", xdg);
+    set("HOME", home);
+    return journal::DefaultPath();
+  };
+  const char* home_now = getenv("HOME");
+  const std::string home = home_now != nullptr ? home_now : "";
+  EXPECT_EQ(with("/x/j.db", "/d", "/h"), "/x/j.db");
+  EXPECT_EQ(with(nullptr, "/d", "/h"), "/d/orvane/journal.sqlite3");
+  EXPECT_EQ(with(nullptr, nullptr, "/h"), "/h/.local/share/orvane/journal.sqlite3");
+  EXPECT_EQ(with(nullptr, "relative", "/h"), "/h/.local/share/orvane/journal.sqlite3");
+  with(nullptr, nullptr, home.c_str());
+}
+
+}  // namespace
+}  // namespace orvane::testing

@@ -1,11 +1,11 @@
-# The core (text, tables, calendar, chart) as one static library for other programs:
+# The core (text, tables, calendar, chart, readings) as one static library for other programs:
 # Orvane::core, from find_package(Orvane), pkg-config's orvane or add_subdirectory alike.
 #
 # The rooms stay separate targets inside this project (each links only the rooms below it);
 # the library is their objects in one archive. Its headers install under include/orvane with
 # the rooms as folders, so a program includes "chart/chart.h" as the project's own sources do.
 
-set(_orvane_rooms text tables calendar chart)
+set(_orvane_rooms text tables calendar chart readings)
 set(_orvane_objects)
 foreach(room IN LISTS _orvane_rooms)
   list(APPEND _orvane_objects $<TARGET_OBJECTS:orvane_${room}>)

@@ -76,6 +76,8 @@ const Example kExamples[] = {
      "冲中逢合 六冲卦 -合处逢冲", "巳", {6}, "未酉酉丑未寅卯午丑"},
 };
 
+void PrintTo(const Example& e, std::ostream* os) { *os << e.name; }
+
 std::vector<std::string> Words(const char* text) {
   std::istringstream in(text);
   std::vector<std::string> words;

@@ -13,8 +13,8 @@ namespace {
 constexpr std::array<std::string_view, 6> kElementNames = {"", "水", "火", "木", "金", "土"};
 
 // The element every branch carries under 纳甲 (子 水, 丑 土 ...), as the tables compute it.
-constexpr std::array<int, 13> kBranchElement = {0,     kWater, kEarth, kWood,  kWood,  kEarth, kFire,
-                                                kFire, kEarth, kMetal, kMetal, kEarth, kWater};
+constexpr std::array<int, 13> kBranchElement = {
+    0, kWater, kEarth, kWood, kWood, kEarth, kFire, kFire, kEarth, kMetal, kMetal, kEarth, kWater};
 
 // The first UTF-8 character of `text`, taken off its front.
 std::string_view TakeCharacter(std::string_view& text) noexcept {
@@ -60,9 +60,8 @@ bool IsElementOf(int element, int branch) noexcept {
   return InRange(branch, 1, 12) && kBranchElement[static_cast<std::size_t>(branch)] == element;
 }
 
-std::optional<ReadingsInput> InputOfRows(const LineStates& states, int primary_row,
-                                         int changed_row, int month_branch,
-                                         PillarIndices day) noexcept {
+std::optional<ReadingsInput> InputOfRows(const LineStates& states, int primary_row, int changed_row,
+                                         int month_branch, PillarIndices day) noexcept {
   const HexagramRow& primary = HexagramRowAt(primary_row);
   const HexagramRow& changed = HexagramRowAt(changed_row);
   ReadingsInput in;
@@ -146,8 +145,8 @@ std::optional<ReadingsInput> MakeReadingsInput(const LineStates& states, int mon
     primary |= IsYang(s) ? 1u << (k - 1) : 0u;
     changed |= ChangedIsYang(s) ? 1u << (k - 1) : 0u;
   }
-  return InputOfRows(states, HexagramRowOfCode(primary), HexagramRowOfCode(changed),
-                     month_branch, day);
+  return InputOfRows(states, HexagramRowOfCode(primary), HexagramRowOfCode(changed), month_branch,
+                     day);
 }
 
 std::optional<ReadingsInput> MakeReadingsInput(const ProgramState& state) noexcept {

@@ -100,34 +100,34 @@ void PutLine(const LineReadings& line, PieceWriter& w) {
 
 void AppendAnalysisJson(const Readings& r, std::string& out) {
   PieceWriter w(out);
-  w.Put("{\"basis\":{\"month_branch\":");
+  w.Put(R"({"basis":{"month_branch":)");
   PutString(Branch(r.month_branch), w);
-  w.Put(",\"day\":\"");
+  w.Put(R"(,"day":")");
   w.Put(r.day_stem >= 1 && r.day_stem <= 10 ? kStemNames[static_cast<std::size_t>(r.day_stem)]
                                             : std::string_view{});
   w.Put(Branch(r.day_branch));
-  w.Put("\",\"void\":\"");
+  w.Put(R"(","void":")");
   w.Put(Branch(r.day_void[0]));
   w.Put(Branch(r.day_void[1]));
-  w.Put("\"},\"lines\":[");
+  w.Put(R"("},"lines":[)");
   for (std::size_t i = 0; i < r.lines.size(); ++i) {
     if (i != 0) {
       w.Put(',');
     }
     PutLine(r.lines[i], w);
   }
-  w.Put("],\"body\":{\"branch\":");
+  w.Put(R"(],"body":{"branch":)");
   PutString(Branch(r.body.branch), w);
-  w.Put(",\"lines\":[");
+  w.Put(R"(,"lines":[)");
   for (int i = 0; i < r.body.count; ++i) {
     if (i != 0) {
       w.Put(',');
     }
     w.PutNumber(r.body.lines[static_cast<std::size_t>(i)]);
   }
-  w.Put("]},\"hexagram\":");
+  w.Put(R"(]},"hexagram":)");
   PutNames(r.hexagram, w);
-  w.Put(",\"shensha\":{");
+  w.Put(R"(,"shensha":{)");
   for (std::size_t s = 0; s < r.shensha.size(); ++s) {
     PutKey(NameOf(static_cast<ShenSha>(s)), s == 0, w);
     PutString(Branch(r.shensha[s]), w);

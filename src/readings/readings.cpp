@@ -79,8 +79,8 @@ BranchReading ReadHidden(const LineInput& line, const Basis& basis) noexcept {
   const bool in_void = InVoid(line.hidden_branch, basis);
   r.day_clash = ResolveDayClash(r, false, in_void);
   // The flying line over it overcomes it: the same rule as 月克 seen from the flying branch.
-  const bool flying_overcomes = MonthRelations(line.branch, line.hidden_branch)
-                                    .Has(MonthRelation::kOvercomes);
+  const bool flying_overcomes =
+      MonthRelations(line.branch, line.hidden_branch).Has(MonthRelation::kOvercomes);
   const bool overcome = r.day.Has(DayRelation::kOvercomes) || flying_overcomes;
   r.void_class = in_void ? ClassifyVoid(r, false, overcome) : VoidClass::kNone;
   return r;

@@ -81,12 +81,12 @@ enum class DayClash : uint8_t { kNone, kHiddenMove, kBreak, kClashedVoid, kMovin
 // The class of a line in the day's void; kNone for a line outside it.
 enum class VoidClass : uint8_t {
   kNone,
-  kClashed,   // 冲空: the day clashes it, so it is filled
-  kMoving,    // 动不为空
-  kTrue,      // 真空: broken by the month, dead, or a 伏神 overcome
-  kNotVoid,   // 不为空: 旺 or 相, or the day generates or aids it
-  kPlain,     // 空: still and weak
-  kFalse,     // 假空: a changed line in the void (化空)
+  kClashed,  // 冲空: the day clashes it, so it is filled
+  kMoving,   // 动不为空
+  kTrue,     // 真空: broken by the month, dead, or a 伏神 overcome
+  kNotVoid,  // 不为空: 旺 or 相, or the day generates or aids it
+  kPlain,    // 空: still and weak
+  kFalse,    // 假空: a changed line in the void (化空)
   kCount
 };
 
@@ -126,18 +126,18 @@ enum class ShenSha : uint8_t {
 };
 
 enum class HexagramLabel : uint8_t {
-  kSixClash,           // 六冲卦
-  kSixCombine,         // 六合卦
-  kWandering,          // 游魂
-  kReturning,          // 归魂
-  kClashThenCombine,   // 冲中逢合: a 六冲卦 changes into a 六合卦
-  kCombineThenClash,   // 合处逢冲: the reverse
-  kTrigramFanYin,      // 卦反吟: a moved trigram turns into the one facing it (乾巽 坤艮 坎离 震兑)
-  kInnerFuYin,         // 内卦伏吟: the inner trigram changes between 乾 and 震
-  kOuterFuYin,         // 外卦伏吟
-  kBothFuYin,          // 内外伏吟: both do (in place of the two above)
-  kInnerLineFanYin,    // 内卦爻反吟: the inner trigram changes between 坤 and 巽
-  kOuterLineFanYin,    // 外卦爻反吟
+  kSixClash,          // 六冲卦
+  kSixCombine,        // 六合卦
+  kWandering,         // 游魂
+  kReturning,         // 归魂
+  kClashThenCombine,  // 冲中逢合: a 六冲卦 changes into a 六合卦
+  kCombineThenClash,  // 合处逢冲: the reverse
+  kTrigramFanYin,  // 卦反吟: a moved trigram turns into the one facing it (乾巽 坤艮 坎离 震兑)
+  kInnerFuYin,       // 内卦伏吟: the inner trigram changes between 乾 and 震
+  kOuterFuYin,       // 外卦伏吟
+  kBothFuYin,        // 内外伏吟: both do (in place of the two above)
+  kInnerLineFanYin,  // 内卦爻反吟: the inner trigram changes between 坤 and 巽
+  kOuterLineFanYin,  // 外卦爻反吟
   kCount
 };
 
@@ -150,7 +150,7 @@ struct BranchReading {
   Flags<DayRelation> day;
   DayClash day_clash = DayClash::kNone;  // always kNone for a changed line
   VoidClass void_class = VoidClass::kNone;
-  bool has_qi = false;  // 有气: 旺 or 相, and not 月破
+  bool has_qi = false;     // 有气: 旺 or 相, and not 月破
   Flags<ShenSha> shensha;  // primary lines only
 };
 
@@ -161,22 +161,22 @@ struct ChangeReading {
 
 struct LineReadings {
   BranchReading line;
-  LineMark mark = LineMark::kNone;  // 世 or 应, as the input gives it
+  LineMark mark = LineMark::kNone;      // 世 or 应, as the input gives it
   std::optional<ChangeReading> change;  // moving lines only
   std::optional<BranchReading> hidden;  // the 伏神 under the line, when it has one
 };
 
 struct BodyReading {
-  int branch = 0;                // the 卦身 branch
-  std::array<int, 6> lines{};    // the lines (1..6) carrying it, bottom first; `count` of them
-  int count = 0;                 // 0: 卦身不上卦
+  int branch = 0;              // the 卦身 branch
+  std::array<int, 6> lines{};  // the lines (1..6) carrying it, bottom first; `count` of them
+  int count = 0;               // 0: 卦身不上卦
 };
 
 struct Readings {
   int month_branch = 0;  // 月建
   int day_stem = 0;      // 日辰, as the day pillar prints it
   int day_branch = 0;
-  std::array<int, 2> day_void{};  // 旬空 of the day pillar
+  std::array<int, 2> day_void{};        // 旬空 of the day pillar
   std::array<LineReadings, 6> lines{};  // [0] is line 1, the bottom line
   BodyReading body;
   Flags<HexagramLabel> hexagram;

@@ -13,8 +13,8 @@ constexpr bool IsStem(int s) noexcept { return s >= 1 && s <= 10; }
 // Any integer onto 1..12.
 constexpr int Wrap(int x) noexcept { return ((x - 1) % 12 + 12) % 12 + 1; }
 
-constexpr std::array<int, 13> kBranchElement = {0,     kWater, kEarth, kWood,  kWood,  kEarth, kFire,
-                                                kFire, kEarth, kMetal, kMetal, kEarth, kWater};
+constexpr std::array<int, 13> kBranchElement = {
+    0, kWater, kEarth, kWood, kWood, kEarth, kFire, kFire, kEarth, kMetal, kMetal, kEarth, kWater};
 
 // Elements in the order of generation (木 火 土 金 水 = 0..4), where each generates the next and
 // overcomes the one after it. Indexed by Element.
@@ -33,7 +33,7 @@ constexpr Relation RelationFrom(int x, int y) noexcept {
 constexpr std::array<int, 6> kBirthBranch = {0, 9, 3, 12, 6, 9};
 
 // 进神 pairs (from, to): each 四生 branch to the next, each earth branch to the next earth one.
-constexpr int kAdvancePairs[8][2] = {{12, 1}, {3, 4},  {6, 7},  {9, 10},
+constexpr int kAdvancePairs[8][2] = {{12, 1}, {3, 4}, {6, 7},  {9, 10},
                                      {2, 5},  {5, 8}, {8, 11}, {11, 2}};
 constexpr bool Advances(int from, int to) noexcept {
   for (const auto& pair : kAdvancePairs) {

@@ -45,8 +45,7 @@ Flags<DayRelation> DayRelations(int day_branch, int branch) noexcept;
 
 // The flags of a moving line `from` that changes into `to`, under 月建 `month_branch` and the
 // day void `day_void`.
-Flags<Change> ChangeFlags(int from, int to, int month_branch,
-                          std::array<int, 2> day_void) noexcept;
+Flags<Change> ChangeFlags(int from, int to, int month_branch, std::array<int, 2> day_void) noexcept;
 
 // The branch of a 神煞 for the day pillar and the month branch; 0 when an index is out of range.
 int ShenShaBranch(ShenSha s, int day_stem, int day_branch, int month_branch) noexcept;

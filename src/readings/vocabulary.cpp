@@ -24,8 +24,8 @@ constexpr std::array<std::string_view, 5> kClashNames = {"", "暗动", "日破",
 constexpr std::array<std::string_view, 7> kVoidNames = {"",       "冲空", "动不为空", "真空",
                                                         "不为空", "空",   "假空"};
 constexpr std::array<std::string_view, 16> kChangeNames = {
-    "伏吟", "化进神", "化退神", "化冲",   "化合",   "回头生", "回头克", "化泄",
-    "化耗", "化比",   "化长生", "化帝旺", "化墓",   "化绝",   "化空",   "化破"};
+    "伏吟", "化进神", "化退神", "化冲",   "化合", "回头生", "回头克", "化泄",
+    "化耗", "化比",   "化长生", "化帝旺", "化墓", "化绝",   "化空",   "化破"};
 constexpr std::array<std::string_view, 9> kShenShaNames = {"羊刃", "文昌", "将星", "华盖", "谋星",
                                                            "劫煞", "灾煞", "天医", "天喜"};
 constexpr std::array<std::string_view, 12> kHexagramNames = {

@@ -31,6 +31,8 @@ struct Example {
   const char* shensha;
 };
 
+// One chart a paragraph, not one field a line.
+// clang-format off
 const Example kExamples[] = {
     {"乾为天", "111111", "辰", "甲子",
      {"L6 旺 月破 真空 -月扶 -有气", "L4 休 日克 日冲 日破", "L1 死 日建"},
@@ -75,6 +77,7 @@ const Example kExamples[] = {
      {"L1 囚", "L1变 化耗 旺", "L2 旺 月破 日生 真空 -有气", "L3 死 日冲 日破"},
      "冲中逢合 六冲卦 -合处逢冲", "巳", {6}, "未酉酉丑未寅卯午丑"},
 };
+// clang-format on
 
 void PrintTo(const Example& e, std::ostream* os) { *os << e.name; }
 

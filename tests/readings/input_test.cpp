@@ -30,8 +30,8 @@ TEST(ReadingsInput, FollowsThePrintedPillars) {
     CivilDate date;
     const char* hour;
   };
-  for (const Case c : {Case{{2021, 7, 23}, "23"}, Case{{2020, 12, 10}, "10"},
-                       Case{{2021, 2, 4}, "12"}}) {
+  for (const Case c :
+       {Case{{2021, 7, 23}, "23"}, Case{{2020, 12, 10}, "10"}, Case{{2021, 2, 4}, "12"}}) {
     const ProgramState state = ChartAt("411132", c.date, c.hour);
     const auto input = MakeReadingsInput(state);
     ASSERT_TRUE(input.has_value());

@@ -133,8 +133,9 @@ Transitions EnumerateTransitions() {
         const uint32_t element_group = f.Bits() >> 5 & 0x1Fu;
         t.branch_group_once &= (branch_group & (branch_group - 1)) == 0;
         const bool same = BranchElement(pair.first) == BranchElement(pair.second);
-        t.element_group_once &= same ? element_group == 0 || element_group == (1u << 4)
-                                     : element_group != 0 && (element_group & (element_group - 1)) == 0;
+        t.element_group_once &=
+            same ? element_group == 0 || element_group == (1u << 4)
+                 : element_group != 0 && (element_group & (element_group - 1)) == 0;
       }
     }
   }
@@ -155,7 +156,8 @@ TEST(Changes, OnlyThePairsNajiaCanGiveOccur) {
   EXPECT_EQ(t.pairs.size(), 120u);
   EXPECT_TRUE(t.branch_group_once);
   EXPECT_TRUE(t.element_group_once);
-  EXPECT_FALSE(t.by_flag.contains(Change::kSame)) << "every same-element change is 进, 退, 冲 or 伏吟";
+  EXPECT_FALSE(t.by_flag.contains(Change::kSame))
+      << "every same-element change is 进, 退, 冲 or 伏吟";
   EXPECT_EQ(t.Of(Change::kAdvance), PairsOf({"寅卯", "申酉", "丑辰", "未戌"}));
   EXPECT_EQ(t.Of(Change::kRetreat), PairsOf({"卯寅", "酉申", "辰丑", "戌未"}));
   EXPECT_EQ(t.Of(Change::kFuYin), PairsOf({"寅寅", "辰辰", "申申", "戌戌"}));
@@ -173,9 +175,9 @@ TEST(Changes, StillAndClashingLinesComeOnlyFromTheirTrigramPairs) {
     for (unsigned moving = 1; moving < 64; ++moving) {
       const Readings r = ReadingsOfCode(code, moving);
       for (std::size_t half = 0; half < 2; ++half) {
-        const bool fu_yin = r.hexagram.Has(HexagramLabel::kBothFuYin) ||
-                            r.hexagram.Has(half == 0 ? HexagramLabel::kInnerFuYin
-                                                     : HexagramLabel::kOuterFuYin);
+        const bool fu_yin =
+            r.hexagram.Has(HexagramLabel::kBothFuYin) ||
+            r.hexagram.Has(half == 0 ? HexagramLabel::kInnerFuYin : HexagramLabel::kOuterFuYin);
         const bool fan_yin = r.hexagram.Has(half == 0 ? HexagramLabel::kInnerLineFanYin
                                                       : HexagramLabel::kOuterLineFanYin);
         for (std::size_t i = 3 * half; i < 3 * half + 3; ++i) {

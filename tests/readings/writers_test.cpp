@@ -56,8 +56,8 @@ TEST(AnalysisJson, HoldsTheReadingsOfTheFirstWorkedChart) {
 // Every hexagram with a few sets of moving lines: the shape each line takes, and that a change
 // and a 伏神 appear exactly where the chart has them.
 TEST(AnalysisJson, EachLineHasItsChangeAndItsHiddenSpiritWhereTheChartHasThem) {
-  const std::vector<std::string> line_keys = {"strength", "month",   "day",    "day_clash",
-                                              "void",     "has_qi",  "shensha", "change"};
+  const std::vector<std::string> line_keys = {"strength", "month",  "day",     "day_clash",
+                                              "void",     "has_qi", "shensha", "change"};
   const std::vector<std::string> change_keys = {"flags", "strength", "month", "day", "void"};
   for (int row = 0; row < kHexagramRows; ++row) {
     const HexagramRow& h = HexagramRowAt(row);

@@ -370,7 +370,7 @@ void MainWindow::windowCreated(const QDateTime& now) {
   state_.cast_count = 1;
   const QDate d = now.date();
   const QTime t = now.time();
-  state_.divination_time = DateTime{ToCivil(d), t.hour(), t.minute(), t.second()};
+  state_.opened_at = DateTime{ToCivil(d), t.hour(), t.minute(), t.second()};
   {
     const QSignalBlocker block(date_box_);
     date_box_->setDateTime(QDateTime(d, t));
@@ -482,7 +482,7 @@ void MainWindow::castClicked() {
   const int k = state_.cast_count;
   cast_->setText(FromView(CastCaption(k)));
   state_.cast_count = k == 6 ? 1 : k + 1;
-  const int s = DrawLineState(random_);
+  const int s = DrawEvenOddsLineState(random_);
   state_.line_states[static_cast<std::size_t>(k)] = s;
   line_boxes_[static_cast<std::size_t>(BoxOfLine(k))]->setCurrentIndex(s - 1);
   if (k == 6) {
@@ -580,30 +580,33 @@ void MainWindow::selectorSwitchClicked() {
 // ---- The chart ----
 
 void MainWindow::chartClicked() {
-  ChartControls controls;
-  for (std::size_t i = 0; i < 6; ++i) {
-    controls.line_box_items[i] = line_boxes_[i]->currentIndex();
+  // The boxes' items are the line states less one; a box without an item makes no chart.
+  ChartRequest request;
+  for (int k = 1; k <= 6; ++k) {
+    request.line_states[static_cast<std::size_t>(k)] =
+        line_boxes_[static_cast<std::size_t>(BoxOfLine(k))]->currentIndex() + 1;
   }
-  controls.coin_mode_checked = coin_mode_->isChecked();
-  controls.date = ToCivil(date_box_->date());
-  controls.hour_text = hour_->text().toStdString();
-  controls.minute_text = minute_->text().toStdString();
-  controls.birth_year_text = birth_year_->currentText().toStdString();
-  controls.gender_text = gender_->currentText().toStdString();
-  controls.lunar_box_date = ToCivil(lunar_box_->date());
+  request.date = ToCivil(date_box_->date());
+  request.hour_text = hour_->text().toStdString();
+  request.minute_text = minute_->text().toStdString();
+  request.birth_year_text = birth_year_->currentText().toStdString();
+  request.gender_text = gender_->currentText().toStdString();
+  request.matter_text = state_.matter_text;
+  request.lunar_box_date = ToCivil(lunar_box_->date());
 
-  const ChartEffects effects = MakeChart(state_, controls);
-  if (!effects.made) {
+  const ChartStatus status = MakeChartFromRequest(last_chart_, request);
+  if (!status.made) {
     return;
   }
   for (QComboBox* box : line_boxes_) {
-    box->setEnabled(effects.line_boxes_enabled);
+    box->setEnabled(!coin_mode_->isChecked());
   }
   output_->clear();
-  if (effects.matter_box_text) {
-    setEditText(matter_, FromView(*effects.matter_box_text));
+  if (status.matter_defaulted) {
+    // Writing the box raises its change handler, which keeps the matter text.
+    setEditText(matter_, FromView(kDefaultMatter));
   }
-  QString text = QString::fromStdString(state_.chart_text);
+  QString text = QString::fromStdString(last_chart_.text);
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   output_->setPlainText(text);
 }
@@ -642,13 +645,13 @@ void MainWindow::spin(QLineEdit* box, int low, int high, bool up) {
 }
 
 void MainWindow::lunarLabelDoubleClicked() {
-  if (state_.lunar_box_hidden == 0) {
+  if (!state_.lunar_box_hidden) {
     lunar_box_->setVisible(false);
-    state_.lunar_box_hidden = 1;
+    state_.lunar_box_hidden = true;
     lunar_label_->setText(QString());
   } else {
     lunar_box_->setVisible(true);
-    state_.lunar_box_hidden = 0;
+    state_.lunar_box_hidden = false;
     lunar_label_->setText(QStringLiteral("农历时间："));
   }
 }

@@ -11,7 +11,9 @@
 #include <optional>
 
 #include "chart/casting.h"
-#include "chart/program_state.h"
+#include "chart/chart.h"
+#include "ui/style.h"
+#include "ui/window_state.h"
 
 class QComboBox;
 class QDateEdit;
@@ -29,8 +31,6 @@ class SpinButtons;
 
 inline constexpr int kClientWidth = 564;
 inline constexpr int kClientHeight = 344;
-inline constexpr const char* kUiFontFamily = "AR PL UMing CN";
-inline constexpr int kUiFontPixels = 12;
 inline constexpr int kCastPauseMs = 800;
 
 struct WindowOptions {
@@ -47,7 +47,8 @@ class MainWindow : public QWidget {
   explicit MainWindow(const WindowOptions& options = {}, QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  const ProgramState& state() const { return state_; }
+  const WindowState& state() const { return state_; }
+  const Chart& chart() const { return last_chart_; }  // the last chart made; empty before one
   bool selectorOn() const { return selector_on_; }
 
   // Test hooks.
@@ -102,7 +103,8 @@ class MainWindow : public QWidget {
   // Every setting of an edit box's content from code raises its text-changed handler once.
   void setEditText(QLineEdit* box, const QString& text);
 
-  ProgramState state_;
+  WindowState state_;
+  Chart last_chart_;
   CastRandom random_;
   int cast_pause_ms_ = kCastPauseMs;
   std::function<QDateTime()> clock_;

@@ -9,7 +9,7 @@
 #include <QTextBlock>
 #include <cmath>
 
-#include "ui/main_window.h"
+#include "ui/style.h"
 
 namespace orvane::ui {
 namespace {

@@ -3,18 +3,11 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "tables/hexagrams.h"
+#include "readings/rules.h"
 #include "tables/symbols.h"
 
 namespace orvane {
 namespace {
-
-// Element digits in Element's order, by name, as the tables spell them in a 纳甲 text.
-constexpr std::array<std::string_view, 6> kElementNames = {"", "水", "火", "木", "金", "土"};
-
-// The element every branch carries under 纳甲 (子 水, 丑 土 ...), as the tables compute it.
-constexpr std::array<int, 13> kBranchElement = {
-    0, kWater, kEarth, kWood, kWood, kEarth, kFire, kFire, kEarth, kMetal, kMetal, kEarth, kWater};
 
 // The first UTF-8 character of `text`, taken off its front.
 std::string_view TakeCharacter(std::string_view& text) noexcept {
@@ -36,65 +29,10 @@ int PositionIn(const std::array<std::string_view, N>& names, std::string_view na
   return at == names.end() ? 0 : static_cast<int>(at - names.begin());
 }
 
-struct Najia {
-  int branch = 0;
-  int element = 0;
-  LineMark mark = LineMark::kNone;
-};
-
-// "壬戌土  世" (a line's 纳甲 text) or "壬戌土" (a 伏神's after its relative).
-Najia ReadNajia(std::string_view text) noexcept {
-  Najia n;
-  TakeCharacter(text);  // the stem
-  n.branch = PositionIn(kBranchNames, TakeCharacter(text));
-  n.element = PositionIn(kElementNames, TakeCharacter(text));
-  n.mark = text.ends_with("世")   ? LineMark::kWorld
-           : text.ends_with("应") ? LineMark::kResponse
-                                  : LineMark::kNone;
-  return n;
-}
-
 bool InRange(int value, int low, int high) noexcept { return value >= low && value <= high; }
 
 bool IsElementOf(int element, int branch) noexcept {
-  return InRange(branch, 1, 12) && kBranchElement[static_cast<std::size_t>(branch)] == element;
-}
-
-std::optional<ReadingsInput> InputOfRows(const LineStates& states, int primary_row, int changed_row,
-                                         int month_branch, PillarIndices day) noexcept {
-  const HexagramRow& primary = HexagramRowAt(primary_row);
-  const HexagramRow& changed = HexagramRowAt(changed_row);
-  ReadingsInput in;
-  in.month_branch = month_branch;
-  in.day_stem = day.stem;
-  in.day_branch = day.branch;
-  in.palace_element = primary.palace_element;
-  in.primary_code = primary.code;
-  in.changed_code = changed.code;
-  for (int k = 1; k <= 6; ++k) {
-    const auto col = static_cast<std::size_t>(LineOfColumn(k));
-    LineInput& line = in.lines[static_cast<std::size_t>(k - 1)];
-    const Najia p = ReadNajia(primary.columns[col].najia);
-    const Najia c = ReadNajia(changed.columns[col].najia);
-    line.branch = p.branch;
-    line.element = p.element;
-    line.mark = p.mark;
-    line.moving = IsMoving(states[static_cast<std::size_t>(k)]);
-    line.changed_branch = c.branch;
-    line.changed_element = c.element;
-    std::string_view hidden = HiddenTextOf(primary, k);  // "妻财甲寅木"
-    if (!hidden.empty()) {
-      TakeCharacter(hidden);
-      TakeCharacter(hidden);  // the relative's two characters
-      const Najia h = ReadNajia(hidden);
-      line.hidden_branch = h.branch;
-      line.hidden_element = h.element;
-    }
-  }
-  if (!IsValidReadingsInput(in)) {
-    return std::nullopt;  // the pillar or the month branch was out of range
-  }
-  return in;
+  return InRange(branch, 1, 12) && BranchElement(branch) == element;
 }
 
 }  // namespace
@@ -133,32 +71,34 @@ std::optional<PillarIndices> ParsePillar(std::string_view text) noexcept {
   return p;
 }
 
-std::optional<ReadingsInput> MakeReadingsInput(const LineStates& states, int month_branch,
-                                               PillarIndices day) noexcept {
-  unsigned primary = 0;
-  unsigned changed = 0;
-  for (int k = 1; k <= 6; ++k) {
-    const int s = states[static_cast<std::size_t>(k)];
-    if (!InRange(s, kYoungYang, kOldYin)) {
-      return std::nullopt;
+std::optional<ReadingsInput> ReadingsInputOf(const Chart& chart) noexcept {
+  ReadingsInput in;
+  in.month_branch = chart.pillars.month.branch;
+  in.day_stem = chart.pillars.day.stem;
+  in.day_branch = chart.pillars.day.branch;
+  in.palace_element = chart.primary.palace_element;
+  in.primary_code = chart.primary.code;
+  in.changed_code = chart.changed ? chart.changed->code : chart.primary.code;
+  for (std::size_t k = 1; k <= 6; ++k) {
+    const ChartLine& from = chart.lines[k];
+    LineInput& line = in.lines[k - 1];
+    line.branch = from.primary.branch;
+    line.element = from.primary.element;
+    line.mark = from.primary.mark;
+    line.moving = from.moving;
+    const LineCells& changed = from.changed ? *from.changed : from.primary;
+    line.changed_branch = changed.branch;
+    line.changed_element = changed.element;
+    if (from.hidden) {
+      line.hidden_branch = from.hidden->branch;
+      line.hidden_element = from.hidden->element;
     }
-    primary |= IsYang(s) ? 1u << (k - 1) : 0u;
-    changed |= ChangedIsYang(s) ? 1u << (k - 1) : 0u;
   }
-  return InputOfRows(states, HexagramRowOfCode(primary), HexagramRowOfCode(changed), month_branch,
-                     day);
-}
-
-std::optional<ReadingsInput> MakeReadingsInput(const ProgramState& state) noexcept {
-  const std::optional<PillarIndices> month = ParsePillar(state.pillars.month);
-  const std::optional<PillarIndices> day = ParsePillar(state.pillars.day);
-  if (!month || !day || !InRange(state.primary_row, 0, kHexagramRows - 1) ||
-      !InRange(state.changed_row, 0, kHexagramRows - 1) ||
-      std::any_of(state.line_states.begin() + 1, state.line_states.end(),
-                  [](int s) { return !InRange(s, kYoungYang, kOldYin); })) {
+  // No pillars (a moment outside the calendar) leave the basis 0, which is out of range.
+  if (!IsValidReadingsInput(in)) {
     return std::nullopt;
   }
-  return InputOfRows(state.line_states, state.primary_row, state.changed_row, month->branch, *day);
+  return in;
 }
 
 }  // namespace orvane

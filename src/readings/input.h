@@ -1,10 +1,10 @@
 // What the readings are computed from: the month branch, the day pillar as the 干支 line
-// prints it, and the six lines of the primary and changed hexagrams with their 伏神. The
-// builders read it from a cast chart (its line states and its pillar texts).
+// prints it, and the six lines of the primary and changed hexagrams with their 伏神.
+// ReadingsInputOf reads it from a chart value.
 //
-//   orvane::LineStates states{0, 1, 1, 1, 1, 1, 1};              // 乾为天, no line moving
-//   auto input = orvane::MakeReadingsInput(states, 5, {1, 1});   // 辰 month, 甲子 day
-//   input->lines[5].branch                                       // 11: the top line's 戌
+//   const orvane::ChartResult made = orvane::MakeChart(request);
+//   const auto input = orvane::ReadingsInputOf(*made.chart);   // empty outside the calendar
+//   input->lines[5].branch                                      // the top line's branch
 #pragma once
 
 #include <array>
@@ -12,11 +12,10 @@
 #include <optional>
 #include <string_view>
 
-#include "chart/program_state.h"
+#include "chart/chart.h"
+#include "tables/hexagrams.h"
 
 namespace orvane {
-
-enum class LineMark : uint8_t { kNone, kWorld, kResponse };  // 世, 应
 
 struct LineInput {
   int branch = 0;   // 1 子 .. 12 亥
@@ -55,14 +54,9 @@ struct PillarIndices {
 // nullopt unless `text` is one stem name followed by one branch name.
 std::optional<PillarIndices> ParsePillar(std::string_view text) noexcept;
 
-// The input of a chart with the line states `states` ([1..6], each 1..4), read from the
-// hexagram table rows the chart prints, under month branch `month_branch` and day pillar
-// `day`; nullopt when a state, the branch or the pillar is out of range.
-std::optional<ReadingsInput> MakeReadingsInput(const LineStates& states, int month_branch,
-                                               PillarIndices day) noexcept;
-
-// The input of the chart in `state` (after MakeChart): its line states and the month and day
-// pillars of its 干支 line. nullopt when the moment has no pillars (outside the calendar).
-std::optional<ReadingsInput> MakeReadingsInput(const ProgramState& state) noexcept;
+// The input of `chart`: the month pillar's branch and the day pillar of its 干支 line, and its
+// lines. nullopt when the chart has no pillars (its moment lies outside the calendar) or a field
+// is out of range (a value MakeChartFromRequest did not make).
+std::optional<ReadingsInput> ReadingsInputOf(const Chart& chart) noexcept;
 
 }  // namespace orvane

@@ -1,4 +1,4 @@
-// Prints the analysis object of every line combination on a spread of days, one a line, for
+// Prints the analysis object of every line combination, each on a day of its own, one a line, for
 // analysis_schema_test.py to hold against docs/analysis.schema.json.
 #include <cstdio>
 #include <string>
@@ -9,14 +9,18 @@
 
 int main() {
   std::string out;
+  orvane::Chart chart;
   for (int n = 0; n < 4096; ++n) {
-    orvane::LineStates states{};
+    orvane::ChartRequest request;
     for (int k = 1; k <= 6; ++k) {
-      states[static_cast<std::size_t>(k)] = (n >> (2 * (k - 1)) & 3) + 1;
+      request.line_states[static_cast<std::size_t>(k)] = (n >> (2 * (k - 1)) & 3) + 1;
     }
-    // Every day pillar and month branch over the run: the stem and branch of pillar n mod 60.
-    const orvane::PillarIndices day{n % 10 + 1, n % 12 + 1};
-    const auto input = orvane::MakeReadingsInput(states, n / 7 % 12 + 1, day);
+    // A day a combination from 2021 on: every day pillar and month over the run.
+    request.date = request.lunar_box_date =
+        orvane::CivilFromDays(orvane::DaysFromCivil({2021, 1, 1}) + n);
+    request.hour_text = std::to_string(n % 24);
+    const bool made = orvane::MakeChartFromRequest(chart, request).made;
+    const auto input = made ? orvane::ReadingsInputOf(chart) : std::nullopt;
     const auto readings = input ? orvane::ComputeReadings(*input) : std::nullopt;
     if (!readings) {
       std::fprintf(stderr, "no readings for combination %d\n", n);

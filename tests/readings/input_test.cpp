@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "chart/chart.h"
 #include "reading_names.h"
 #include "readings/readings.h"
@@ -9,17 +11,16 @@
 namespace orvane {
 namespace {
 
-ProgramState ChartAt(std::string_view lines, CivilDate date, std::string hour,
-                     std::string minute = "30") {
+Chart ChartAt(std::string_view lines, CivilDate date, std::string hour, std::string minute = "30") {
   ChartRequest request;
   request.line_states = testing::StatesOf(lines);
   request.date = date;
   request.lunar_box_date = date;
   request.hour_text = std::move(hour);
   request.minute_text = std::move(minute);
-  ProgramState state;
-  EXPECT_TRUE(MakeChartFromRequest(state, request).made);
-  return state;
+  Chart chart;
+  EXPECT_TRUE(MakeChartFromRequest(chart, request).made);
+  return chart;
 }
 
 // The readings read the pillars as the 干支 line prints them, not the chart's own arithmetic
@@ -32,28 +33,30 @@ TEST(ReadingsInput, FollowsThePrintedPillars) {
   };
   for (const Case c :
        {Case{{2021, 7, 23}, "23"}, Case{{2020, 12, 10}, "10"}, Case{{2021, 2, 4}, "12"}}) {
-    const ProgramState state = ChartAt("411132", c.date, c.hour);
-    const auto input = MakeReadingsInput(state);
+    const Chart chart = ChartAt("411132", c.date, c.hour);
+    const auto input = ReadingsInputOf(chart);
     ASSERT_TRUE(input.has_value());
-    const auto day = ParsePillar(state.pillars.day);
-    const auto month = ParsePillar(state.pillars.month);
-    ASSERT_TRUE(day && month) << state.pillars.day << state.pillars.month;
+    // The 干支 line's texts, as printed.
+    const auto day = ParsePillar(chart.pillars.day.text);
+    const auto month = ParsePillar(chart.pillars.month.text);
+    ASSERT_TRUE(day && month) << chart.pillars.day.text << chart.pillars.month.text;
+    EXPECT_NE(chart.text.find(std::string(chart.pillars.day.text) + "日"), std::string::npos);
     EXPECT_EQ(input->day_stem, day->stem);
     EXPECT_EQ(input->day_branch, day->branch);
     EXPECT_EQ(input->month_branch, month->branch);
   }
   // The two differ on these dates, so the cases above tell the two sources apart.
-  const ProgramState late = ChartAt("411132", {2021, 7, 23}, "23");
-  EXPECT_NE(ParsePillar(late.pillars.day)->branch, late.calendar.day_branch);
-  const ProgramState december = ChartAt("411132", {2020, 12, 10}, "10");
-  EXPECT_EQ(december.pillars.month, "戊子");
-  EXPECT_NE(ParsePillar(december.pillars.month)->branch, december.calendar.month_branch);
+  const Chart late = ChartAt("411132", {2021, 7, 23}, "23");
+  EXPECT_NE(late.pillars.day.branch, late.gregorian_reckoning.day_branch);
+  const Chart december = ChartAt("411132", {2020, 12, 10}, "10");
+  EXPECT_EQ(december.pillars.month.text, "戊子");
+  EXPECT_NE(december.pillars.month.branch, december.gregorian_reckoning.month_branch);
 }
 
 TEST(ReadingsInput, ReadsTheLinesTheChartPrints) {
   // 天山遁 (111100 top first) with lines 1 and 6 moving: 伏神 under lines 1 and 2.
-  const ProgramState state = ChartAt("421113", {2021, 7, 23}, "10");
-  const auto input = MakeReadingsInput(state);
+  const Chart chart = ChartAt("421113", {2021, 7, 23}, "10");
+  const auto input = ReadingsInputOf(chart);
   ASSERT_TRUE(input.has_value());
   const LineInput& bottom = input->lines[0];
   EXPECT_EQ(bottom.branch, testing::BranchOfName("辰"));  // 丙辰土
@@ -75,10 +78,10 @@ TEST(ReadingsInput, NoReadingsOutsideTheCalendar) {
   request.date = {1850, 6, 1};
   request.lunar_box_date = {2000, 1, 1};
   request.hour_text = "10";
-  ProgramState state;
-  ASSERT_TRUE(MakeChartFromRequest(state, request).made);
-  ASSERT_TRUE(state.pillars.day.empty());
-  EXPECT_FALSE(MakeReadingsInput(state).has_value());
+  Chart chart;
+  ASSERT_TRUE(MakeChartFromRequest(chart, request).made);
+  ASSERT_TRUE(chart.pillars.day.text.empty());
+  EXPECT_FALSE(ReadingsInputOf(chart).has_value());
 }
 
 TEST(ReadingsInput, RefusesWhatIsNoChart) {
@@ -87,13 +90,18 @@ TEST(ReadingsInput, RefusesWhatIsNoChart) {
   EXPECT_FALSE(ParsePillar("子甲").has_value());
   EXPECT_FALSE(ParsePillar("甲子 ").has_value());
   EXPECT_FALSE(ParsePillar("\xE7\x94").has_value());  // a cut-off character
-  EXPECT_FALSE(MakeReadingsInput(testing::StatesOf("111115"), 1, {1, 1}).has_value());
-  EXPECT_FALSE(MakeReadingsInput(testing::StatesOf("111111"), 13, {1, 1}).has_value());
-  EXPECT_FALSE(MakeReadingsInput(testing::StatesOf("111111"), 1, {1, 2}).has_value());  // 甲丑
   EXPECT_FALSE(ComputeReadings(ReadingsInput{}).has_value());
+  EXPECT_FALSE(ReadingsInputOf(Chart{}).has_value());
 
-  const ReadingsInput good = *MakeReadingsInput(testing::StatesOf("311111"), 1, {1, 1});
+  const ReadingsInput good = *testing::InputOf("311111", 1, {1, 1});
+  ASSERT_TRUE(ComputeReadings(good).has_value());
   ReadingsInput bad = good;
+  bad.month_branch = 13;
+  EXPECT_FALSE(ComputeReadings(bad).has_value());
+  bad = good;
+  bad.day_branch = 2;  // 甲丑 is no pillar
+  EXPECT_FALSE(ComputeReadings(bad).has_value());
+  bad = good;
   bad.lines[2].element = bad.lines[2].element % 5 + 1;  // not its branch's element
   EXPECT_FALSE(ComputeReadings(bad).has_value());
   bad = good;
@@ -105,13 +113,14 @@ TEST(ReadingsInput, RefusesWhatIsNoChart) {
   bad = good;
   bad.lines[3].hidden_branch = 99;
   EXPECT_FALSE(ComputeReadings(bad).has_value());
-  // A state the window never makes: its line states disagree with its rows.
-  ProgramState state = ChartAt("311111", {2021, 7, 23}, "10");
-  state.line_states[4] = 9;
-  EXPECT_FALSE(MakeReadingsInput(state).has_value());
-  state.line_states[4] = 1;
-  state.primary_row = 64;
-  EXPECT_FALSE(MakeReadingsInput(state).has_value());
+  // Charts MakeChartFromRequest never makes: a line that moves in no changed hexagram, a
+  // branch out of range.
+  Chart chart = ChartAt("111111", {2021, 7, 23}, "10");
+  chart.lines[4].moving = true;
+  EXPECT_FALSE(ReadingsInputOf(chart).has_value());
+  chart = ChartAt("111111", {2021, 7, 23}, "10");
+  chart.lines[2].primary.branch = -7;
+  EXPECT_FALSE(ReadingsInputOf(chart).has_value());
 }
 
 }  // namespace

@@ -29,8 +29,20 @@ LineStates StatesOfCode(unsigned code, unsigned moving) {
   return s;
 }
 
-Readings ReadingsOfCode(unsigned code, unsigned moving, int month = 1, PillarIndices day = {1, 1}) {
-  const auto input = MakeReadingsInput(StatesOfCode(code, moving), month, day);
+std::string DigitsOf(const LineStates& s) {
+  std::string digits;
+  for (int k = 1; k <= 6; ++k) {
+    digits += static_cast<char>('0' + s[static_cast<std::size_t>(k)]);
+  }
+  return digits;
+}
+
+std::optional<ReadingsInput> InputOfCode(unsigned code, unsigned moving) {
+  return testing::InputOf(DigitsOf(StatesOfCode(code, moving)), 1, {1, 1});
+}
+
+Readings ReadingsOfCode(unsigned code, unsigned moving) {
+  const auto input = InputOfCode(code, moving);
   EXPECT_TRUE(input.has_value());
   const auto r = ComputeReadings(*input);
   EXPECT_TRUE(r.has_value());
@@ -40,7 +52,7 @@ Readings ReadingsOfCode(unsigned code, unsigned moving, int month = 1, PillarInd
 TEST(HexagramLabels, MatchTheCaptionsAndTheirCounts) {
   std::map<std::string, int> counts;
   for (int row = 0; row < kHexagramRows; ++row) {
-    const HexagramRow& h = HexagramRowAt(row);
+    const HexagramRow& h = *HexagramRowAt(row);
     const Readings r = ReadingsOfCode(h.code, 0);
     std::string labels;
     for (const HexagramLabel l : {HexagramLabel::kSixClash, HexagramLabel::kSixCombine,
@@ -70,7 +82,7 @@ TEST(HexagramLabels, MatchTheCaptionsAndTheirCounts) {
 TEST(Body, ThirtyThreeHexagramsCarryNoBodyLine) {
   int absent = 0;
   for (int row = 0; row < kHexagramRows; ++row) {
-    absent += ReadingsOfCode(HexagramRowAt(row).code, 0).body.count == 0 ? 1 : 0;
+    absent += ReadingsOfCode(HexagramRowAt(row)->code, 0).body.count == 0 ? 1 : 0;
   }
   EXPECT_EQ(absent, 33);
 }
@@ -119,7 +131,7 @@ Transitions EnumerateTransitions() {
   Transitions t;
   for (unsigned code = 0; code < 64; ++code) {
     for (unsigned moving = 1; moving < 64; ++moving) {
-      const auto input = MakeReadingsInput(StatesOfCode(code, moving), 1, {1, 1});
+      const auto input = InputOfCode(code, moving);
       const auto r = ComputeReadings(*input);
       for (std::size_t i = 0; i < 6; ++i) {
         if (!r->lines[i].change) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "chart/chart.h"
 #include "readings/input.h"
 #include "readings/readings.h"
 #include "tables/symbols.h"
@@ -33,13 +34,33 @@ inline LineStates StatesOf(std::string_view digits) {
   return states;
 }
 
+// The readings input of the chart with line states `digits`, read under month branch `month`
+// and the day pillar `day` in place of the chart's own.
+inline std::optional<ReadingsInput> InputOf(std::string_view digits, int month, PillarIndices day) {
+  ChartRequest request;
+  request.line_states = StatesOf(digits);
+  request.date = request.lunar_box_date = {2021, 7, 23};
+  request.hour_text = "10";
+  const ChartResult made = MakeChart(request);
+  if (!made.chart) {
+    return std::nullopt;
+  }
+  std::optional<ReadingsInput> input = ReadingsInputOf(*made.chart);
+  if (input) {
+    input->month_branch = month;
+    input->day_stem = day.stem;
+    input->day_branch = day.branch;
+  }
+  return input;
+}
+
 inline std::optional<Readings> ReadingsOf(std::string_view digits, std::string_view month_branch,
                                           std::string_view day_pillar) {
   const std::optional<PillarIndices> day = ParsePillar(day_pillar);
   if (!day) {
     return std::nullopt;
   }
-  const auto input = MakeReadingsInput(StatesOf(digits), BranchOfName(month_branch), *day);
+  const auto input = InputOf(digits, BranchOfName(month_branch), *day);
   return input ? ComputeReadings(*input) : std::nullopt;
 }
 

@@ -60,7 +60,7 @@ TEST(AnalysisJson, EachLineHasItsChangeAndItsHiddenSpiritWhereTheChartHasThem) {
                                               "void",     "has_qi", "shensha", "change"};
   const std::vector<std::string> change_keys = {"flags", "strength", "month", "day", "void"};
   for (int row = 0; row < kHexagramRows; ++row) {
-    const HexagramRow& h = HexagramRowAt(row);
+    const HexagramRow& h = *HexagramRowAt(row);
     for (const unsigned moving : {0u, 1u, 18u, 63u}) {
       std::string digits;
       for (int k = 1; k <= 6; ++k) {

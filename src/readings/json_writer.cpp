@@ -1,7 +1,11 @@
 // The `analysis` object, written straight into the output: every text is a fixed name from the
 // vocabulary or the symbol lists, so nothing needs escaping.
+#include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 
+#include "readings/quoted_names.inc"
 #include "readings/writers.h"
 #include "tables/symbols.h"
 #include "text/piece_writer.h"
@@ -19,77 +23,67 @@ void PutString(std::string_view text, PieceWriter& w) {
   w.Put('"');
 }
 
-// `"key":` with the comma before it unless it opens its object.
-void PutKey(std::string_view key, bool first, PieceWriter& w) {
-  if (!first) {
-    w.Put(',');
-  }
-  PutString(key, w);
-  w.Put(':');
+// A quoted name from `quoted`, or null for a value without one.
+template <class E, std::size_t N>
+void PutNameOrNull(E e, const std::array<std::string_view, N>& quoted, PieceWriter& w) {
+  const auto i = static_cast<std::size_t>(e);
+  const std::string_view name = i < N ? quoted[i] : std::string_view{};
+  w.Put(name.empty() ? std::string_view("null") : name);
 }
 
-void PutNameOrNull(std::string_view name, PieceWriter& w) {
-  if (name.empty()) {
-    w.Put("null");
-  } else {
-    PutString(name, w);
+// The names of a set as an array, taken bit by bit.
+template <class E, std::size_t N>
+void PutNames(Flags<E> flags, const std::array<std::string_view, N>& quoted, PieceWriter& w) {
+  uint32_t bits = flags.Bits() & ((1u << N) - 1);
+  if (bits == 0) {
+    w.Put("[]");
+    return;
   }
-}
-
-template <class E>
-void PutNames(Flags<E> flags, PieceWriter& w) {
-  w.Put('[');
-  bool first = true;
-  ForEachFlag(flags, [&](E e) {
-    if (!first) {
-      w.Put(',');
-    }
-    first = false;
-    PutString(NameOf(e), w);
-  });
+  char open = '[';
+  do {
+    w.Put(open);
+    w.Put(quoted[static_cast<std::size_t>(std::countr_zero(bits))]);
+    bits &= bits - 1;
+    open = ',';
+  } while (bits != 0);
   w.Put(']');
 }
 
 // strength, month and day; then for a primary line or a 伏神 day_clash, void, has_qi and
 // shensha; for a changed line only void.
 void PutBranchFields(const BranchReading& r, bool changed, PieceWriter& w) {
-  PutKey("strength", true, w);
-  PutString(NameOf(r.strength), w);
-  PutKey("month", false, w);
-  PutNames(r.month, w);
-  PutKey("day", false, w);
-  PutNames(r.day, w);
+  w.Put(R"("strength":)");
+  PutNameOrNull(r.strength, names::kStrength, w);
+  w.Put(R"(,"month":)");
+  PutNames(r.month, names::kMonth, w);
+  w.Put(R"(,"day":)");
+  PutNames(r.day, names::kDay, w);
   if (!changed) {
-    PutKey("day_clash", false, w);
-    PutNameOrNull(NameOf(r.day_clash), w);
+    w.Put(R"(,"day_clash":)");
+    PutNameOrNull(r.day_clash, names::kClash, w);
   }
-  PutKey("void", false, w);
-  PutNameOrNull(NameOf(r.void_class), w);
+  w.Put(R"(,"void":)");
+  PutNameOrNull(r.void_class, names::kVoid, w);
   if (!changed) {
-    PutKey("has_qi", false, w);
-    w.Put(r.has_qi ? "true" : "false");
-    PutKey("shensha", false, w);
-    PutNames(r.shensha, w);
+    w.Put(r.has_qi ? R"(,"has_qi":true,"shensha":)" : R"(,"has_qi":false,"shensha":)");
+    PutNames(r.shensha, names::kShenSha, w);
   }
 }
 
 void PutLine(const LineReadings& line, PieceWriter& w) {
   w.Put('{');
   PutBranchFields(line.line, false, w);
-  PutKey("change", false, w);
   if (line.change) {
-    w.Put('{');
-    PutKey("flags", true, w);
-    PutNames(line.change->flags, w);
+    w.Put(R"(,"change":{"flags":)");
+    PutNames(line.change->flags, names::kChange, w);
     w.Put(',');
     PutBranchFields(line.change->line, true, w);
     w.Put('}');
   } else {
-    w.Put("null");
+    w.Put(R"(,"change":null)");
   }
   if (line.hidden) {
-    PutKey("hidden", false, w);
-    w.Put('{');
+    w.Put(R"(,"hidden":{)");
     PutBranchFields(*line.hidden, false, w);
     w.Put('}');
   }
@@ -126,10 +120,14 @@ void AppendAnalysisJson(const Readings& r, std::string& out) {
     w.PutNumber(r.body.lines[static_cast<std::size_t>(i)]);
   }
   w.Put(R"(]},"hexagram":)");
-  PutNames(r.hexagram, w);
+  PutNames(r.hexagram, names::kHexagram, w);
   w.Put(R"(,"shensha":{)");
   for (std::size_t s = 0; s < r.shensha.size(); ++s) {
-    PutKey(NameOf(static_cast<ShenSha>(s)), s == 0, w);
+    if (s != 0) {
+      w.Put(',');
+    }
+    w.Put(names::kShenSha[s]);
+    w.Put(':');
     PutString(Branch(r.shensha[s]), w);
   }
   w.Put("}}");

@@ -3,34 +3,18 @@
 #include <array>
 #include <cstddef>
 
+#include "readings/quoted_names.inc"
 #include "readings/readings.h"
 
 namespace orvane {
 namespace {
 
 template <class E, std::size_t N>
-std::string_view NameIn(const std::array<std::string_view, N>& names, E e) noexcept {
+std::string_view NameIn(const std::array<std::string_view, N>& quoted, E e) noexcept {
   static_assert(N == static_cast<std::size_t>(E::kCount));
   const auto i = static_cast<std::size_t>(e);
-  return i < N ? names[i] : std::string_view{};
+  return i < N ? names::Bare(quoted[i]) : std::string_view{};
 }
-
-constexpr std::array<std::string_view, 5> kStrengthNames = {"旺", "相", "休", "囚", "死"};
-constexpr std::array<std::string_view, 6> kMonthNames = {"月建", "月扶", "月生",
-                                                         "月克", "月合", "月破"};
-constexpr std::array<std::string_view, 11> kDayNames = {
-    "日建", "日扶", "日生", "日克", "日合", "日冲", "日墓", "日长生", "日帝旺", "日绝", "变逢日冲"};
-constexpr std::array<std::string_view, 5> kClashNames = {"", "暗动", "日破", "冲空", "动"};
-constexpr std::array<std::string_view, 7> kVoidNames = {"",       "冲空", "动不为空", "真空",
-                                                        "不为空", "空",   "假空"};
-constexpr std::array<std::string_view, 16> kChangeNames = {
-    "伏吟", "化进神", "化退神", "化冲",   "化合", "回头生", "回头克", "化泄",
-    "化耗", "化比",   "化长生", "化帝旺", "化墓", "化绝",   "化空",   "化破"};
-constexpr std::array<std::string_view, 9> kShenShaNames = {"羊刃", "文昌", "将星", "华盖", "谋星",
-                                                           "劫煞", "灾煞", "天医", "天喜"};
-constexpr std::array<std::string_view, 12> kHexagramNames = {
-    "六冲卦", "六合卦",   "游魂",     "归魂",     "冲中逢合",   "合处逢冲",
-    "卦反吟", "内卦伏吟", "外卦伏吟", "内外伏吟", "内卦爻反吟", "外卦爻反吟"};
 
 struct Explanation {
   std::string_view name;
@@ -113,14 +97,14 @@ constexpr Explanation kExplanations[] = {
 
 }  // namespace
 
-std::string_view NameOf(Strength s) noexcept { return NameIn(kStrengthNames, s); }
-std::string_view NameOf(MonthRelation r) noexcept { return NameIn(kMonthNames, r); }
-std::string_view NameOf(DayRelation r) noexcept { return NameIn(kDayNames, r); }
-std::string_view NameOf(DayClash c) noexcept { return NameIn(kClashNames, c); }
-std::string_view NameOf(VoidClass v) noexcept { return NameIn(kVoidNames, v); }
-std::string_view NameOf(Change c) noexcept { return NameIn(kChangeNames, c); }
-std::string_view NameOf(ShenSha s) noexcept { return NameIn(kShenShaNames, s); }
-std::string_view NameOf(HexagramLabel l) noexcept { return NameIn(kHexagramNames, l); }
+std::string_view NameOf(Strength s) noexcept { return NameIn(names::kStrength, s); }
+std::string_view NameOf(MonthRelation r) noexcept { return NameIn(names::kMonth, r); }
+std::string_view NameOf(DayRelation r) noexcept { return NameIn(names::kDay, r); }
+std::string_view NameOf(DayClash c) noexcept { return NameIn(names::kClash, c); }
+std::string_view NameOf(VoidClass v) noexcept { return NameIn(names::kVoid, v); }
+std::string_view NameOf(Change c) noexcept { return NameIn(names::kChange, c); }
+std::string_view NameOf(ShenSha s) noexcept { return NameIn(names::kShenSha, s); }
+std::string_view NameOf(HexagramLabel l) noexcept { return NameIn(names::kHexagram, l); }
 
 std::string_view ExplainFlag(std::string_view name) noexcept {
   const auto* at = std::find_if(std::begin(kExplanations), std::end(kExplanations),

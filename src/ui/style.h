@@ -15,7 +15,8 @@ class WindowStyle : public QProxyStyle {
   Q_OBJECT
 
  public:
-  WindowStyle();
+  // Over the style named `base` when there is one, else over Fusion.
+  explicit WindowStyle(const QString& base = {});
 
   QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
                        const QWidget* widget) const override;

@@ -18,14 +18,43 @@ bool InVoid(int branch, const Basis& basis) noexcept {
   return branch == basis.day_void[0] || branch == basis.day_void[1];
 }
 
-// Strength, month and day relations and 有气 of one branch.
+// The month's and the day's relations of every branch pair, worked out once at compile time:
+// a chart reads up to eighteen branches.
+struct MonthCell {
+  Strength strength = Strength::kCount;
+  Flags<MonthRelation> month;
+};
+constexpr auto kMonthCells = [] {
+  std::array<std::array<MonthCell, 13>, 13> cells{};
+  for (int m = 1; m <= 12; ++m) {
+    for (int b = 1; b <= 12; ++b) {
+      cells[static_cast<std::size_t>(m)][static_cast<std::size_t>(b)] = {MonthStrength(m, b),
+                                                                         MonthRelations(m, b)};
+    }
+  }
+  return cells;
+}();
+constexpr auto kDayCells = [] {
+  std::array<std::array<Flags<DayRelation>, 13>, 13> cells{};
+  for (int d = 1; d <= 12; ++d) {
+    for (int b = 1; b <= 12; ++b) {
+      cells[static_cast<std::size_t>(d)][static_cast<std::size_t>(b)] = DayRelations(d, b);
+    }
+  }
+  return cells;
+}();
+
+// Strength, month and day relations and 有气 of one branch; the basis and the branch are in
+// range (the input was checked).
 BranchReading ReadBranch(int branch, const Basis& basis) noexcept {
   BranchReading r;
+  const auto b = static_cast<std::size_t>(branch);
+  const MonthCell& month = kMonthCells[static_cast<std::size_t>(basis.month_branch)][b];
   r.branch = branch;
   r.element = BranchElement(branch);
-  r.strength = MonthStrength(basis.month_branch, branch);
-  r.month = MonthRelations(basis.month_branch, branch);
-  r.day = DayRelations(basis.day_branch, branch);
+  r.strength = month.strength;
+  r.month = month.month;
+  r.day = kDayCells[static_cast<std::size_t>(basis.day_branch)][b];
   r.has_qi = (r.strength == Strength::kWang || r.strength == Strength::kXiang) &&
              !r.month.Has(MonthRelation::kBreaks);
   return r;

@@ -1,4 +1,4 @@
-# The core (text, tables, calendar, chart, journal) as one static library for other programs:
+# The core (text, tables, calendar, chart, readings, journal) as one static library for other programs:
 # Orvane::core, from find_package(Orvane), pkg-config's orvane or add_subdirectory alike.
 #
 # The rooms stay separate targets inside this project (each links only the rooms below it);
@@ -7,7 +7,7 @@
 # include/ of the build folder (the headers' own core includes turned into the same form), and
 # the install copies it. The project's own sources keep their short "chart/chart.h" form.
 
-set(_orvane_rooms text tables calendar chart journal)
+set(_orvane_rooms text tables calendar chart readings journal)
 set(_orvane_objects)
 foreach(room IN LISTS _orvane_rooms)
   list(APPEND _orvane_objects $<TARGET_OBJECTS:orvane_${room}>)

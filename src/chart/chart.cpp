@@ -105,6 +105,21 @@ void FillCalendar(const ChartRequest& request, Chart& chart) noexcept {
   chart.voids = {VoidPairOf(g.year_stem, g.year_branch), VoidPairOf(g.month_stem, g.month_branch),
                  VoidPairOf(g.day_stem, g.day_branch), VoidPairOf(g.HourStem(), g.hour_branch)};
   chart.markers = ComputeDayMarkers(g.day_stem, g.day_branch);
+  const FourPillars& p = chart.pillars;
+  chart.reading.header_basis = request.header_basis == HeaderBasis::kPillars && p.day.stem != 0
+                                   ? HeaderBasis::kPillars
+                                   : HeaderBasis::kGregorian;
+  if (chart.reading.header_basis == HeaderBasis::kPillars) {
+    chart.voids = {VoidPairOf(p.year.stem, p.year.branch), VoidPairOf(p.month.stem, p.month.branch),
+                   VoidPairOf(p.day.stem, p.day.branch), VoidPairOf(p.hour.stem, p.hour.branch)};
+    chart.markers = ComputeDayMarkers(p.day.stem, p.day.branch);
+  }
+}
+
+// The day stem the six spirits follow, on the header's basis.
+int SpiritDayStem(const Chart& chart) noexcept {
+  return chart.reading.header_basis == HeaderBasis::kPillars ? chart.pillars.day.stem
+                                                             : chart.gregorian_reckoning.day_stem;
 }
 
 // The facts of every line that do not depend on the day, made once from the rows: per
@@ -166,7 +181,7 @@ void FillLines(const LineStates& states, Chart& chart) noexcept {
   chart.layout = moving ? (hidden ? ChartLayout::kMovingHidden : ChartLayout::kMoving)
                         : (hidden ? ChartLayout::kStaticHidden : ChartLayout::kStatic);
 
-  const SpiritsByLine spirits = OrderSpirits(chart.gregorian_reckoning.day_stem);
+  const SpiritsByLine spirits = OrderSpirits(SpiritDayStem(chart));
   const auto& changed_cells =
       t.changed[static_cast<std::size_t>(chart.primary.palace_element)][changed_row];
   for (std::size_t k = 1; k <= 6; ++k) {

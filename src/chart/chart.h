@@ -35,6 +35,12 @@ inline constexpr std::string_view kDefaultMatter = "默认心中所想的事情"
 inline constexpr std::string_view kDefaultBirthYear = "1974";
 inline constexpr std::string_view kDefaultGender = "男";
 
+// What the header's 旬空 line, its four markers (神煞) and the six spirits are reckoned from:
+// the chart's own arithmetic on the Gregorian numbers (the default, gregorian_reckoning.h), or
+// the pillars the 干支 line prints. A chart made on the pillars says so in a header line.
+enum class HeaderBasis : int { kGregorian = 0, kPillars = 1 };
+inline constexpr std::string_view kPillarsBasisLine = "基    准:旬空、神煞、六神依干支";
+
 // A chart asked for with plain values, the way every front end holds them.
 struct ChartRequest {
   LineStates line_states{};  // [1..6] from the bottom; any state outside 1..4 makes no chart
@@ -51,6 +57,7 @@ struct ChartRequest {
   std::optional<DateTime> year_month_moment;
   // One more header line, printed (with CR LF) right after the 公历时间 line; none when empty.
   std::string extra_header_line;
+  HeaderBasis header_basis = HeaderBasis::kGregorian;  // a value outside the enum is kGregorian
 };
 
 // Why a request made no chart.
@@ -81,6 +88,9 @@ struct ChartReading {
   CivilDate lunar_box_date{};
   DateTime year_month_moment{};  // where the year and month pillars were judged
   std::string extra_header_line;
+  // The basis the header was reckoned on: kPillars only when it was asked for and the moment
+  // has pillars (outside the calendar the chart falls back on the Gregorian reckoning).
+  HeaderBasis header_basis = HeaderBasis::kGregorian;
 };
 
 // A void pair (旬空): two branches 1..12 and their text "戌亥"; 0, 0 and empty where the

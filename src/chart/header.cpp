@@ -71,7 +71,8 @@ std::string DateTimeText(const DateTime& t) {
 // - 干支: the year and month pillars turn at the solar terms' moments; the day and hour
 //   pillars belong to the next day from 23:00, whose 子 hour begins then.
 // - 旬空 and 神煞 come from the chart's Gregorian reckoning (gregorian_reckoning.h), which
-//   does not turn at 23:00.
+//   does not turn at 23:00; on the pillars basis they come from the 干支 line's pillars, and
+//   a last line says so.
 void WriteChartHeader(const Chart& chart, std::string& out) {
   const ChartReading& in = chart.reading;
   const FourPillars& p = chart.pillars;
@@ -123,6 +124,10 @@ void WriteChartHeader(const Chart& chart, std::string& out) {
   w.Put(",");
   w.Put(BranchNameOf(m.noble_branch2));
   w.Put("\r\n");
+  if (in.header_basis == HeaderBasis::kPillars) {
+    w.Put(kPillarsBasisLine);
+    w.Put("\r\n");
+  }
   w.Flush();
 }
 

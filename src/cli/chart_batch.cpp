@@ -22,6 +22,7 @@ struct BatchLine {
   ChartArgs args;
   std::string id;  // as JSON, empty when the line gave none
   bool with_text = true;
+  bool with_analysis = true;
 };
 
 std::string KeyQuoted(std::string_view key) {
@@ -29,7 +30,7 @@ std::string KeyQuoted(std::string_view key) {
   return quoted.empty() ? " (not printable)" : quoted;
 }
 
-// The "id" and "text" keys.
+// The "id", "text" and "analysis" keys.
 std::optional<std::string> TakeBatchKey(const JsonMember& m, BatchLine& line) {
   if (m.key == "id") {
     if (m.kind == JsonKind::kNested) {
@@ -39,9 +40,11 @@ std::optional<std::string> TakeBatchKey(const JsonMember& m, BatchLine& line) {
     return std::nullopt;
   }
   if (m.kind != JsonKind::kTrue && m.kind != JsonKind::kFalse) {
-    return std::string("\"text\" takes true or false");
+    std::string error(m.key == "text" ? R"("text")" : R"("analysis")");
+    error += " takes true or false";
+    return error;
   }
-  line.with_text = m.kind == JsonKind::kTrue;
+  (m.key == "text" ? line.with_text : line.with_analysis) = m.kind == JsonKind::kTrue;
   return std::nullopt;
 }
 
@@ -49,11 +52,13 @@ std::optional<std::string> TakeBatchKey(const JsonMember& m, BatchLine& line) {
 std::optional<std::string> TakeMember(const JsonMember& m, std::bitset<32>& seen, BatchLine& line) {
   const auto options = ChartOptions();
   std::size_t index = options.size();
-  if (m.key == "id" || m.key == "text") {
-    index = m.key == "id" ? options.size() : options.size() + 1;
+  // header_basis is also taken for the option header-basis.
+  const std::string_view key = m.key == "header_basis" ? std::string_view("header-basis") : m.key;
+  if (key == "id" || key == "text" || key == "analysis") {
+    index = options.size() + (key == "id" ? 0 : key == "text" ? 1 : 2);
   } else {
     for (std::size_t i = 0; i < options.size(); ++i) {
-      if (options[i].batch != BatchKey::kNo && options[i].row.name == m.key) {
+      if (options[i].batch != BatchKey::kNo && options[i].row.name == key) {
         index = i;
       }
     }
@@ -148,7 +153,7 @@ bool Answer(const LineReader::Line& in, uint64_t number, std::size_t max_line_by
     AppendErrorJson(number, line.id, *error, out);
     return false;
   }
-  AppendChartJson(state, chart, JsonExtras{line.id, line.with_text}, out);
+  AppendChartJson(state, chart, JsonExtras{line.id, line.with_text, line.with_analysis}, out);
   return true;
 }
 

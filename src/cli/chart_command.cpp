@@ -15,6 +15,9 @@
 #include "cli/chart_options.h"
 #include "cli/cli_common.h"
 #include "cli/options.h"
+#include "readings/input.h"
+#include "readings/readings.h"
+#include "readings/writers.h"
 
 namespace orvane::cli {
 namespace {
@@ -23,8 +26,8 @@ constexpr std::string_view kChartSynopsis =
     "Usage: orvane-cli chart --lines DIGITS|random|coins [--seed N]\n"
     "                        [--date YYYY-MM-DD] [--hour TEXT] [--minute TEXT]\n"
     "                        [--birth-year TEXT] [--gender TEXT] [--matter TEXT]\n"
-    "                        [--lunar-date YYYY-MM-DD] [--json [--no-text]]\n"
-    "                        [--encoding utf-8|gbk]\n"
+    "                        [--lunar-date YYYY-MM-DD] [--header-basis gregorian|pillars]\n"
+    "                        [--readings] [--json [--no-text]] [--encoding utf-8|gbk]\n"
     "       orvane-cli chart --batch [--no-text] [--max-line-bytes N] < REQUESTS\n"
     "\n"
     "Casts the chart the window's 确定 button would show.\n"
@@ -33,8 +36,9 @@ constexpr std::string_view kChartSynopsis =
 constexpr std::string_view kChartEnd =
     "\n"
     "A --batch line is a JSON object with the keys lines, seed, date, hour, minute, birth-year,\n"
-    "gender, matter and lunar-date, and optionally \"id\" (any JSON scalar, copied into the\n"
-    "answer) and \"text\": false (no chart_text). Blank lines are skipped.\n"
+    "gender, matter, lunar-date and header-basis (or header_basis), and optionally \"id\" (any\n"
+    "JSON scalar, copied into the answer), \"text\": false (no chart_text) and \"analysis\":\n"
+    "false (no analysis). Blank lines are skipped.\n"
     "Drawn lines go to stderr as \"lines: 411111\" with the chart text.\n"
     "Exit codes: 0 chart written, 1 read, write or memory error, 2 bad arguments (or a bad\n"
     "--batch line).\n";
@@ -79,6 +83,7 @@ struct Settings {
   bool batch = false;
   bool with_text = true;
   bool gbk = false;
+  bool readings = false;
   std::size_t max_line_bytes = kDefaultMaxLineBytes;
 };
 
@@ -87,6 +92,7 @@ std::optional<std::string> ReadSettings(const ChartArgs& args, Settings& out) {
   out.json = args.json.has_value();
   out.batch = args.batch.has_value();
   out.with_text = !args.no_text;
+  out.readings = args.readings.has_value();
   if (args.encoding) {
     const std::string& e = *args.encoding;
     if (e != "utf-8" && e != "UTF-8" && e != "utf8" && e != "gbk" && e != "GBK") {
@@ -124,6 +130,9 @@ std::optional<std::string> CheckCombination(const ChartArgs& args, const Setting
   } else if (args.max_line_bytes) {
     return std::string("--max-line-bytes is for --batch");
   }
+  if (s.readings && (s.json || s.batch)) {
+    return std::string("--readings is for the chart text; the JSON has them as analysis");
+  }
   if (!s.with_text && !s.json && !s.batch) {
     return std::string("--no-text is for --json and --batch");
   }
@@ -144,6 +153,21 @@ std::optional<std::string> ParseChartArgs(int argc, char** argv, ParsedArgs& par
     args.*(options[o.row].field) = std::string(o.value);
   }
   return std::nullopt;
+}
+
+// The readings block after the chart, one empty line apart; a note on stderr instead when the
+// chart has no pillars to read them from.
+void AppendReadingsBlock(const Chart& chart, std::string& text) {
+  const std::optional<ReadingsInput> input = ReadingsInputOf(chart);
+  const std::optional<Readings> readings = input ? ComputeReadings(*input) : std::nullopt;
+  if (!readings) {
+    std::fprintf(stderr, "chart: no readings: the moment lies outside the calendar\n");
+    return;
+  }
+  if (!text.ends_with("\r\n\r\n")) {
+    text += "\r\n";
+  }
+  AppendReadingsText(*readings, text);
 }
 
 int WriteChart(const ChartArgs& args, const Settings& settings) {
@@ -169,7 +193,11 @@ int WriteChart(const ChartArgs& args, const Settings& settings) {
     }
     std::fprintf(stderr, "%s\n", drawn.c_str());
   }
-  Write(output, settings.gbk ? ToGbk(state.text) : state.text);
+  std::string text = state.text;
+  if (settings.readings) {
+    AppendReadingsBlock(state, text);
+  }
+  Write(output, settings.gbk ? ToGbk(text) : text);
   return Finish(output, 0);
 }
 

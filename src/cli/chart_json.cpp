@@ -1,5 +1,11 @@
 #include "cli/chart_json.h"
 
+#include <optional>
+
+#include "readings/input.h"
+#include "readings/readings.h"
+#include "readings/writers.h"
+
 #include <array>
 
 #include "cli/cli_common.h"
@@ -12,7 +18,7 @@ namespace {
 // document tree first took most of a --batch run. Keys go in the order the schema lists them,
 // each with its punctuation as one piece.
 
-constexpr uint64_t kSchemaVersion = 2;
+constexpr uint64_t kSchemaVersion = 3;
 
 // `piece` (a key with its punctuation, such as ",\"stem\":"), then `value` as a JSON string.
 // The texts of the tables and the calendar hold no character JSON escapes (a test checks the
@@ -176,6 +182,17 @@ void AppendChartJson(const Chart& chart, const ResolvedChart& resolved, const Js
   }
   w.Put(kLayouts[static_cast<std::size_t>(chart.layout)]);
   PutLines(chart, w);
+  if (extras.with_analysis) {
+    w.Put(",\"analysis\":");
+    const std::optional<ReadingsInput> input = ReadingsInputOf(chart);
+    const std::optional<Readings> readings = input ? ComputeReadings(*input) : std::nullopt;
+    if (readings) {
+      w.Flush();  // the analysis writer appends to `out` itself
+      AppendAnalysisJson(*readings, out);
+    } else {
+      w.Put("null");  // no pillars: the moment lies outside the calendar
+    }
+  }
   if (extras.with_text) {
     TextMember(",\"chart_text\":", chart.text, w);
   }

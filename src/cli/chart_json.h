@@ -1,4 +1,4 @@
-// The chart as one line of JSON (docs/chart.schema.json, schema_version 2), and the error
+// The chart as one line of JSON (docs/chart.schema.json, schema_version 3), and the error
 // object of a bad --batch line.
 #pragma once
 
@@ -12,8 +12,9 @@
 namespace orvane::cli {
 
 struct JsonExtras {
-  std::string_view id;    // an "id" to copy into the answer, as JSON; empty for none
-  bool with_text = true;  // chart_text is written
+  std::string_view id;        // an "id" to copy into the answer, as JSON; empty for none
+  bool with_text = true;      // chart_text is written
+  bool with_analysis = true;  // analysis is written (null for a chart without readings)
 };
 
 // The object of `chart`, made from `resolved`, and its newline, appended to `out`. Every field

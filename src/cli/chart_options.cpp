@@ -18,7 +18,7 @@ constexpr BatchKey kStr = BatchKey::kString;
 constexpr BatchKey kNum = BatchKey::kStringOrNumber;
 
 // NOLINTBEGIN(readability-line-length): one row an option reads best on one line
-constexpr std::array<ChartOption, 14> kOptions = {{
+constexpr std::array<ChartOption, 16> kOptions = {{
     {{"lines", "DIGITS",
       "six digits 1-4, lines 1 (bottom) to 6 (top):\n1 少阳, 2 少阴, 3 老阳, 4 老阴;\nrandom: "
       "drawn as the window's 开始摇卦 button does (each 1/4);\ncoins: drawn with three coins "
@@ -39,6 +39,14 @@ constexpr std::array<ChartOption, 14> kOptions = {{
       "for a date outside that range)"},
      &A::lunar_date,
      kStr},
+    {{"header-basis", "BASIS",
+      "gregorian (default) or pillars: the header's 旬空, 神煞 and 六神\nfrom the Gregorian "
+      "numbers or from the printed pillars"},
+     &A::header_basis,
+     kStr},
+    {{"readings", "", "after the chart, its readings (分析: 旺衰, 旬空, 动变, 卦身, 神煞)"},
+     &A::readings,
+     kNo},
     {{"json", "", "one line of JSON (docs/chart.schema.json), always UTF-8"}, &A::json, kNo},
     {{"batch", "", "JSON Lines: one request object a line in, one chart object out"},
      &A::batch,
@@ -208,6 +216,13 @@ std::optional<std::string> Resolve(const ChartArgs& args, const DateTime& now, u
   request.birth_year_text = args.birth_year ? *args.birth_year : std::string(kDefaultBirthYear);
   request.gender_text = args.gender ? *args.gender : std::string(kDefaultGender);
   request.matter_text = args.matter ? *args.matter : std::string();
+  if (args.header_basis) {
+    const std::string& basis = *args.header_basis;
+    if (basis != "gregorian" && basis != "pillars") {
+      return NameOf("header-basis", naming) + " takes gregorian or pillars, not" + Quoted(basis);
+    }
+    request.header_basis = basis == "pillars" ? HeaderBasis::kPillars : HeaderBasis::kGregorian;
+  }
   return std::nullopt;
 }
 

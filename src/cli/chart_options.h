@@ -19,8 +19,8 @@ namespace orvane::cli {
 // command's own settings; a flag given holds "".
 struct ChartArgs {
   std::optional<std::string> lines, seed, date, hour, minute, birth_year, gender, matter,
-      lunar_date;
-  std::optional<std::string> json, batch, no_text, encoding, max_line_bytes;
+      lunar_date, header_basis;
+  std::optional<std::string> json, batch, no_text, encoding, max_line_bytes, readings;
 };
 
 enum class BatchKey { kNo, kString, kStringOrNumber };

@@ -38,14 +38,18 @@ _orvane_cli() {
           mapfile -t COMPREPLY < <(compgen -P "$prefix" -W "utf-8 gbk" -- "$value")
           return 0
           ;;
+        --header-basis)
+          mapfile -t COMPREPLY < <(compgen -P "$prefix" -W "gregorian pillars" -- "$value")
+          return 0
+          ;;
         --seed | --date | --hour | --minute | --birth-year | --gender | --matter | --lunar-date | \
           --max-line-bytes)
           return 0  # free values
           ;;
       esac
       mapfile -t COMPREPLY < <(compgen -W "--lines --seed --date --hour --minute --birth-year
-        --gender --matter --lunar-date --json --batch --no-text --max-line-bytes --encoding
-        --help --version" -- "$cur")
+        --gender --matter --lunar-date --header-basis --readings --json --batch --no-text
+        --max-line-bytes --encoding --help --version" -- "$cur")
       ;;
     calendar)
       mapfile -t COMPREPLY < <(compgen -W "--json --help --version" -- "$cur")

@@ -83,7 +83,7 @@ def memory_limit(cli, work):
         if code == 127:
             continue  # too little to load the program at all
         lines = out.decode().splitlines()
-        whole = all(json.loads(line)["schema_version"] == 2 for line in lines)
+        whole = all(json.loads(line)["schema_version"] == 3 for line in lines)
         if code == 1:
             ran_out = True
             check(err == b"orvane-cli: out of memory\n" and whole and len(lines) >= 5,

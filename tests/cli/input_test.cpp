@@ -72,7 +72,7 @@ TEST(BatchInput, BadLinesSayWhy) {
     EXPECT_EQ(error["line"], 2 * i + 1);
     EXPECT_NE(error["error"].get<std::string>().find(cases[i].says), std::string::npos)
         << out[2 * i];
-    EXPECT_EQ(json::parse(out[2 * i + 1])["schema_version"], 2);
+    EXPECT_EQ(json::parse(out[2 * i + 1])["schema_version"], 3);
   }
 }
 
@@ -148,7 +148,7 @@ TEST(CommandLine, OptionSpellings) {
     std::string says;  // on stderr, exit 2
   };
   const std::vector<Case> cases = {
-      {{"chart", "--h"}, "option '--h' is ambiguous (--hour, --help)"},
+      {{"chart", "--h"}, "option '--h' is ambiguous (--hour, --header-basis, --help)"},
       {{"chart", "--lines", "411111", "--json=1"}, "option '--json' takes no value"},
       {{"chart", "--lines"}, "option '--lines' needs a value"},
       {{"chart", "--lines", "411111", "--matter", "a\u2028b"}, "--matter holds a line break"},

@@ -1,0 +1,96 @@
+// orvane-cli and the readings: --readings after the chart text, analysis in the JSON, and the
+// header basis.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "cli/cli_runner.h"
+#include "support/chart_text.h"
+
+namespace orvane {
+namespace {
+
+using nlohmann::json;
+using testing::RunCli;
+
+const std::vector<std::string> kBase = {"chart",  "--lines", "244222",   "--date", "2021-07-23",
+                                        "--hour", "10",      "--minute", "30"};
+
+std::vector<std::string> With(std::vector<std::string> extra) {
+  std::vector<std::string> args = kBase;
+  args.insert(args.end(), extra.begin(), extra.end());
+  return args;
+}
+
+TEST(ReadingsCli, TheBlockFollowsTheUnchangedChart) {
+  const auto plain = RunCli(kBase);
+  const auto with = RunCli(With({"--readings"}));
+  ASSERT_EQ(with.exit_code, 0) << with.err;
+  ASSERT_TRUE(with.out.starts_with(plain.out)) << "the chart itself is unchanged";
+  const std::string block = with.out.substr(plain.out.size());
+  EXPECT_TRUE(block.starts_with("\r\n分    析:月建未  日辰壬申  旬空戌亥\r\n")) << block;
+  EXPECT_NE(block.find("\r\n卦    象:六冲卦、内卦爻反吟\r\n"), std::string::npos) << block;
+  EXPECT_TRUE(block.ends_with("天喜─丑\r\n"));
+  const auto gbk = RunCli(With({"--readings", "--encoding", "gbk"}));
+  EXPECT_EQ(gbk.exit_code, 0);
+  EXPECT_GT(gbk.out.size(), RunCli(With({"--encoding", "gbk"})).out.size());
+}
+
+TEST(ReadingsCli, JsonCarriesTheAnalysis) {
+  const auto r = RunCli(With({"--json"}));
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const json j = json::parse(r.out);
+  EXPECT_EQ(j["schema_version"], 3);
+  EXPECT_EQ(j["analysis"]["basis"]["day"], j["pillars"]["day"]) << "the printed day pillar";
+  EXPECT_EQ(j["analysis"]["lines"].size(), 6u);
+  EXPECT_EQ(j["analysis"]["lines"][2]["change"]["flags"], json::parse(R"(["化冲","回头克"])"));
+}
+
+TEST(ReadingsCli, BatchKeysLeaveTheAnalysisOutAndSetTheHeaderBasis) {
+  const std::string in =
+      R"({"lines":"111111","date":"2021-07-23","hour":"23","minute":"5","analysis":false})"
+      "\n"
+      R"({"lines":"111111","date":"2021-07-23","hour":"23","minute":"5","header_basis":"pillars"})"
+      "\n"
+      R"({"lines":"111111","date":"2021-07-23","hour":"23","minute":"5","header-basis":"x"})"
+      "\n"
+      R"({"lines":"111111","date":"2021-07-23","hour":"23","minute":"5","analysis":1})"
+      "\n";
+  const auto r = RunCli({"chart", "--batch"}, in);
+  EXPECT_EQ(r.exit_code, 2);
+  std::vector<std::string> out;
+  for (std::size_t start = 0; start < r.out.size();) {
+    const std::size_t end = r.out.find('\n', start);
+    out.push_back(r.out.substr(start, end - start));
+    start = end == std::string::npos ? r.out.size() : end + 1;
+  }
+  ASSERT_EQ(out.size(), 4u) << r.out;
+  EXPECT_FALSE(json::parse(out[0]).contains("analysis"));
+  const json pillars = json::parse(out[1]);
+  EXPECT_NE(pillars["chart_text"].get<std::string>().find("基    准:旬空、神煞、六神依干支"),
+            std::string::npos);
+  EXPECT_EQ(pillars["voids"]["day"], pillars["analysis"]["basis"]["void"])
+      << "on the pillars basis the header's day void is the readings' own";
+  EXPECT_EQ(json::parse(out[2])["error"], "\"header-basis\" takes gregorian or pillars, not 'x'");
+  EXPECT_EQ(json::parse(out[3])["error"], "\"analysis\" takes true or false");
+}
+
+TEST(ReadingsCli, RefusesWhatItCannotDo) {
+  const auto json_too = RunCli(With({"--readings", "--json"}));
+  EXPECT_EQ(json_too.exit_code, 2);
+  EXPECT_NE(json_too.err.find("--readings is for the chart text"), std::string::npos);
+  const auto basis = RunCli(With({"--header-basis", "lunar"}));
+  EXPECT_EQ(basis.exit_code, 2);
+  EXPECT_NE(basis.err.find("--header-basis takes gregorian or pillars"), std::string::npos);
+  // Outside the calendar: the chart, and a note instead of the block.
+  const auto outside = RunCli({"chart", "--lines", "111111", "--date", "1850-06-01", "--lunar-date",
+                               "2000-01-01", "--hour", "1", "--readings"});
+  EXPECT_EQ(outside.exit_code, 0);
+  EXPECT_EQ(outside.out.find("分    析"), std::string::npos);
+  EXPECT_NE(outside.err.find("no readings"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace orvane

@@ -1,0 +1,35 @@
+// Prints the analysis object of every line combination, each on a day of its own, one a line, for
+// analysis_schema_test.py to hold against docs/analysis.schema.json.
+#include <cstdio>
+#include <string>
+
+#include "readings/input.h"
+#include "readings/readings.h"
+#include "readings/writers.h"
+
+int main() {
+  std::string out;
+  orvane::Chart chart;
+  for (int n = 0; n < 4096; ++n) {
+    orvane::ChartRequest request;
+    for (int k = 1; k <= 6; ++k) {
+      request.line_states[static_cast<std::size_t>(k)] = (n >> (2 * (k - 1)) & 3) + 1;
+    }
+    // A day a combination from 2021 on: every day pillar and month over the run.
+    request.date = request.lunar_box_date =
+        orvane::CivilFromDays(orvane::DaysFromCivil({2021, 1, 1}) + n);
+    request.hour_text = std::to_string(n % 24);
+    const bool made = orvane::MakeChartFromRequest(chart, request).made;
+    const auto input = made ? orvane::ReadingsInputOf(chart) : std::nullopt;
+    const auto readings = input ? orvane::ComputeReadings(*input) : std::nullopt;
+    if (!readings) {
+      std::fprintf(stderr, "no readings for combination %d\n", n);
+      return 1;
+    }
+    out.clear();
+    orvane::AppendAnalysisJson(*readings, out);
+    out += '\n';
+    std::fwrite(out.data(), 1, out.size(), stdout);
+  }
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}

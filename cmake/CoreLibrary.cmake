@@ -1,11 +1,11 @@
-# The core (text, tables, calendar, chart) as one static library for other programs:
+# The core (text, tables, calendar, chart, place) as one static library for other programs:
 # Orvane::core, from find_package(Orvane), pkg-config's orvane or add_subdirectory alike.
 #
 # The rooms stay separate targets inside this project (each links only the rooms below it);
 # the library is their objects in one archive. Its headers install under include/orvane with
 # the rooms as folders, so a program includes "chart/chart.h" as the project's own sources do.
 
-set(_orvane_rooms text tables calendar chart)
+set(_orvane_rooms text tables calendar chart place)
 set(_orvane_objects)
 foreach(room IN LISTS _orvane_rooms)
   list(APPEND _orvane_objects $<TARGET_OBJECTS:orvane_${room}>)
@@ -20,6 +20,12 @@ target_compile_features(orvane_core PUBLIC cxx_std_20)
 target_include_directories(orvane_core PUBLIC
   $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/src>
   $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/orvane>)
+# The place room's libraries (cctz, geonames with GLib), which a static archive cannot carry:
+# in the tree the targets found for the room, installed the plain library names (Debian's
+# libcctz-dev and libgeonames-dev, which orvane-dev depends on).
+target_link_libraries(orvane_core INTERFACE
+  "$<BUILD_INTERFACE:PkgConfig::GEONAMES;${ORVANE_CCTZ_LIBRARY}>"
+  "$<INSTALL_INTERFACE:geonames;gio-2.0;gobject-2.0;glib-2.0;cctz>")
 
 include(CMakePackageConfigHelpers)
 set(ORVANE_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Orvane)

@@ -118,6 +118,8 @@ set(CPACK_ORVANE_OBJCOPY ${CMAKE_OBJCOPY})
 
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME orvane-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
+# The archive's zone and place code needs these libraries at link time.
+set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libcctz-dev, libgeonames-dev")
 set(CPACK_DEBIAN_DEV_DESCRIPTION
     "Liu Yao (六爻) chart and calendar core, static library and headers
 The core of Orvane as a C++20 static library: one call turns six line states,

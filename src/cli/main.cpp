@@ -4,6 +4,7 @@
 #include "cli/calendar_commands.h"
 #include "cli/chart_command.h"
 #include "cli/cli_common.h"
+#include "cli/places_command.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ constexpr const char* kUsage =
     "  chart      cast a chart from six line states and a moment\n"
     "  calendar   pillars and lunar dates of moments read from stdin\n"
     "  terms      the 24 solar terms of a year\n"
+    "  places     the cities matching a name, with their coordinates and zone\n"
     "\n"
     "  orvane-cli COMMAND --help   options of a command\n"
     "  orvane-cli --version        the version\n";
@@ -43,6 +45,9 @@ int main(int argc, char** argv) {
   }
   if (command == "terms") {
     return orvane::cli::RunTermsCommand(argc - 1, argv + 1);
+  }
+  if (command == "places") {
+    return orvane::cli::RunPlacesCommand(argc - 1, argv + 1);
   }
   return orvane::cli::UsageError("unknown command" + orvane::cli::Quoted(command));
 }

@@ -21,7 +21,7 @@ enum class PillarKind { kYear, kMonth, kDay, kHour };
 // "year", "month", "day", "hour".
 std::string_view PillarKindName(PillarKind kind) noexcept;
 
-inline constexpr int64_t kBoundaryWindowSeconds = 10 * 60;
+inline constexpr int64_t kBoundaryWindowSeconds = int64_t{10} * 60;
 
 struct Boundary {
   PillarKind pillar = PillarKind::kHour;

@@ -33,10 +33,9 @@ std::string CastHeaderLine(const CastSettings& settings, const CastMoments& mome
   if (settings.IsDefault()) {
     return {};
   }
-  const std::string zone = "时区:" +
-                           (settings.zone.IsBeijingStandard() ? std::string("北京时间")
-                                                              : settings.zone.name) +
-                           "(" + OffsetText(moments.utc_offset) + ")";
+  const std::string zone =
+      "时区:" + (settings.zone.IsBeijingStandard() ? std::string("北京时间") : settings.zone.name) +
+      "(" + OffsetText(moments.utc_offset) + ")";
   std::string place;
   std::string place_short;
   if (settings.place) {
@@ -56,9 +55,9 @@ std::string CastHeaderLine(const CastSettings& settings, const CastMoments& mome
 CastMomentsResult ComputeCastMoments(const CastSettings& settings, const DateTime& wall) {
   const std::optional<ZonedInstant> instant = WallToUtc(settings.zone, wall);
   if (!instant) {
-    return {std::nullopt, "not a valid date and time in " +
-                              (settings.zone.IsBeijingStandard() ? std::string("UTC+8")
-                                                                 : settings.zone.name)};
+    return {std::nullopt,
+            "not a valid date and time in " +
+                (settings.zone.IsBeijingStandard() ? std::string("UTC+8") : settings.zone.name)};
   }
   CastMoments m;
   m.utc = instant->utc;

@@ -9,7 +9,8 @@
 //
 //   orvane::CastSettings s{*orvane::ResolveZone("America/New_York").zone, {}, false};
 //   orvane::CastMoments m = *orvane::ComputeCastMoments(s, {{2021, 7, 23}, 10, 30, 0}).moments;
-//   // m.beijing 2021-07-23 22:30:00, m.local 10:30:00, m.header_line "时区:America/New_York(UTC-4)"
+//   // m.beijing 2021-07-23 22:30:00, m.local 10:30:00, m.header_line
+//   "时区:America/New_York(UTC-4)"
 #pragma once
 
 #include <optional>
@@ -23,20 +24,20 @@ namespace orvane {
 
 // A place the solar time is reckoned for: a city's name, or none for a longitude typed in.
 struct CastPlace {
-  std::string name;        // printed in the header line; empty for a typed longitude
-  double longitude = 0;    // degrees east, -180..180
+  std::string name;      // printed in the header line; empty for a typed longitude
+  double longitude = 0;  // degrees east, -180..180
 };
 
 struct CastSettings {
-  TimeZone zone;                    // the zone the wall time is read in
-  std::optional<CastPlace> place;   // needed for solar time
+  TimeZone zone;                   // the zone the wall time is read in
+  std::optional<CastPlace> place;  // needed for solar time
   bool solar_time = false;
   bool IsDefault() const noexcept { return zone.IsBeijingStandard() && !place && !solar_time; }
 };
 
 struct CastMoments {
   UtcSeconds utc = 0;
-  DateTime wall;                   // as given
+  DateTime wall;  // as given
   WallKind wall_kind = WallKind::kUnique;
   int utc_offset = 0;              // the zone's offset at the instant
   bool summer = false;             // a daylight-saving offset

@@ -170,8 +170,8 @@ int MatchRank(std::string_view text, std::string_view folded_query) {
 }
 
 bool QualifierMatches(const City& city, std::string_view folded_qualifier) {
-  for (const std::string* field : {&city.province, &city.province_zh, &city.country,
-                                   &city.country_zh, &city.country_code}) {
+  for (const std::string* field :
+       {&city.province, &city.province_zh, &city.country, &city.country_zh, &city.country_code}) {
     if (!field->empty() && MatchRank(*field, folded_qualifier) < 2) {
       return true;
     }
@@ -207,8 +207,7 @@ std::vector<City> FindCities(std::string_view query, std::size_t limit) {
     }
   }
   std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-    return a.first != b.first ? a.first < b.first
-                              : a.second->population > b.second->population;
+    return a.first != b.first ? a.first < b.first : a.second->population > b.second->population;
   });
   std::vector<City> out;
   for (std::size_t i = 0; i < found.size() && i < limit; ++i) {
@@ -222,8 +221,8 @@ std::size_t CityCount() { return AllCities().size(); }
 std::optional<double> ParseLongitude(std::string_view text) noexcept {
   text = Trimmed(text);
   double sign = 1;
-  if (!text.empty() && (text.back() == 'E' || text.back() == 'e' || text.back() == 'W' ||
-                        text.back() == 'w')) {
+  if (!text.empty() &&
+      (text.back() == 'E' || text.back() == 'e' || text.back() == 'W' || text.back() == 'w')) {
     sign = text.back() == 'W' || text.back() == 'w' ? -1 : 1;
     text.remove_suffix(1);
     if (!text.empty() && (text.front() == '-' || text.front() == '+')) {

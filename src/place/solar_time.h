@@ -23,9 +23,9 @@ inline constexpr UtcSeconds kEndSolarUtc = 2493158400;
 std::optional<double> EquationOfTime(UtcSeconds utc) noexcept;
 
 struct SolarTime {
-  DateTime moment;                // local apparent solar time, rounded down to the second
-  double offset_seconds = 0;      // moment - UTC: longitude × 240 s + equation of time
-  double equation_of_time = 0;    // seconds
+  DateTime moment;              // local apparent solar time, rounded down to the second
+  double offset_seconds = 0;    // moment - UTC: longitude × 240 s + equation of time
+  double equation_of_time = 0;  // seconds
 };
 // Local apparent solar time at `longitude` degrees east (west negative; -180..180). Nothing for
 // a longitude outside that range or not a number, or an instant outside the covered ones.

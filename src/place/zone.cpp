@@ -22,8 +22,8 @@ bool IanaShaped(std::string_view name) noexcept {
     return false;
   }
   return std::all_of(name.begin(), name.end(), [](char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           c == '/' || c == '_' || c == '-' || c == '+';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' ||
+           c == '_' || c == '-' || c == '+';
   });
 }
 
@@ -105,9 +105,10 @@ std::optional<ZonedWall> UtcToWall(const TimeZone& zone, UtcSeconds utc) noexcep
   if (cs.year() < kFirstYear || cs.year() > kLastYear) {
     return std::nullopt;
   }
-  return ZonedWall{DateTime{{static_cast<int>(cs.year()), cs.month(), cs.day()}, cs.hour(),
-                            cs.minute(), cs.second()},
-                   found.offset, found.is_dst};
+  return ZonedWall{
+      DateTime{
+          {static_cast<int>(cs.year()), cs.month(), cs.day()}, cs.hour(), cs.minute(), cs.second()},
+      found.offset, found.is_dst};
 }
 
 DateTime BeijingStandardTime(UtcSeconds utc) noexcept {

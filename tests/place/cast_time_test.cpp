@@ -16,7 +16,7 @@ TEST(ComputeCastMoments, TheDefaultIsTheWallTimeItselfWithNoHeaderLine) {
   ASSERT_TRUE(r.moments) << r.error;
   EXPECT_EQ(r.moments->beijing, wall);
   EXPECT_EQ(r.moments->local, wall);
-  EXPECT_EQ(r.moments->utc, SecondsFromDateTime(wall) - 8 * 3600);
+  EXPECT_EQ(r.moments->utc, SecondsFromDateTime(wall) - int64_t{8} * 3600);
   EXPECT_FALSE(r.moments->solar);
   EXPECT_EQ(r.moments->header_line, "");
 }
@@ -70,8 +70,8 @@ TEST(ComputeCastMoments, APlaceWithoutSolarTimeIsNamedOnly) {
 }
 
 TEST(ComputeCastMoments, ALongLineDropsTheLongitude) {
-  const CastSettings s{Zone("America/Argentina/ComodRivadavia"), CastPlace{"科莫多罗里瓦达维亚", -67.5},
-                       true};
+  const CastSettings s{Zone("America/Argentina/ComodRivadavia"),
+                       CastPlace{"科莫多罗里瓦达维亚", -67.5}, true};
   const CastMoments m = *ComputeCastMoments(s, {{2021, 7, 23}, 10, 30, 0}).moments;
   EXPECT_EQ(m.header_line.find("西经"), std::string::npos);
 }
@@ -81,9 +81,10 @@ TEST(ComputeCastMoments, Errors) {
             "solar time needs a place or a longitude");
   EXPECT_FALSE(ComputeCastMoments({}, {{2021, 2, 29}, 10, 0, 0}).moments);
   EXPECT_FALSE(ComputeCastMoments({{}, CastPlace{"", 0}, true}, {{1900, 6, 1}, 10, 0, 0}).moments);
-  EXPECT_FALSE(ComputeCastMoments({{}, CastPlace{"", 200}, true}, {{2000, 6, 1}, 10, 0, 0}).moments);
-  EXPECT_FALSE(ComputeCastMoments({TimeZone{"Nowhere/At_All"}, {}, false}, {{2000, 6, 1}, 0, 0, 0})
-                   .moments);
+  EXPECT_FALSE(
+      ComputeCastMoments({{}, CastPlace{"", 200}, true}, {{2000, 6, 1}, 10, 0, 0}).moments);
+  EXPECT_FALSE(
+      ComputeCastMoments({TimeZone{"Nowhere/At_All"}, {}, false}, {{2000, 6, 1}, 0, 0, 0}).moments);
 }
 
 }  // namespace

@@ -8,7 +8,8 @@ namespace orvane {
 namespace {
 
 TEST(FindCities, ChineseAndEnglishNamesFindTheSameCity) {
-  for (const char* query : {"成都", "Chengdu", "chengdu", "  CHENGDU ", "成都，四川", "Chengdu, CN"}) {
+  for (const char* query :
+       {"成都", "Chengdu", "chengdu", "  CHENGDU ", "成都，四川", "Chengdu, CN"}) {
     const std::vector<City> found = FindCities(query);
     ASSERT_FALSE(found.empty()) << query;
     const City& c = found[0];

@@ -93,8 +93,8 @@ TEST(EquationOfTime, WithinASecondOfErfaOver1901To2048) {
     }
   }
   ASSERT_TRUE(EquationOfTime(kEndSolarUtc - 1));
-  worst = std::max(worst, std::fabs(*EquationOfTime(kEndSolarUtc - 1) -
-                                    ErfaEquationOfTime(kEndSolarUtc - 1)));
+  worst = std::max(
+      worst, std::fabs(*EquationOfTime(kEndSolarUtc - 1) - ErfaEquationOfTime(kEndSolarUtc - 1)));
   std::cout << "largest difference from ERFA: " << worst << " s at " << worst_at << "\n";
   RecordProperty("largest_difference_ms", static_cast<int>(worst * 1000));
   EXPECT_LT(worst, 1.0);
@@ -103,8 +103,7 @@ TEST(EquationOfTime, WithinASecondOfErfaOver1901To2048) {
 TEST(EquationOfTime, KnownExtremesAndRange) {
   // Early November the Sun is some 16 1/2 minutes fast, mid-February 14 minutes slow.
   EXPECT_NEAR(*EquationOfTime(SecondsFromDateTime({{2021, 11, 3}, 12, 0, 0})), 16 * 60 + 29, 15);
-  EXPECT_NEAR(*EquationOfTime(SecondsFromDateTime({{2021, 2, 11}, 12, 0, 0})), -(14 * 60 + 14),
-              15);
+  EXPECT_NEAR(*EquationOfTime(SecondsFromDateTime({{2021, 2, 11}, 12, 0, 0})), -(14 * 60 + 14), 15);
   EXPECT_FALSE(EquationOfTime(kFirstSolarUtc - 1));
   EXPECT_FALSE(EquationOfTime(kEndSolarUtc));
   EXPECT_FALSE(EquationOfTime(INT64_MIN));
@@ -117,7 +116,7 @@ TEST(ApparentSolarTime, CitiesAgreeWithErfaLocalApparentTime) {
     double expected_longitude;
   };
   const Place places[] = {{"Chengdu", 104.07}, {"Beijing", 116.40}, {"New York", -74.01},
-                          {"乌鲁木齐", 87.60},   {"London", -0.13},   {"Sydney", 151.21}};
+                          {"乌鲁木齐", 87.60}, {"London", -0.13},   {"Sydney", 151.21}};
   const UtcSeconds instants[] = {SecondsFromDateTime({{1901, 1, 1}, 0, 0, 0}),
                                  SecondsFromDateTime({{1949, 10, 1}, 7, 0, 0}),
                                  SecondsFromDateTime({{2021, 7, 23}, 2, 30, 0}),

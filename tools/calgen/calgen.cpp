@@ -230,7 +230,6 @@ int64_t CivilDayOf(double beijing_seconds) {
   return FloorDiv(beijing_seconds - (local_mean_time ? kLocalMeanTimeLag : 0.0));
 }
 
-
 // TT days from J2000 of a UT moment (days from J2000): ΔT before 1972, TAI − UTC after.
 double TtOfUt(double ut, const DeltaTTable& delta_t) {
   const double utc_1972 = static_cast<double>(DaysFromCivil(1972, 1, 1)) + kUnixEpochFromJ2000;

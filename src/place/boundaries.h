@@ -31,6 +31,8 @@ struct Boundary {
   // when it has passed (a cast exactly at the change already has the new pillar).
   int64_t seconds_away = 0;
   std::string_view other_text;  // the pillar on the other side of the change ("癸酉")
+  // The change's UTC instant is the cast's plus seconds_away (exact on the wall clock; on the
+  // solar clock within the equation of time's drift over ten minutes, some 0.2 ms).
   double MinutesAway() const noexcept { return static_cast<double>(seconds_away) / 60.0; }
 };
 

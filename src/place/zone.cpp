@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <vector>
 
 namespace orvane {
 namespace {
@@ -114,6 +118,38 @@ std::optional<ZonedWall> UtcToWall(const TimeZone& zone, UtcSeconds utc) noexcep
 DateTime BeijingStandardTime(UtcSeconds utc) noexcept {
   constexpr UtcSeconds kLimit = UtcSeconds{1} << 62;
   return DateTimeFromSeconds(std::clamp(utc, -kLimit, kLimit) + kBeijingOffsetSeconds);
+}
+
+UtcSeconds CurrentUtc() noexcept {
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+std::string SystemZoneName() {
+  std::vector<std::string> candidates;
+  if (const char* tz = std::getenv("TZ"); tz != nullptr) {
+    candidates.emplace_back(tz[0] == ':' ? tz + 1 : tz);
+  }
+  std::error_code ec;
+  const std::filesystem::path link = std::filesystem::read_symlink("/etc/localtime", ec);
+  if (!ec) {
+    const std::string target = link.string();
+    constexpr std::string_view kFolder = "zoneinfo/";
+    if (const std::size_t at = target.rfind(kFolder); at != std::string::npos) {
+      candidates.push_back(target.substr(at + kFolder.size()));
+    }
+  }
+  std::ifstream file("/etc/timezone");
+  if (std::string line; std::getline(file, line)) {
+    candidates.push_back(line);
+  }
+  for (const std::string& name : candidates) {
+    if (!name.empty() && ResolveZone(name).zone) {
+      return name;
+    }
+  }
+  return {};
 }
 
 std::string OffsetText(int utc_offset) {

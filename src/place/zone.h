@@ -76,6 +76,14 @@ std::optional<ZonedWall> UtcToWall(const TimeZone& zone, UtcSeconds utc) noexcep
 // fine (the arithmetic does not overflow for |utc| < 2^62).
 DateTime BeijingStandardTime(UtcSeconds utc) noexcept;
 
+// The current instant, from the system clock (whatever TZ says).
+UtcSeconds CurrentUtc() noexcept;
+
+// This computer's zone as an IANA name: TZ when it names one (a leading ':' dropped), else the
+// zone /etc/localtime links to, else /etc/timezone's; empty when none of them gives a name
+// ResolveZone accepts.
+std::string SystemZoneName();
+
 // "UTC+8", "UTC-4", "UTC+5:30", "UTC" for an offset in seconds east (seconds dropped).
 std::string OffsetText(int utc_offset);
 

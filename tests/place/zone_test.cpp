@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <string>
 
 namespace orvane {
@@ -113,6 +115,27 @@ TEST(OffsetText, HoursMinutesAndSigns) {
   EXPECT_EQ(OffsetText(5 * 3600 + 45 * 60), "UTC+5:45");
   EXPECT_EQ(OffsetText(-(9 * 3600 + 30 * 60)), "UTC-9:30");
   EXPECT_EQ(OffsetText(0), "UTC");
+}
+
+// TZ names the computer's zone first; a name no zone has is passed over.
+TEST(SystemZoneName, FollowsTzAndSkipsUnknownNames) {
+  const char* saved = std::getenv("TZ");
+  const std::string before = saved != nullptr ? saved : "";
+  setenv("TZ", ":America/New_York", 1);
+  EXPECT_EQ(SystemZoneName(), "America/New_York");
+  setenv("TZ", "Mars/Base", 1);
+  const std::string fallback = SystemZoneName();
+  EXPECT_NE(fallback, "Mars/Base");
+  EXPECT_TRUE(fallback.empty() || ResolveZone(fallback).zone);
+  if (saved != nullptr) {
+    setenv("TZ", before.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+}
+
+TEST(CurrentUtc, IsPosixTimeInSeconds) {
+  EXPECT_NEAR(static_cast<double>(CurrentUtc()), static_cast<double>(std::time(nullptr)), 5);
 }
 
 }  // namespace

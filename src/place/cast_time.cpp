@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "chart/chart.h"
 #include "text/gbk_width.h"
 
 namespace orvane {
@@ -23,7 +22,11 @@ std::string ClockText(const DateTime& wall, const DateTime& local) {
   if (wall.date != local.date) {
     out += std::to_string(wall.date.month) + "月" + std::to_string(wall.date.day) + "日";
   }
-  out += std::to_string(wall.hour) + "时" + std::to_string(wall.minute) + "分";
+  // As 公历时间 writes a clock: no "0分".
+  out += std::to_string(wall.hour) + "时";
+  if (wall.minute != 0) {
+    out += std::to_string(wall.minute) + "分";
+  }
   return out;
 }
 
@@ -81,6 +84,19 @@ CastMomentsResult ComputeCastMoments(const CastSettings& settings, const DateTim
   }
   m.header_line = CastHeaderLine(settings, m);
   return {std::move(m), {}};
+}
+
+void ApplyCastMoments(const CastSettings& settings, const CastMoments& moments,
+                      ChartRequest& request) {
+  if (settings.IsDefault()) {
+    return;
+  }
+  request.date = moments.local.date;
+  request.lunar_box_date = moments.local.date;
+  request.hour_text = std::to_string(moments.local.hour);
+  request.minute_text = std::to_string(moments.local.minute);
+  request.year_month_moment = moments.beijing;
+  request.extra_header_line = moments.header_line;
 }
 
 }  // namespace orvane

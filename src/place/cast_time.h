@@ -17,6 +17,7 @@
 #include <string>
 
 #include "calendar/civil.h"
+#include "chart/chart.h"
 #include "place/solar_time.h"
 #include "place/zone.h"
 
@@ -60,5 +61,11 @@ CastMomentsResult ComputeCastMoments(const CastSettings& settings, const DateTim
 
 // The header line's text for `moments` cast with `settings` (empty for the default).
 std::string CastHeaderLine(const CastSettings& settings, const CastMoments& moments);
+
+// Points a chart request at `moments`: the date, hour and minute (and the lunar box's date) of
+// the local moment, the year and month pillars judged at the Beijing one, and the header line.
+// With the default settings the request is left exactly as it is, so its chart is unchanged.
+void ApplyCastMoments(const CastSettings& settings, const CastMoments& moments,
+                      ChartRequest& request);
 
 }  // namespace orvane

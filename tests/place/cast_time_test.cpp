@@ -52,14 +52,14 @@ TEST(ComputeCastMoments, SolarTimeReplacesTheLocalMoment) {
   const int64_t local = SecondsFromDateTime(m.local);
   EXPECT_NEAR(static_cast<double>(local - SecondsFromDateTime({{2021, 7, 23}, 10, 49, 49})), 0, 10);
   EXPECT_EQ(m.beijing, (DateTime{{2021, 7, 23}, 12, 0, 0}));
-  EXPECT_EQ(m.header_line, "时区:北京时间(UTC+8)  地点:成都(东经104.07)  真太阳时(钟表12时0分)");
+  EXPECT_EQ(m.header_line, "时区:北京时间(UTC+8)  地点:成都(东经104.07)  真太阳时(钟表12时)");
   EXPECT_LE(GbkWidth(m.header_line), 71U);
 
   // Past midnight the clock's date is printed too, being not the chart's.
   const CastSettings west{{}, CastPlace{"", -74.0}, true};
-  const CastMoments w = *ComputeCastMoments(west, {{2021, 7, 23}, 10, 0, 0}).moments;
+  const CastMoments w = *ComputeCastMoments(west, {{2021, 7, 23}, 10, 5, 0}).moments;
   EXPECT_EQ(w.local.date, (CivilDate{2021, 7, 22}));
-  EXPECT_EQ(w.header_line, "时区:北京时间(UTC+8)  地点:西经74.00  真太阳时(钟表7月23日10时0分)");
+  EXPECT_EQ(w.header_line, "时区:北京时间(UTC+8)  地点:西经74.00  真太阳时(钟表7月23日10时5分)");
 }
 
 TEST(ComputeCastMoments, APlaceWithoutSolarTimeIsNamedOnly) {
@@ -85,6 +85,36 @@ TEST(ComputeCastMoments, Errors) {
       ComputeCastMoments({{}, CastPlace{"", 200}, true}, {{2000, 6, 1}, 10, 0, 0}).moments);
   EXPECT_FALSE(
       ComputeCastMoments({TimeZone{"Nowhere/At_All"}, {}, false}, {{2000, 6, 1}, 0, 0, 0}).moments);
+}
+
+// New York's 2021-02-03 10:00 EST: the chart's year and month are 辛丑 庚寅 (after 立春 in
+// Beijing), its day and hour New York's own, and the zone line follows 公历时间.
+TEST(ApplyCastMoments, TheChartReadsBothMomentsAndPrintsTheZoneLine) {
+  const CastSettings s{Zone("America/New_York"), {}, false};
+  const DateTime wall{{2021, 2, 3}, 10, 0, 0};
+  ChartRequest request;
+  request.line_states = {0, 1, 1, 1, 1, 1, 1};
+  ApplyCastMoments(s, *ComputeCastMoments(s, wall).moments, request);
+  Chart chart;
+  ASSERT_TRUE(MakeChartFromRequest(chart, request).made);
+  const std::string lines = "公历时间:2021年2月3日10时\r\n时区:America/New_York(UTC-5)\r\n";
+  EXPECT_NE(chart.text.find(lines), std::string::npos) << chart.text;
+  const std::string_view day_and_hour = GetPillarTexts(wall).day;
+  EXPECT_NE(chart.text.find("辛丑年庚寅月" + std::string(day_and_hour) + "日"), std::string::npos)
+      << chart.text;
+}
+
+TEST(ApplyCastMoments, TheDefaultLeavesTheRequestAsItIs) {
+  ChartRequest request;
+  request.date = {2021, 7, 23};
+  request.hour_text = " 10x";
+  request.minute_text = "";
+  const CastMoments m = *ComputeCastMoments({}, {{2021, 7, 23}, 10, 0, 0}).moments;
+  ApplyCastMoments({}, m, request);
+  EXPECT_EQ(request.hour_text, " 10x");
+  EXPECT_EQ(request.minute_text, "");
+  EXPECT_FALSE(request.year_month_moment);
+  EXPECT_EQ(request.extra_header_line, "");
 }
 
 }  // namespace

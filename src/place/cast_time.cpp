@@ -99,4 +99,13 @@ void ApplyCastMoments(const CastSettings& settings, const CastMoments& moments,
   request.extra_header_line = moments.header_line;
 }
 
+CastMomentsResult PrepareChartRequest(const CastSettings& settings, ChartRequest& request) {
+  const DateTime wall = MakeDivinationTime(request.date, request.hour_text, request.minute_text);
+  CastMomentsResult result = ComputeCastMoments(settings, wall);
+  if (result.moments) {
+    ApplyCastMoments(settings, *result.moments, request);
+  }
+  return result;
+}
+
 }  // namespace orvane

@@ -68,4 +68,10 @@ std::string CastHeaderLine(const CastSettings& settings, const CastMoments& mome
 void ApplyCastMoments(const CastSettings& settings, const CastMoments& moments,
                       ChartRequest& request);
 
+// The one call for a front end: reads the request's date, hour and minute texts as the wall
+// clock in settings.zone (as the chart reads them: MakeDivinationTime), computes the moments
+// and applies them to the request. With the default settings the request stays as it is.
+// On an error (see ComputeCastMoments) the request is not touched.
+CastMomentsResult PrepareChartRequest(const CastSettings& settings, ChartRequest& request);
+
 }  // namespace orvane

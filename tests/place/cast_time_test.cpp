@@ -117,5 +117,36 @@ TEST(ApplyCastMoments, TheDefaultLeavesTheRequestAsItIs) {
   EXPECT_EQ(request.extra_header_line, "");
 }
 
+// Under solar time the chart's 公历时间, day and hour are the Sun's: Urumqi (87.6° E) at 00:30
+// Beijing time is still the day before by the Sun, in its 戌 hour.
+TEST(PrepareChartRequest, SolarTimeMovesTheChartsDayAndHour) {
+  ChartRequest request;
+  request.line_states = {0, 1, 1, 1, 1, 1, 1};
+  request.date = request.lunar_box_date = {2021, 7, 24};
+  request.hour_text = "0";
+  request.minute_text = "30";
+  const CastSettings s{{}, CastPlace{"乌鲁木齐", 87.6}, true};
+  const CastMomentsResult r = PrepareChartRequest(s, request);
+  ASSERT_TRUE(r.moments) << r.error;
+  EXPECT_EQ(r.moments->local.date, (CivilDate{2021, 7, 23}));
+  EXPECT_EQ(request.date, (CivilDate{2021, 7, 23}));
+  EXPECT_EQ(request.hour_text, "22");
+  Chart chart;
+  ASSERT_TRUE(MakeChartFromRequest(chart, request).made);
+  EXPECT_NE(chart.text.find("公历时间:2021年7月23日22时"), std::string::npos) << chart.text;
+  EXPECT_NE(chart.text.find("真太阳时(钟表7月24日0时30分)"), std::string::npos) << chart.text;
+  EXPECT_NE(chart.text.find("壬申日"), std::string::npos) << chart.text;
+}
+
+TEST(PrepareChartRequest, AnErrorLeavesTheRequestAlone) {
+  ChartRequest request;
+  request.date = {2021, 7, 24};
+  request.hour_text = "9";
+  const CastMomentsResult r = PrepareChartRequest({{}, {}, true}, request);
+  EXPECT_FALSE(r.moments);
+  EXPECT_EQ(request.hour_text, "9");
+  EXPECT_EQ(request.extra_header_line, "");
+}
+
 }  // namespace
 }  // namespace orvane

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <system_error>
 #include <vector>
 
@@ -150,6 +151,27 @@ std::string SystemZoneName() {
     }
   }
   return {};
+}
+
+std::vector<std::string> KnownZoneNames() {
+  // "Z NAME ..." starts a zone, "L TARGET NAME" names a link.
+  std::ifstream in("/usr/share/zoneinfo/tzdata.zi");
+  std::vector<std::string> names;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    std::string kind;
+    std::string name;
+    fields >> kind >> name;
+    if (kind == "L") {
+      fields >> name;
+    }
+    if ((kind == "Z" || kind == "L") && IanaShaped(name)) {
+      names.push_back(name);
+    }
+  }
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
 }
 
 std::string OffsetText(int utc_offset) {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "calendar/civil.h"
 
@@ -83,6 +84,10 @@ UtcSeconds CurrentUtc() noexcept;
 // zone /etc/localtime links to, else /etc/timezone's; empty when none of them gives a name
 // ResolveZone accepts.
 std::string SystemZoneName();
+
+// The IANA names of the system's tzdata (its zones and their links, from
+// /usr/share/zoneinfo/tzdata.zi), sorted; empty when the file is missing.
+std::vector<std::string> KnownZoneNames();
 
 // "UTC+8", "UTC-4", "UTC+5:30", "UTC" for an offset in seconds east (seconds dropped).
 std::string OffsetText(int utc_offset);

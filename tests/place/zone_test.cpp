@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -136,6 +137,18 @@ TEST(SystemZoneName, FollowsTzAndSkipsUnknownNames) {
 
 TEST(CurrentUtc, IsPosixTimeInSeconds) {
   EXPECT_NEAR(static_cast<double>(CurrentUtc()), static_cast<double>(std::time(nullptr)), 5);
+}
+
+TEST(KnownZoneNames, TheSystemsZonesEachOneResolveZoneAccepts) {
+  const std::vector<std::string> names = KnownZoneNames();
+  ASSERT_GT(names.size(), 400U);
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+  for (const char* name : {"Asia/Shanghai", "America/New_York", "Asia/Kolkata", "UTC"}) {
+    EXPECT_TRUE(std::binary_search(names.begin(), names.end(), name)) << name;
+  }
+  for (std::size_t i = 0; i < names.size(); i += 37) {
+    EXPECT_TRUE(ResolveZone(names[i]).zone) << names[i];
+  }
 }
 
 }  // namespace

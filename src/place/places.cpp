@@ -179,9 +179,8 @@ bool QualifierMatches(const City& city, std::string_view folded_qualifier) {
   return false;
 }
 
-}  // namespace
-
-std::vector<City> FindCities(std::string_view query, std::size_t limit) {
+// The matches of `query` with their rank (0 equal, 1 beginning with), in FindCities' order.
+std::vector<std::pair<int, const City*>> RankedMatches(std::string_view query) {
   std::string_view name = query;
   std::string_view qualifier;
   for (std::string_view comma : {std::string_view(","), std::string_view("\uFF0C")}) {
@@ -193,7 +192,7 @@ std::vector<City> FindCities(std::string_view query, std::size_t limit) {
   }
   const std::string folded_name = Folded(Trimmed(name));
   const std::string folded_qualifier = Folded(qualifier);
-  if (folded_name.empty() || limit == 0) {
+  if (folded_name.empty()) {
     return {};
   }
   std::vector<std::pair<int, const City*>> found;
@@ -209,9 +208,34 @@ std::vector<City> FindCities(std::string_view query, std::size_t limit) {
   std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
     return a.first != b.first ? a.first < b.first : a.second->population > b.second->population;
   });
+  return found;
+}
+
+}  // namespace
+
+std::vector<City> FindCities(std::string_view query, std::size_t limit) {
+  const std::vector<std::pair<int, const City*>> found = RankedMatches(query);
   std::vector<City> out;
   for (std::size_t i = 0; i < found.size() && i < limit; ++i) {
     out.push_back(*found[i].second);
+  }
+  return out;
+}
+
+PlaceMatch FindPlace(std::string_view query, std::size_t limit) {
+  const std::vector<std::pair<int, const City*>> found = RankedMatches(query);
+  // The equal ones come first; with any, only they count.
+  std::size_t count = 0;
+  while (count < found.size() && found[count].first == found.front().first) {
+    ++count;
+  }
+  PlaceMatch out;
+  if (count == 1) {
+    out.city = *found.front().second;
+    return out;
+  }
+  for (std::size_t i = 0; i < count && i < limit; ++i) {
+    out.candidates.push_back(*found[i].second);
   }
   return out;
 }

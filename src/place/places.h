@@ -39,6 +39,16 @@ struct City {
 // on the first call (thread-safe); with no data installed every query matches nothing.
 std::vector<City> FindCities(std::string_view query, std::size_t limit = 50);
 
+// One city for a name: the only city whose name equals the query's (as FindCities matches),
+// or, with none equal, the only one beginning with it. Otherwise `city` is empty and
+// `candidates` lists the equal ones (or, with none equal, those beginning with it), largest
+// first, at most `limit`; no candidates means nothing matched.
+struct PlaceMatch {
+  std::optional<City> city;
+  std::vector<City> candidates;
+};
+PlaceMatch FindPlace(std::string_view query, std::size_t limit = 20);
+
 // How many cities the data holds (0 when it is missing).
 std::size_t CityCount();
 

@@ -82,5 +82,29 @@ TEST(ParseLongitude, DegreesEastPositive) {
   }
 }
 
+TEST(FindPlace, OneEqualNameIsChosenSeveralAreCandidates) {
+  const PlaceMatch beijing = FindPlace("北京");
+  ASSERT_TRUE(beijing.city);
+  EXPECT_EQ(beijing.city->name, "Beijing");
+  // Only one city begins with this, and none is called so; two begin with "Chengd".
+  const PlaceMatch prefix = FindPlace("Kunmi");
+  ASSERT_TRUE(prefix.city);
+  EXPECT_EQ(prefix.city->name, "Kunming");
+  EXPECT_EQ(FindPlace("Chengd").candidates.size(), 2U);
+  const PlaceMatch london = FindPlace("London");
+  EXPECT_FALSE(london.city);
+  ASSERT_GE(london.candidates.size(), 2U);
+  for (const City& c : london.candidates) {
+    EXPECT_EQ(c.name, "London");  // Londonderry is no candidate of an equal name
+  }
+  const PlaceMatch uk = FindPlace("London, GB");
+  ASSERT_TRUE(uk.city);
+  EXPECT_EQ(uk.city->zone, "Europe/London");
+  const PlaceMatch none = FindPlace("Xyzzyqwv");
+  EXPECT_FALSE(none.city);
+  EXPECT_TRUE(none.candidates.empty());
+  EXPECT_EQ(FindPlace("Springfield", 3).candidates.size(), 3U);
+}
+
 }  // namespace
 }  // namespace orvane

@@ -95,7 +95,7 @@ PlaceSettingsResult ResolvePlaceOptions(const PlaceOptions& options) {
   if (options.longitude) {
     const std::optional<double> lon = ParseLongitude(*options.longitude);
     if (!lon) {
-      return {std::nullopt, "--longitude takes degrees east, -180..180 (\"104.07\", \"74W\")", {}};
+      return {std::nullopt, R"(--longitude takes degrees east, -180..180 ("104.07", "74W"))", {}};
     }
     s.place = CastPlace{s.place ? s.place->name : std::string(), *lon};
   }

@@ -8,6 +8,8 @@
 
 #include "cli/cli_common.h"
 #include "place/places.h"
+#include "text/control.h"
+#include "text/utf8.h"
 
 namespace orvane::cli {
 namespace {
@@ -131,7 +133,7 @@ std::optional<PlacesOptions> ReadOptions(int argc, char** argv, int& exit_code) 
     exit_code = UsageError("places: expected a QUERY");
     return std::nullopt;
   }
-  if (!IsValidUtf8(o.query) || HasControlCharacter(o.query)) {
+  if (!IsValidUtf8(o.query) || FindControl(o.query).kind != ControlKind::kNone) {
     exit_code = UsageError("places: QUERY must be UTF-8 text without control characters");
     return std::nullopt;
   }

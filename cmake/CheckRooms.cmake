@@ -3,7 +3,7 @@
 # - A room includes only rooms below it: text < tables < calendar < chart < readings, place,
 #   journal (these three side by side); ui and cli may include any of those, and no room
 #   includes ui or cli (nor does one of them include the other).
-# - No file is longer than 500 lines, but the generated calendar table.
+# - No file is longer than 500 lines, but the generated tables.
 cmake_policy(VERSION 3.25)
 set(_rank_text 0)
 set(_rank_tables 1)
@@ -15,7 +15,7 @@ set(_rank_journal 4)
 set(_rank_ui 5)
 set(_rank_cli 5)
 set(_max_lines 500)
-set(_generated calendar/lunar_table.inc)
+set(_generated calendar/lunar_table.inc place/equation_of_time.inc)
 
 set(_faults "")
 file(GLOB_RECURSE _files RELATIVE "${SRC}" "${SRC}/*.h" "${SRC}/*.cpp" "${SRC}/*.inc")
@@ -27,7 +27,7 @@ foreach(_file IN LISTS _files)
   file(READ "${SRC}/${_file}" _text)
   string(REGEX REPLACE "[^\n]" "" _newlines "${_text}")
   string(LENGTH "${_newlines}" _count)
-  if(_count GREATER _max_lines AND NOT _file STREQUAL _generated)
+  if(_count GREATER _max_lines AND NOT _file IN_LIST _generated)
     string(APPEND _faults "${_file}: ${_count} lines, more than ${_max_lines}\n")
   endif()
   file(STRINGS "${SRC}/${_file}" _includes REGEX "^#include \"[a-z_]+/")

@@ -1,4 +1,4 @@
-# The core (text, tables, calendar, chart, readings, journal) as one static library for other programs:
+# The core (text, tables, calendar, chart, readings, place, journal) as one static library for other programs:
 # Orvane::core, from find_package(Orvane), pkg-config's orvane or add_subdirectory alike.
 #
 # The rooms stay separate targets inside this project (each links only the rooms below it);
@@ -7,7 +7,7 @@
 # include/ of the build folder (the headers' own core includes turned into the same form), and
 # the install copies it. The project's own sources keep their short "chart/chart.h" form.
 
-set(_orvane_rooms text tables calendar chart readings journal)
+set(_orvane_rooms text tables calendar chart readings place journal)
 set(_orvane_objects)
 foreach(room IN LISTS _orvane_rooms)
   list(APPEND _orvane_objects $<TARGET_OBJECTS:orvane_${room}>)
@@ -44,6 +44,12 @@ target_link_libraries(orvane_core PUBLIC SQLite::SQLite3)
 target_include_directories(orvane_core PUBLIC
   $<BUILD_INTERFACE:${_orvane_include}>
   $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+# The place room's libraries (cctz, geonames with GLib), which a static archive cannot carry:
+# in the tree the targets found for the room, installed the plain library names (Debian's
+# libcctz-dev and libgeonames-dev, which orvane-dev depends on).
+target_link_libraries(orvane_core INTERFACE
+  "$<BUILD_INTERFACE:PkgConfig::GEONAMES;${ORVANE_CCTZ_LIBRARY}>"
+  "$<INSTALL_INTERFACE:geonames;gio-2.0;gobject-2.0;glib-2.0;cctz>")
 
 include(CMakePackageConfigHelpers)
 set(ORVANE_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Orvane)

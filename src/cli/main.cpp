@@ -7,6 +7,7 @@
 #include "cli/chart_command.h"
 #include "cli/cli_common.h"
 #include "cli/journal_command.h"
+#include "cli/places_command.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ constexpr const char* kUsage =
     "  calendar   pillars and lunar dates of moments read from stdin\n"
     "  terms      the 24 solar terms of a year\n"
     "  journal    the kept casts: add, list, show, verify, export, stats ...\n"
+    "  places     the cities matching a name, with their coordinates and zone\n"
     "\n"
     "  orvane-cli COMMAND --help   options of a command\n"
     "  orvane-cli --version        the version\n";
@@ -28,7 +30,7 @@ namespace {
 
 int Dispatch(int argc, char** argv) {
   if (argc < 2) {
-    return orvane::cli::UsageError("missing command (chart, calendar, terms or journal)");
+    return orvane::cli::UsageError("missing command (chart, calendar, terms, journal or places)");
   }
   const std::string_view command = argv[1];
   orvane::cli::Output output;
@@ -52,6 +54,9 @@ int Dispatch(int argc, char** argv) {
   }
   if (command == "terms") {
     return orvane::cli::RunTermsCommand(argc - 1, argv + 1);
+  }
+  if (command == "places") {
+    return orvane::cli::RunPlacesCommand(argc - 1, argv + 1);
   }
   return orvane::cli::UsageError("unknown command" + orvane::cli::Quoted(command));
 }

@@ -8,7 +8,7 @@ _orvane_cli() {
   COMPREPLY=()
 
   if ((COMP_CWORD == 1)); then
-    mapfile -t COMPREPLY < <(compgen -W "chart calendar terms --help --version" -- "$cur")
+    mapfile -t COMPREPLY < <(compgen -W "chart calendar terms places --help --version" -- "$cur")
     return 0
   fi
 
@@ -56,6 +56,10 @@ _orvane_cli() {
       ;;
     terms)
       [[ $cur == -* ]] && mapfile -t COMPREPLY < <(compgen -W "--json --help --version" -- "$cur")
+      ;;
+    places)
+      [[ $prev == --limit ]] && return 0
+      [[ $cur == -* ]] && mapfile -t COMPREPLY < <(compgen -W "--json --limit --help" -- "$cur")
       ;;
   esac
   return 0

@@ -20,7 +20,7 @@ expect() {  # expect "WANTED REPLIES" WORD...; the last word is the one being co
   fi
 }
 
-expect "chart calendar terms --help --version" orvane-cli ""
+expect "chart calendar terms places --help --version" orvane-cli ""
 expect "chart calendar" orvane-cli c
 expect "--help" orvane-cli --h
 expect "--lines --lunar-date" orvane-cli chart --l

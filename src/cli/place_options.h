@@ -1,0 +1,60 @@
+// orvane-cli's zone and place options (--zone, --place, --longitude, --solar-time, and the
+// batch keys of the same names): what they resolve to, what "now" is, the boundary notes and
+// the JSON's `time` and `boundaries`.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "calendar/civil.h"
+#include "place/boundaries.h"
+#include "place/cast_time.h"
+
+namespace orvane::cli {
+
+// The options as given; empty optionals were not given.
+struct PlaceOptions {
+  std::optional<std::string> zone;
+  std::optional<std::string> place;
+  std::optional<std::string> longitude;
+  bool solar_time = false;
+  bool Any() const noexcept { return zone || place || longitude || solar_time; }
+};
+
+// The settings, or an error for a usage error (exit code 2): an unknown zone, a place no city
+// matches or several do (then `candidates` lists them, one city a line as `places` writes them),
+// a bad longitude, solar time with neither a place nor a longitude.
+// - A place sets the zone to its city's unless --zone is given; its longitude serves solar
+//   time unless --longitude is given.
+struct PlaceSettingsResult {
+  std::optional<CastSettings> settings;
+  std::string error;
+  std::string candidates;
+};
+PlaceSettingsResult ResolvePlaceOptions(const PlaceOptions& options);
+
+// "now": the current instant on the zone's clock (Beijing standard time by default, whatever
+// TZ says), to the minute as the chart reads it.
+DateTime NowIn(const TimeZone& zone) noexcept;
+
+// The stderr line of a boundary (without "\n"):
+//   "note: the hour pillar turns 丙午 in 5 min 0 s, at 2021-07-23 11:00:00 (local time)"
+//   "note: the month pillar turned from 乙未 12 s ago, at 2021-08-07 09:53:48 (Beijing time)"
+// The clock is "Beijing time" for the year and month pillars, "local time" or "solar time" for
+// the day and hour pillars.
+std::string BoundaryNote(const Boundary& boundary, bool solar_time);
+
+// The JSON's `time`: utc ("2021-07-23T14:30:00Z"), zone ("UTC+8" for the default), offset
+// ("-04:00"), offset_seconds, summer, wall ("2021-07-23 10:30:00"), wall_kind ("unique",
+// "skipped", "repeated"), beijing, solar and equation_of_time (null without solar time) and
+// place ({name, longitude} or null).
+nlohmann::ordered_json TimeJson(const CastSettings& settings, const CastMoments& moments);
+
+// The JSON's `boundaries`: [{pillar, instant, clock, utc, minutes_away, other}], the clock
+// named as in BoundaryNote ("beijing", "local", "solar").
+nlohmann::ordered_json BoundariesJson(const std::vector<Boundary>& boundaries,
+                                      const CastMoments& moments, bool solar_time);
+
+}  // namespace orvane::cli

@@ -1,0 +1,165 @@
+#include "cli/places_command.h"
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/cli_common.h"
+#include "place/places.h"
+#include "text/control.h"
+#include "text/utf8.h"
+
+namespace orvane::cli {
+namespace {
+
+constexpr const char* kPlacesUsage =
+    "Usage: orvane-cli places [--json] [--limit N] QUERY...\n"
+    "\n"
+    "Lists the cities whose English or Chinese name is QUERY or begins with it,\n"
+    "exact names first, then by population. \"NAME, PROVINCE-OR-COUNTRY\" narrows\n"
+    "the list (\"Springfield, Illinois\", \"成都，四川\", \"London, CA\"). Several\n"
+    "words are one QUERY joined by spaces.\n"
+    "\n"
+    "Each line: name, province, country (in Chinese where the data has it),\n"
+    "latitude, longitude (east positive), zone and the English name, tab-separated.\n"
+    "\n"
+    "  --json      one JSON object a line, with the English and Chinese names\n"
+    "  --limit N   at most N cities (1..1000, default 20)\n"
+    "\n"
+    "Exit codes: 0 listed, 1 no city matches or write error, 2 bad arguments.\n";
+
+constexpr int kDefaultLimit = 20;
+constexpr int kMaxLimit = 1000;
+
+struct PlacesOptions {
+  bool json = false;
+  int limit = kDefaultLimit;
+  std::string query;
+};
+
+const std::string& Either(const std::string& zh, const std::string& en) {
+  return zh.empty() ? en : zh;
+}
+
+std::string Degrees(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4f", value);
+  return text;
+}
+
+std::string TextLine(const City& c) {
+  std::string line = c.DisplayName();
+  for (const std::string& field :
+       {Either(c.province_zh, c.province), Either(c.country_zh, c.country), Degrees(c.latitude),
+        Degrees(c.longitude), c.zone, c.name}) {
+    line += '\t';
+    line += field;
+  }
+  line += '\n';
+  return line;
+}
+
+std::string JsonLine(const City& c) {
+  const nlohmann::ordered_json j = {{"name", c.name},
+                                    {"name_zh", c.name_zh},
+                                    {"province", c.province},
+                                    {"province_zh", c.province_zh},
+                                    {"country", c.country},
+                                    {"country_zh", c.country_zh},
+                                    {"country_code", c.country_code},
+                                    {"latitude", c.latitude},
+                                    {"longitude", c.longitude},
+                                    {"zone", c.zone},
+                                    {"population", c.population}};
+  // The data's names are UTF-8; anything else is replaced rather than thrown on.
+  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+// 1..kMaxLimit in decimal digits, or nothing.
+std::optional<int> ParseLimit(std::string_view text) {
+  if (text.empty() || text.size() > 4 ||
+      text.find_first_not_of("0123456789") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  const int n = std::stoi(std::string(text));
+  return n >= 1 && n <= kMaxLimit ? std::optional<int>(n) : std::nullopt;
+}
+
+// The options and the query, or the exit code of a usage error (or of --help) in `exit_code`.
+std::optional<PlacesOptions> ReadOptions(int argc, char** argv, int& exit_code) {
+  PlacesOptions o;
+  std::vector<std::string_view> words;
+  bool options_end = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (!options_end && (arg == "--help" || arg == "-h") && argc == 2) {
+      Output output;
+      Write(output, kPlacesUsage);
+      exit_code = Finish(output, 0);
+      return std::nullopt;
+    }
+    if (!options_end && arg == "--") {
+      options_end = true;
+    } else if (!options_end && arg == "--json") {
+      o.json = true;
+    } else if (!options_end && (arg == "--limit" || arg.starts_with("--limit="))) {
+      const bool inline_value = arg.starts_with("--limit=");
+      if (!inline_value && i + 1 >= argc) {
+        exit_code = UsageError("places: --limit needs a number");
+        return std::nullopt;
+      }
+      const std::string_view value = inline_value ? arg.substr(8) : std::string_view(argv[++i]);
+      const std::optional<int> limit = ParseLimit(value);
+      if (!limit) {
+        exit_code = UsageError("places: --limit takes a number from 1 to 1000" +
+                               (Quoted(value).empty() ? "" : ", not" + Quoted(value)));
+        return std::nullopt;
+      }
+      o.limit = *limit;
+    } else if (!options_end && arg.starts_with("-") && arg.size() > 1) {
+      exit_code = UsageError("places: unknown option" + Quoted(arg));
+      return std::nullopt;
+    } else {
+      words.push_back(arg);
+    }
+  }
+  for (const std::string_view w : words) {
+    o.query += o.query.empty() ? "" : " ";
+    o.query += w;
+  }
+  if (o.query.empty()) {
+    exit_code = UsageError("places: expected a QUERY");
+    return std::nullopt;
+  }
+  if (!IsValidUtf8(o.query) || FindControl(o.query).kind != ControlKind::kNone) {
+    exit_code = UsageError("places: QUERY must be UTF-8 text without control characters");
+    return std::nullopt;
+  }
+  return o;
+}
+
+}  // namespace
+
+int RunPlacesCommand(int argc, char** argv) {
+  int exit_code = 0;
+  const std::optional<PlacesOptions> o = ReadOptions(argc, argv, exit_code);
+  if (!o) {
+    return exit_code;
+  }
+  const std::vector<City> cities = FindCities(o->query, static_cast<std::size_t>(o->limit));
+  if (cities.empty()) {
+    std::fprintf(stderr, "orvane-cli: places: no city matches%s\n", Quoted(o->query).c_str());
+    return 1;
+  }
+  std::string out;
+  for (const City& c : cities) {
+    out += o->json ? JsonLine(c) : TextLine(c);
+  }
+  Output output;
+  Write(output, out);
+  return Finish(output, 0);
+}
+
+}  // namespace orvane::cli

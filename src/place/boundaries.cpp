@@ -1,0 +1,110 @@
+#include "place/boundaries.h"
+
+#include <array>
+#include <optional>
+#include <utility>
+
+#include "calendar/lunar.h"
+
+namespace orvane {
+namespace {
+
+bool IsValidMoment(const DateTime& t) noexcept {
+  return IsValidDate(t.date.year, t.date.month, t.date.day) && t.hour >= 0 && t.hour <= 23 &&
+         t.minute >= 0 && t.minute <= 59 && t.second >= 0 && t.second <= 59;
+}
+
+// The pillars on the other side of a change at `change` (seconds on the clock) seen from a
+// cast at `cast`: at the change itself when it is ahead, a second before it when passed.
+PillarTexts OtherSide(int64_t change, int64_t cast) noexcept {
+  return GetPillarTexts(DateTimeFromSeconds(change > cast ? change : change - 1));
+}
+
+bool Near(int64_t change, int64_t cast) noexcept {
+  return change - cast <= kBoundaryWindowSeconds && cast - change <= kBoundaryWindowSeconds;
+}
+
+// Year and month changes: the 节 (even terms) of the year before, this year and the next,
+// so that one just across New Year is seen.
+void AddTermBoundaries(const DateTime& beijing, std::vector<Boundary>& years,
+                       std::vector<Boundary>& months) {
+  const int64_t cast = SecondsFromDateTime(beijing);
+  for (int year = beijing.date.year - 1; year <= beijing.date.year + 1; ++year) {
+    const std::optional<std::array<SolarTerm, 24>> terms = SolarTermsOfYear(year);
+    if (!terms) {
+      continue;
+    }
+    for (std::size_t i = 0; i < terms->size(); i += 2) {
+      const DateTime& moment = (*terms)[i].moment;
+      const int64_t change = SecondsFromDateTime(moment);
+      if (!Near(change, cast)) {
+        continue;
+      }
+      const PillarTexts other = OtherSide(change, cast);
+      if (other.month.empty()) {
+        continue;
+      }
+      if (i == 2) {  // 立春
+        years.push_back({PillarKind::kYear, moment, change - cast, other.year});
+      }
+      months.push_back({PillarKind::kMonth, moment, change - cast, other.month});
+    }
+  }
+}
+
+// Hour changes at the odd hours, the day's with them at 23:00; at most one lies in the window.
+void AddClockBoundaries(const DateTime& local, std::vector<Boundary>& days,
+                        std::vector<Boundary>& hours) {
+  const int64_t cast = SecondsFromDateTime(local);
+  const int64_t hour_start = cast - FloorMod(cast, 3600);
+  for (const int64_t change : {hour_start, hour_start + 3600}) {
+    const DateTime moment = DateTimeFromSeconds(change);
+    if (moment.hour % 2 == 0 || !Near(change, cast)) {
+      continue;
+    }
+    const PillarTexts other = OtherSide(change, cast);
+    if (other.hour.empty()) {
+      continue;
+    }
+    if (moment.hour == 23) {
+      days.push_back({PillarKind::kDay, moment, change - cast, other.day});
+    }
+    hours.push_back({PillarKind::kHour, moment, change - cast, other.hour});
+  }
+}
+
+}  // namespace
+
+std::string_view PillarKindName(PillarKind kind) noexcept {
+  switch (kind) {
+    case PillarKind::kYear:
+      return "year";
+    case PillarKind::kMonth:
+      return "month";
+    case PillarKind::kDay:
+      return "day";
+    case PillarKind::kHour:
+      return "hour";
+  }
+  return {};
+}
+
+std::vector<Boundary> FindBoundaries(const DateTime& beijing, const DateTime& local) {
+  std::vector<Boundary> years;
+  std::vector<Boundary> months;
+  std::vector<Boundary> days;
+  std::vector<Boundary> hours;
+  if (IsValidMoment(beijing) && !GetPillarTexts(beijing).year.empty()) {
+    AddTermBoundaries(beijing, years, months);
+  }
+  if (IsValidMoment(local) && !GetPillarTexts(local).year.empty()) {
+    AddClockBoundaries(local, days, hours);
+  }
+  std::vector<Boundary> out = std::move(years);
+  for (std::vector<Boundary>* more : {&months, &days, &hours}) {
+    out.insert(out.end(), more->begin(), more->end());
+  }
+  return out;
+}
+
+}  // namespace orvane

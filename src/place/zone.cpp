@@ -1,0 +1,192 @@
+#include "place/zone.h"
+
+#include <cctz/civil_time.h>
+#include <cctz/time_zone.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+#include <vector>
+
+namespace orvane {
+namespace {
+
+using Seconds = cctz::time_point<cctz::seconds>;
+
+constexpr std::size_t kMaxZoneName = 64;
+constexpr int64_t kFirstYear = 1;
+constexpr int64_t kLastYear = 9999;
+
+bool IanaShaped(std::string_view name) noexcept {
+  if (name.empty() || name.size() > kMaxZoneName || name.front() == '/' ||
+      name.find("..") != std::string_view::npos) {
+    return false;
+  }
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' ||
+           c == '_' || c == '-' || c == '+';
+  });
+}
+
+// The zone of a name ResolveZone accepted; cctz keeps every loaded zone, so this is a lookup.
+std::optional<cctz::time_zone> Load(const TimeZone& zone) noexcept {
+  cctz::time_zone tz;
+  if (zone.IsBeijingStandard()) {
+    return cctz::fixed_time_zone(cctz::seconds(kBeijingOffsetSeconds));
+  }
+  if (!IanaShaped(zone.name)) {
+    return std::nullopt;
+  }
+  try {
+    if (cctz::load_time_zone(zone.name, &tz)) {
+      return tz;
+    }
+  } catch (...) {  // an allocation failure inside the library: treated as unknown
+  }
+  return std::nullopt;
+}
+
+bool IsValidMoment(const DateTime& t) noexcept {
+  return t.date.year >= kFirstYear && t.date.year <= kLastYear &&
+         IsValidDate(t.date.year, t.date.month, t.date.day) && t.hour >= 0 && t.hour <= 23 &&
+         t.minute >= 0 && t.minute <= 59 && t.second >= 0 && t.second <= 59;
+}
+
+UtcSeconds ToUtc(Seconds tp) noexcept { return tp.time_since_epoch().count(); }
+
+}  // namespace
+
+ZoneLookup ResolveZone(std::string_view name) {
+  if (name.empty() || name == "UTC+8" || name == "Beijing") {
+    return {TimeZone{}, {}};
+  }
+  TimeZone zone{std::string(name)};
+  // cctz reads a name it does not know as UTC and says so only by the result.
+  if (!IanaShaped(name) || !Load(zone)) {
+    return {std::nullopt, "unknown time zone: " + std::string(name)};
+  }
+  return {std::move(zone), {}};
+}
+
+std::optional<ZonedInstant> WallToUtc(const TimeZone& zone, const DateTime& wall) noexcept {
+  const std::optional<cctz::time_zone> tz = Load(zone);
+  if (!tz || !IsValidMoment(wall)) {
+    return std::nullopt;
+  }
+  const cctz::civil_second cs(wall.date.year, wall.date.month, wall.date.day, wall.hour,
+                              wall.minute, wall.second);
+  const cctz::time_zone::civil_lookup found = tz->lookup(cs);
+  ZonedInstant out;
+  // Both a skipped and a repeated wall time are read with the offset before the change.
+  out.utc = ToUtc(found.pre);
+  out.utc_offset = tz->lookup(found.pre).offset;
+  switch (found.kind) {
+    case cctz::time_zone::civil_lookup::SKIPPED:
+      out.kind = WallKind::kSkipped;
+      break;
+    case cctz::time_zone::civil_lookup::REPEATED:
+      out.kind = WallKind::kRepeated;
+      break;
+    case cctz::time_zone::civil_lookup::UNIQUE:
+      break;
+  }
+  return out;
+}
+
+std::optional<ZonedWall> UtcToWall(const TimeZone& zone, UtcSeconds utc) noexcept {
+  const std::optional<cctz::time_zone> tz = Load(zone);
+  // Years 1..9999 lie well inside ±2^40 s; beyond that cctz's own arithmetic is not needed.
+  constexpr UtcSeconds kLimit = UtcSeconds{1} << 40;
+  if (!tz || utc < -kLimit || utc > kLimit) {
+    return std::nullopt;
+  }
+  const Seconds tp{cctz::seconds(utc)};
+  const cctz::time_zone::absolute_lookup found = tz->lookup(tp);
+  const cctz::civil_second& cs = found.cs;
+  if (cs.year() < kFirstYear || cs.year() > kLastYear) {
+    return std::nullopt;
+  }
+  return ZonedWall{
+      DateTime{
+          {static_cast<int>(cs.year()), cs.month(), cs.day()}, cs.hour(), cs.minute(), cs.second()},
+      found.offset, found.is_dst};
+}
+
+DateTime BeijingStandardTime(UtcSeconds utc) noexcept {
+  constexpr UtcSeconds kLimit = UtcSeconds{1} << 62;
+  return DateTimeFromSeconds(std::clamp(utc, -kLimit, kLimit) + kBeijingOffsetSeconds);
+}
+
+UtcSeconds CurrentUtc() noexcept {
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+std::string SystemZoneName() {
+  std::vector<std::string> candidates;
+  if (const char* tz = std::getenv("TZ"); tz != nullptr) {
+    candidates.emplace_back(tz[0] == ':' ? tz + 1 : tz);
+  }
+  std::error_code ec;
+  const std::filesystem::path link = std::filesystem::read_symlink("/etc/localtime", ec);
+  if (!ec) {
+    const std::string target = link.string();
+    constexpr std::string_view kFolder = "zoneinfo/";
+    if (const std::size_t at = target.rfind(kFolder); at != std::string::npos) {
+      candidates.push_back(target.substr(at + kFolder.size()));
+    }
+  }
+  std::ifstream file("/etc/timezone");
+  if (std::string line; std::getline(file, line)) {
+    candidates.push_back(line);
+  }
+  for (const std::string& name : candidates) {
+    if (!name.empty() && ResolveZone(name).zone) {
+      return name;
+    }
+  }
+  return {};
+}
+
+std::vector<std::string> KnownZoneNames() {
+  // "Z NAME ..." starts a zone, "L TARGET NAME" names a link.
+  std::ifstream in("/usr/share/zoneinfo/tzdata.zi");
+  std::vector<std::string> names;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    std::string kind;
+    std::string name;
+    fields >> kind >> name;
+    if (kind == "L") {
+      fields >> name;
+    }
+    if ((kind == "Z" || kind == "L") && IanaShaped(name)) {
+      names.push_back(name);
+    }
+  }
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
+
+std::string OffsetText(int utc_offset) {
+  const int minutes = utc_offset / 60;
+  if (minutes == 0) {
+    return "UTC";
+  }
+  const int magnitude = std::abs(minutes);
+  std::string out = minutes < 0 ? "UTC-" : "UTC+";
+  out += std::to_string(magnitude / 60);
+  if (magnitude % 60 != 0) {
+    out += magnitude % 60 < 10 ? ":0" : ":";
+    out += std::to_string(magnitude % 60);
+  }
+  return out;
+}
+
+}  // namespace orvane

@@ -1,0 +1,208 @@
+#include "ui/place_dialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCompleter>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStringListModel>
+#include <QVBoxLayout>
+
+#include "place/zone.h"
+
+namespace orvane::ui {
+namespace {
+
+constexpr int kCandidateLimit = 20;
+const QString kBeijingItem = QStringLiteral("北京时间 (UTC+8)");
+
+QString FromUtf8(const std::string& s) { return QString::fromStdString(s); }
+
+QString CandidateText(const City& c) {
+  QString text = FromUtf8(c.DisplayName());
+  for (const std::string* part : {c.province_zh.empty() ? &c.province : &c.province_zh,
+                                  c.country_zh.empty() ? &c.country : &c.country_zh}) {
+    if (!part->empty()) {
+      text += QStringLiteral(" · ") + FromUtf8(*part);
+    }
+  }
+  if (!c.name_zh.empty()) {
+    text += QStringLiteral(" (") + FromUtf8(c.name) + QStringLiteral(")");
+  }
+  return text;
+}
+
+}  // namespace
+
+PlaceDialog::PlaceDialog(const CastSettings& current, QWidget* parent)
+    : QDialog(parent),
+      settings_(current),
+      city_(new QLineEdit(this)),
+      candidate_model_(new QStringListModel(this)),
+      completer_(new QCompleter(candidate_model_, this)),
+      longitude_(new QLineEdit(this)),
+      zone_(new QComboBox(this)),
+      solar_(new QCheckBox(QStringLiteral("真太阳时"), this)),
+      error_(new QLabel(this)) {
+  setWindowTitle(QStringLiteral("地点与时区"));
+  buildLayout();
+  if (current.place) {
+    chosen_city_ = FromUtf8(current.place->name);
+    city_->setText(chosen_city_);
+    longitude_->setText(QString::number(current.place->longitude, 'f', 2));
+  }
+  setZoneName(FromUtf8(current.zone.name));
+  solar_->setChecked(current.solar_time);
+}
+
+void PlaceDialog::buildLayout() {
+  city_->setAccessibleName(QStringLiteral("城市"));
+  city_->setPlaceholderText(QStringLiteral("中文或英文名，如 成都、New York"));
+  completer_->setCaseSensitivity(Qt::CaseInsensitive);
+  // The model holds only matches already; the completer shows them all.
+  completer_->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+  city_->setCompleter(completer_);
+  connect(city_, &QLineEdit::textEdited, this, &PlaceDialog::updateCandidates);
+  connect(completer_, qOverload<const QModelIndex&>(&QCompleter::activated), this,
+          [this](const QModelIndex& index) { chooseCandidate(index.row()); });
+
+  longitude_->setAccessibleName(QStringLiteral("经度"));
+  longitude_->setPlaceholderText(QStringLiteral("东经为正，如 104.07 或 74W"));
+  zone_->setAccessibleName(QStringLiteral("时区"));
+  zone_->setEditable(true);
+  zone_->addItem(kBeijingItem, QString());
+  for (const std::string& name : KnownZoneNames()) {
+    zone_->addItem(FromUtf8(name), FromUtf8(name));
+  }
+  auto* system_zone = new QPushButton(QStringLiteral("本机时区"), this);
+  system_zone->setAccessibleName(QStringLiteral("本机时区"));
+  connect(system_zone, &QPushButton::clicked, this, &PlaceDialog::useSystemZone);
+  error_->setAccessibleName(QStringLiteral("错误"));
+  error_->setWordWrap(true);
+  error_->hide();
+
+  auto* zone_row = new QHBoxLayout;
+  zone_row->addWidget(zone_, 1);
+  zone_row->addWidget(system_zone);
+  auto* form = new QFormLayout;
+  form->addRow(QStringLiteral("城市:"), city_);
+  form->addRow(QStringLiteral("经度:"), longitude_);
+  form->addRow(QStringLiteral("时区:"), zone_row);
+  form->addRow(QString(), solar_);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  // In the window's language whatever the locale, as its other buttons are.
+  buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(form);
+  layout->addWidget(error_);
+  layout->addWidget(buttons);
+}
+
+void PlaceDialog::updateCandidates(const QString& text) {
+  candidates_ = FindCities(text.toStdString(), kCandidateLimit);
+  QStringList texts;
+  for (const City& c : candidates_) {
+    texts << CandidateText(c);
+  }
+  candidate_model_->setStringList(texts);
+  if (!texts.isEmpty()) {
+    completer_->complete();
+  }
+}
+
+QStringList PlaceDialog::candidateTexts() const { return candidate_model_->stringList(); }
+
+void PlaceDialog::chooseCandidate(int index) {
+  if (index < 0 || index >= static_cast<int>(candidates_.size())) {
+    return;
+  }
+  const City& c = candidates_[static_cast<std::size_t>(index)];
+  chosen_city_ = FromUtf8(c.DisplayName());
+  city_->setText(chosen_city_);
+  longitude_->setText(QString::number(c.longitude, 'f', 2));
+  setZoneName(FromUtf8(c.zone));
+}
+
+void PlaceDialog::useSystemZone() {
+  const std::string name = SystemZoneName();
+  if (name.empty()) {
+    error_->setText(QStringLiteral("本机的时区无法读出"));
+    error_->show();
+    return;
+  }
+  setZoneName(FromUtf8(name));
+}
+
+void PlaceDialog::setZoneName(const QString& name) {
+  const int i = name.isEmpty() ? 0 : zone_->findData(name);
+  if (i >= 0) {
+    zone_->setCurrentIndex(i);
+  } else {
+    zone_->setEditText(name);
+  }
+}
+
+bool PlaceDialog::readControls(CastSettings& out, QString& error) const {
+  const QString zone_text = zone_->currentText().trimmed();
+  const ZoneLookup z = ResolveZone(zone_text == kBeijingItem ? "" : zone_text.toStdString());
+  if (!z.zone) {
+    error = QStringLiteral("未知的时区：") + zone_text;
+    return false;
+  }
+  out.zone = *z.zone;
+  out.place.reset();
+  const QString lon_text = longitude_->text().trimmed();
+  if (!lon_text.isEmpty()) {
+    const std::optional<double> lon = ParseLongitude(lon_text.toStdString());
+    if (!lon) {
+      error = QStringLiteral("经度应为 -180 到 180 的度数（东经为正）");
+      return false;
+    }
+    const QString city = city_->text().trimmed();
+    out.place = CastPlace{city == chosen_city_ ? city.toStdString() : std::string(), *lon};
+  }
+  out.solar_time = solar_->isChecked();
+  if (out.solar_time && !out.place) {
+    error = QStringLiteral("真太阳时需要城市或经度");
+    return false;
+  }
+  return true;
+}
+
+void PlaceDialog::done(int result) {
+  if (result == QDialog::Accepted) {
+    CastSettings read;
+    QString error;
+    if (!readControls(read, error)) {
+      error_->setText(error);
+      error_->show();
+      return;  // stays open
+    }
+    settings_ = std::move(read);
+  }
+  QDialog::done(result);
+}
+
+QString PlaceSummary(const CastSettings& settings) {
+  QStringList parts;
+  parts << (settings.zone.IsBeijingStandard() ? QStringLiteral("北京时间")
+                                              : FromUtf8(settings.zone.name));
+  if (settings.place) {
+    parts << (settings.place->name.empty()
+                  ? QString::number(settings.place->longitude, 'f', 2) + QStringLiteral("°")
+                  : FromUtf8(settings.place->name));
+  }
+  if (settings.solar_time) {
+    parts << QStringLiteral("真太阳时");
+  }
+  return parts.join(QStringLiteral(" · "));
+}
+
+}  // namespace orvane::ui

@@ -1,0 +1,63 @@
+// 地点与时区: the dialog that chooses the zone a chart's clock is read in, the place, and true
+// solar time. A city is found by its Chinese or English name with completion as one types;
+// choosing it fills its longitude and zone. "本机时区" puts this computer's zone in one click.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <vector>
+
+#include "place/cast_time.h"
+#include "place/places.h"
+
+class QCheckBox;
+class QComboBox;
+class QCompleter;
+class QLabel;
+class QLineEdit;
+class QStringListModel;
+
+namespace orvane::ui {
+
+class PlaceDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  // Opens showing `current`.
+  explicit PlaceDialog(const CastSettings& current, QWidget* parent = nullptr);
+
+  // The settings as the dialog holds them; valid after the dialog was accepted.
+  const CastSettings& settings() const { return settings_; }
+
+  // The candidates the completer offers for the city box's text, as shown.
+  QStringList candidateTexts() const;
+  // Chooses candidate `index` of the completer's list, as a click on it does.
+  void chooseCandidate(int index);
+
+  void done(int result) override;
+
+ private:
+  void buildLayout();
+  void updateCandidates(const QString& text);
+  void useSystemZone();
+  void setZoneName(const QString& name);
+  // The settings the controls give, or an error text for the dialog's error line.
+  bool readControls(CastSettings& out, QString& error) const;
+
+  CastSettings settings_;
+  std::vector<City> candidates_;
+  QString chosen_city_;  // the city box's text when a candidate was chosen
+  QLineEdit* city_;
+  QStringListModel* candidate_model_;
+  QCompleter* completer_;
+  QLineEdit* longitude_;
+  QComboBox* zone_;
+  QCheckBox* solar_;
+  QLabel* error_;
+};
+
+// What the window shows of the settings in use: "北京时间" for the default, else e.g.
+// "America/New_York · 纽约 · 真太阳时".
+QString PlaceSummary(const CastSettings& settings);
+
+}  // namespace orvane::ui

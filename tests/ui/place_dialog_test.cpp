@@ -1,0 +1,100 @@
+#include "ui/place_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <cstdlib>
+
+namespace orvane::ui {
+namespace {
+
+template <typename W>
+W* Named(const QDialog& d, const char* accessible_name) {
+  for (W* w : d.findChildren<W*>()) {
+    if (w->accessibleName() == QString::fromUtf8(accessible_name)) {
+      return w;
+    }
+  }
+  return nullptr;
+}
+
+TEST(PlaceDialog, ATypedCityOffersCandidatesAndChoosingOneFillsLongitudeAndZone) {
+  PlaceDialog d({});
+  auto* city = Named<QLineEdit>(d, "城市");
+  ASSERT_NE(city, nullptr);
+  QTest::keyClicks(city, QStringLiteral("Chengdu"));
+  const QStringList candidates = d.candidateTexts();
+  ASSERT_FALSE(candidates.isEmpty());
+  EXPECT_EQ(candidates[0], QStringLiteral("成都 · 四川省 · 中国 (Chengdu)"));
+  d.chooseCandidate(0);
+  EXPECT_EQ(city->text(), QStringLiteral("成都"));
+  EXPECT_EQ(Named<QLineEdit>(d, "经度")->text(), QStringLiteral("104.07"));
+  EXPECT_EQ(Named<QComboBox>(d, "时区")->currentText(), QStringLiteral("Asia/Shanghai"));
+  d.findChild<QCheckBox*>()->setChecked(true);
+  d.accept();
+  EXPECT_EQ(d.result(), QDialog::Accepted);
+  const CastSettings s = d.settings();
+  EXPECT_EQ(s.zone.name, "Asia/Shanghai");
+  ASSERT_TRUE(s.place);
+  EXPECT_EQ(s.place->name, "成都");
+  EXPECT_NEAR(s.place->longitude, 104.07, 0.005);
+  EXPECT_TRUE(s.solar_time);
+  EXPECT_EQ(PlaceSummary(s), QStringLiteral("Asia/Shanghai · 成都 · 真太阳时"));
+}
+
+TEST(PlaceDialog, BadInputKeepsTheDialogOpenWithAVisibleReason) {
+  PlaceDialog d({});
+  d.show();
+  auto* zone = Named<QComboBox>(d, "时区");
+  zone->setEditText(QStringLiteral("Mars/Base"));
+  d.accept();
+  EXPECT_TRUE(d.isVisible());
+  auto* error = Named<QLabel>(d, "错误");
+  EXPECT_TRUE(error->isVisible());
+  EXPECT_EQ(error->text(), QStringLiteral("未知的时区：Mars/Base"));
+  zone->setCurrentIndex(0);
+  d.findChild<QCheckBox*>()->setChecked(true);  // solar time without a place
+  d.accept();
+  EXPECT_TRUE(d.isVisible());
+  EXPECT_EQ(error->text(), QStringLiteral("真太阳时需要城市或经度"));
+  Named<QLineEdit>(d, "经度")->setText(QStringLiteral("200"));
+  d.accept();
+  EXPECT_TRUE(d.isVisible());
+  Named<QLineEdit>(d, "经度")->setText(QStringLiteral("74W"));
+  d.accept();
+  EXPECT_FALSE(d.isVisible());
+  ASSERT_TRUE(d.settings().place);
+  EXPECT_EQ(d.settings().place->name, "");  // a typed longitude names no city
+  EXPECT_DOUBLE_EQ(d.settings().place->longitude, -74.0);
+  EXPECT_TRUE(d.settings().zone.IsBeijingStandard());
+  EXPECT_EQ(PlaceSummary(d.settings()), QStringLiteral("北京时间 · -74.00° · 真太阳时"));
+}
+
+TEST(PlaceDialog, ThisComputersZoneInOneClickAndTheCurrentSettingsShown) {
+  const char* saved = std::getenv("TZ");
+  const std::string before = saved != nullptr ? saved : "";
+  setenv("TZ", "America/New_York", 1);
+  PlaceDialog d({});
+  Named<QPushButton>(d, "本机时区")->click();
+  EXPECT_EQ(Named<QComboBox>(d, "时区")->currentText(), QStringLiteral("America/New_York"));
+  if (saved != nullptr) {
+    setenv("TZ", before.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  const CastSettings current{*ResolveZone("Europe/London").zone, CastPlace{"伦敦", -0.13}, true};
+  PlaceDialog shown(current);
+  EXPECT_EQ(Named<QComboBox>(shown, "时区")->currentText(), QStringLiteral("Europe/London"));
+  EXPECT_EQ(Named<QLineEdit>(shown, "城市")->text(), QStringLiteral("伦敦"));
+  shown.accept();
+  EXPECT_EQ(shown.settings().place->name, "伦敦");
+  EXPECT_EQ(PlaceSummary(CastSettings{}), QStringLiteral("北京时间"));
+}
+
+}  // namespace
+}  // namespace orvane::ui

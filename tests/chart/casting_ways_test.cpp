@@ -76,6 +76,10 @@ TEST(TrigramTest, UpperStandsOverLower) {
   EXPECT_EQ(HexagramName(CastText("numbers:3,6,1", t).line_states), "火水未济");
   EXPECT_EQ(HexagramName(CastText("numbers:1,5,1", t).line_states), "天风姤");
   EXPECT_EQ(HexagramName(CastText("numbers:4,8,1", t).line_states), "雷地豫");
+  // 离 over 巽, and at 巳 (6) line (3 + 5 + 6) mod 6 = 2, 巽's middle line, yang.
+  const CastingResult ding = CastText("numbers:3,5", t);
+  EXPECT_EQ(HexagramName(ding.line_states), "火风鼎");
+  EXPECT_EQ(ding.line_states[2], kOldYang);
 }
 
 // Every one of the 4^6 face strings: a line is yang when its plain sides are odd (单 1, 重 3)

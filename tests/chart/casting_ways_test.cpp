@@ -6,6 +6,7 @@
 #include <string>
 
 #include "calendar/lunar.h"
+#include "chart/chart.h"
 #include "tables/hexagrams.h"
 #include "tables/symbols.h"
 
@@ -249,6 +250,69 @@ TEST(TimeTest, NumbersFollowThePrintedLine) {
   }
   EXPECT_EQ(HourBranchNumber(-5), 1);
   EXPECT_EQ(HourBranchNumber(99), 1);  // clamped to 23, 子
+}
+
+// A Chinese numeral of one character, 一 1 .. 十 10; 0 for any other text.
+int NumeralValue(std::string_view c) {
+  constexpr std::string_view kDigits = "一二三四五六七八九十";
+  const std::size_t at = kDigits.find(c);
+  return c.size() == 3 && at != std::string_view::npos && at % 3 == 0 ? static_cast<int>(at / 3) + 1
+                                                                      : 0;
+}
+
+// The day and month numbers as a reader reads them off the printed names: 初七 7, 十四 14,
+// 二十 20, 廿三 23, 三十 30; 正月 1, 冬月 11, 腊月 12, 闰四月 4.
+int DayNumber(std::string_view name) {
+  const std::string_view head = name.substr(0, 3);
+  const int tail = NumeralValue(name.substr(3));
+  return head == "初"   ? tail
+         : head == "十" ? 10 + tail
+         : head == "廿" ? 20 + tail
+                        : NumeralValue(head) * 10;  // 二十, 三十
+}
+int MonthNumber(std::string_view name) {
+  if (name.starts_with("闰")) {
+    name.remove_prefix(3);
+  }
+  const std::string_view head = name.substr(0, name.size() - 3);  // without 月
+  return head == "正" ? 1 : head == "冬" ? 11 : head == "腊" ? 12 : NumeralValue(head);
+}
+
+// Over the calendar's whole range, the numbers are those a reader takes off the chart's own
+// 农历时间 line: "农历时间:辛丑年六月十四日乙巳时".
+TEST(TimeTest, NumbersAreReadOffThePrintedLunarLine) {
+  const int64_t first = DaysFromCivil(kLunarBoxFirstDate);
+  const int64_t last = DaysFromCivil(kLunarBoxLastDate);
+  ProgramState state;
+  int checked = 0;
+  for (int64_t day = first; day <= last; day += 5, ++checked) {
+    ChartRequest request;
+    request.line_states = {0, 1, 1, 1, 1, 1, 1};
+    request.date = request.lunar_box_date = CivilFromDays(day);
+    const auto hour = static_cast<int>(FloorMod(day * 7, 24));
+    request.hour_text = std::to_string(hour);
+    request.minute_text = std::string(1, '0');
+    ASSERT_TRUE(MakeChartFromRequest(state, request).made);
+    const std::string_view text = state.chart_text;
+    const std::string_view label = "农历时间:";
+    std::string_view line = text.substr(text.find(label) + label.size());
+    line = line.substr(0, line.find("\r\n"));
+    const std::size_t month_end = line.find("月") + 3;
+    const std::string_view year = line.substr(0, 6);
+    const std::string_view month = line.substr(9, month_end - 9);
+    const std::string_view day_name = line.substr(month_end, 6);
+    const std::string_view hour_pillar = line.substr(month_end + 9, 6);
+
+    const auto numbers = TimeNumbersOf(request.lunar_box_date, state.divination_time);
+    ASSERT_TRUE(numbers) << line;
+    ASSERT_EQ(kBranchNames[static_cast<std::size_t>(numbers->year_branch)], year.substr(3)) << line;
+    ASSERT_EQ(numbers->month, MonthNumber(month)) << line;
+    ASSERT_EQ(numbers->leap_month, month.starts_with("闰")) << line;
+    ASSERT_EQ(numbers->day, DayNumber(day_name)) << line;
+    ASSERT_EQ(kBranchNames[static_cast<std::size_t>(numbers->hour_branch)], hour_pillar.substr(3))
+        << line;
+  }
+  EXPECT_GT(checked, 10000);
 }
 
 TEST(TimeTest, DatesOutsideTheCalendarAreRefused) {

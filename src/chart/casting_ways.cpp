@@ -36,30 +36,44 @@ constexpr int LineOfNumber(uint64_t n) noexcept {
 
 constexpr std::string_view kOrdinals[] = {"first", "second", "third"};
 
-// Characters of UTF-8 text, counted by their lead bytes (any byte but a continuation byte).
-std::size_t CharacterCount(std::string_view text) noexcept {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U;
-  }));
+constexpr bool IsContinuationByte(char c) noexcept {
+  return (static_cast<unsigned char>(c) & 0xC0U) == 0x80U;
+}
+
+// The texts of the characters of UTF-8 text, each a lead byte and the continuation bytes after
+// it; stray continuation bytes at the start make a character of their own, so no byte is lost.
+template <typename Visit>
+std::size_t ForEachCharacter(std::string_view text, Visit visit) {
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = at + 1;
+    while (end < text.size() && IsContinuationByte(text[end])) {
+      ++end;
+    }
+    visit(count++, text.substr(at, end - at));
+    at = end;
+  }
+  return count;
 }
 
 // The faces after "faces:"; empty error when they are six digits 0..3.
 std::string ReadFaces(std::string_view digits, CastingSpec& spec) {
   const std::string rule =
       "faces: takes six digits 0 to 3, the plain sides (背) of each toss from the bottom line up";
-  const std::size_t characters = CharacterCount(digits);
+  const std::size_t characters = ForEachCharacter(digits, [](std::size_t, std::string_view) {});
   if (characters != 6) {
-    return rule + "; " + std::to_string(characters) + " characters given";
+    return rule + "; " + std::to_string(characters) + " given";
   }
-  std::size_t toss = 0;
-  for (const char c : digits) {
-    if ((static_cast<unsigned char>(c) & 0xC0U) == 0x80U) {
-      continue;  // inside a character already refused
+  std::size_t bad = 0;  // 1 + the first toss that is not a digit 0..3
+  ForEachCharacter(digits, [&](std::size_t k, std::string_view c) {
+    if (c.size() == 1 && c[0] >= '0' && c[0] <= '3') {
+      spec.faces[k] = c[0] - '0';
+    } else if (bad == 0) {
+      bad = k + 1;
     }
-    if (c < '0' || c > '3') {
-      return rule + "; toss " + std::to_string(toss + 1) + " is not one of them";
-    }
-    spec.faces[toss++] = c - '0';
+  });
+  if (bad != 0) {
+    return rule + "; toss " + std::to_string(bad) + " is not one of them";
   }
   return {};
 }

@@ -411,18 +411,24 @@ struct BadCase {
 
 TEST(ParseTest, BadTextsAreRefusedWithAReason) {
   const BadCase kCases[] = {
-      {"faces:", "0 characters given"},
-      {"faces", "0 characters given"},
-      {"faces:12301", "5 characters given"},
-      {"faces:1230123", "7 characters given"},
+      {"faces:", "0 given"},
+      {"faces", "0 given"},
+      {"faces:12301", "5 given"},
+      {"faces:1230123", "7 given"},
       {"faces:123401", "toss 4 is not"},
       {"faces:-12301", "toss 1 is not"},
       {"faces:12 301", "toss 3 is not"},
       {"faces:１２３０１２", "toss 1 is not"},  // full-width digits
       {"faces:12３012", "toss 3 is not"},
-      {"faces:12３0123", "7 characters given"},
+      {"faces:12３0123", "7 given"},
       {"faces:\xff\xff\xff\xff\xff\xff", "toss 1 is not"},  // not UTF-8
-      {"faces:\x80\x80\x80\x80\x80\x80", "0 characters given"},
+      {"faces:\x80\x80\x80\x80\x80\x80", "1 given"},        // stray continuation bytes
+      {"faces:\xb0"
+       "102312",
+       "7 given"},
+      {"faces:10\x80"
+       "2312",
+       "toss 2 is not"},
       {"time:", "nothing after it"},
       {"time:now", "nothing after it"},
       {"numbers", "the first is not"},

@@ -17,7 +17,7 @@
 
 #include "calendar/civil.h"
 #include "calendar/lunar.h"
-#include "calendar/stem_branch.h"
+#include "chart/gregorian_reckoning.h"
 #include "cli/calendar_commands.h"
 #include "cli/cli_common.h"
 #include "fuzz_util.h"
@@ -220,7 +220,7 @@ void CheckStemBranch(FuzzedDataProvider& in) {
   const int day = in.ConsumeIntegralInRange(1, orvane::DaysInMonth(year, month));
   const DateTime t{
       {year, month, day}, in.ConsumeIntegralInRange(0, 23), in.ConsumeIntegralInRange(0, 59), 0};
-  const auto state = orvane::ComputeCalendarState(t, in.ConsumeIntegral<int32_t>());
+  const auto state = orvane::ReckonGregorian(t, in.ConsumeIntegral<int32_t>()).value();
   const auto markers = orvane::ComputeDayMarkers(state.day_stem, state.day_branch);
   const auto spirits = orvane::OrderSpirits(state.day_stem);
   (void)markers;

@@ -90,9 +90,9 @@ std::string ExpectedChart(const std::vector<std::string>& v) {
   request.gender_text = v[kGender];
   request.matter_text = v[kMatter];
   request.lunar_box_date = *orvane::cli::ParseDate(v[kLunarDate]);
-  orvane::ProgramState state;
+  orvane::Chart state;
   orvane::MakeChartFromRequest(state, request);
-  return state.chart_text;
+  return state.text;
 }
 
 }  // namespace

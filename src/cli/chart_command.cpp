@@ -179,8 +179,9 @@ std::optional<std::string> Resolve(const ChartArgs& args, const DateTime& now, u
     CastRandom random;
     Seed(random, *out.seed);
     for (int k = 1; k <= 6; ++k) {
-      request.line_states[static_cast<std::size_t>(k)] =
-          out.casting == Casting::kRandom ? DrawLineState(random) : DrawCoinLineState(random);
+      request.line_states[static_cast<std::size_t>(k)] = out.casting == Casting::kRandom
+                                                             ? DrawEvenOddsLineState(random)
+                                                             : DrawThreeCoinLineState(random);
     }
   }
 
@@ -350,20 +351,20 @@ TextLines SplitChartText(std::string_view text) {
 }
 
 // The six lines' cells, from the rows and the states the body writer prints them from.
-void AppendLines(const ProgramState& s, std::string& out) {
-  const HexagramRow& primary = HexagramRowAt(s.primary_row);
-  const HexagramRow& changed = HexagramRowAt(s.changed_row);
+void AppendLines(const Chart& s, std::string& out) {
+  const HexagramRow& primary = *HexagramRowAt(s.primary.row);
+  const HexagramRow& changed = *HexagramRowAt(s.changed ? s.changed->row : s.primary.row);
   Key("lines", out);
   out += '[';
   for (int k = 1; k <= 6; ++k) {
     const auto col = static_cast<std::size_t>(LineOfColumn(k));
     const HexagramLine& line = primary.columns[col];
-    const int state = s.line_states[static_cast<std::size_t>(k)];
+    const int state = s.lines[static_cast<std::size_t>(k)].state;
     out += k == 1 ? "{" : ",{";
     Member("line", static_cast<uint64_t>(k), out);
     Member("state", static_cast<uint64_t>(state), out);
     BoolMember("moving", IsMoving(state), out);
-    Member("spirit", s.spirits[col - 1], out);
+    Member("spirit", s.lines[static_cast<std::size_t>(k)].spirit, out);
     Member("relative", RelativeName(primary.palace_element, line.element), out);
     NajiaMembers(line.najia, true, out);
     std::string_view hidden = HiddenTextOf(primary, k);  // "妻财甲寅木"
@@ -378,7 +379,7 @@ void AppendLines(const ProgramState& s, std::string& out) {
       NajiaMembers(hidden, false, out);
       out += '}';
     }
-    if (s.has_moving_lines && IsMoving(state)) {
+    if (s.HasMovingLines() && IsMoving(state)) {
       const HexagramLine& after = changed.columns[col];
       Key("changed", out);
       out += '{';
@@ -394,8 +395,8 @@ void AppendLines(const ProgramState& s, std::string& out) {
 }
 
 // "乾宫：乾为天（六冲）" as its palace, name and caption.
-void AppendHexagram(std::string_view key, const std::string& code, int row, std::string& out) {
-  const std::string_view caption = HexagramRowAt(row).caption;
+void AppendHexagram(std::string_view key, std::string_view code, int row, std::string& out) {
+  const std::string_view caption = HexagramRowAt(row)->caption;
   constexpr std::string_view kColon = "：";
   constexpr std::string_view kOpen = "（";
   constexpr std::string_view kClose = "）";
@@ -429,10 +430,10 @@ std::string_view Field(std::string_view line, std::string_view label, std::strin
 }
 
 // One chart object and its newline, appended to `out`.
-void AppendChartJson(const ProgramState& s, const ResolvedChart& chart, std::string& out) {
-  const TextLines text = SplitChartText(s.chart_text);
+void AppendChartJson(const Chart& s, const ResolvedChart& chart, std::string& out) {
+  const TextLines text = SplitChartText(s.text);
   const ChartRequest& r = chart.request;
-  const ChartLayout layout = ChooseLayout(s.primary_row, s.has_moving_lines);
+  const ChartLayout layout = s.layout;
   constexpr std::array<std::string_view, 3> kCastingNames = {"given", "random", "coins"};
   constexpr std::array<std::string_view, 4> kLayoutNames = {"static", "static-hidden", "moving",
                                                             "moving-hidden"};
@@ -441,7 +442,7 @@ void AppendChartJson(const ProgramState& s, const ResolvedChart& chart, std::str
     digits[k - 1] = static_cast<char>('0' + r.line_states[static_cast<std::size_t>(k)]);
   }
   std::string moment;
-  AppendMoment(s.divination_time, false, moment);
+  AppendMoment(s.reading.moment, false, moment);
   const std::string lunar_date = DateText(r.lunar_box_date);
 
   out += "{";
@@ -459,9 +460,9 @@ void AppendChartJson(const ProgramState& s, const ResolvedChart& chart, std::str
   Member("hour", r.hour_text, out);
   Member("minute", r.minute_text, out);
   Member("moment", moment, out);
-  Member("birth_year", s.birth_year_text, out);
-  Member("gender", s.gender_text, out);
-  Member("matter", s.matter_text, out);
+  Member("birth_year", s.reading.birth_year_text, out);
+  Member("gender", s.reading.gender_text, out);
+  Member("matter", s.reading.matter_text, out);
   Member("lunar_date", lunar_date, out);
   out += "},";
 
@@ -473,10 +474,10 @@ void AppendChartJson(const ProgramState& s, const ResolvedChart& chart, std::str
   out += "},";
 
   out += "\"pillars\":{";
-  Member("year", s.pillars.year, out);
-  Member("month", s.pillars.month, out);
-  Member("day", s.pillars.day, out);
-  Member("hour", s.pillars.hour, out);
+  Member("year", s.pillars.year.text, out);
+  Member("month", s.pillars.month.text, out);
+  Member("day", s.pillars.day.text, out);
+  Member("hour", s.pillars.hour.text, out);
   out += "},";
 
   // 旬    空:辰巳  寅卯  戌亥  寅卯
@@ -503,15 +504,15 @@ void AppendChartJson(const ProgramState& s, const ResolvedChart& chart, std::str
   AppendString(comma == std::string_view::npos ? "" : noble.substr(comma + 1), out);
   out += "]}";
 
-  AppendHexagram("primary", s.primary_code, s.primary_row, out);
-  if (s.has_moving_lines) {
-    AppendHexagram("changed", s.changed_code, s.changed_row, out);
+  AppendHexagram("primary", s.primary.code_text, s.primary.row, out);
+  if (s.HasMovingLines()) {
+    AppendHexagram("changed", s.changed->code_text, s.changed->row, out);
   } else {
     NullMember("changed", out);
   }
   Member("layout", kLayoutNames[static_cast<std::size_t>(layout)], out);
   AppendLines(s, out);
-  Member("chart_text", s.chart_text, out);
+  Member("chart_text", s.text, out);
   out += "}\n";
 }
 
@@ -679,7 +680,7 @@ std::optional<std::string> BatchArgs(const Json& line, ChartArgs& args) {
 
 int RunBatch() {
   Output output;
-  ProgramState state;
+  Chart state;
   std::string out;
   constexpr std::size_t kFlushAt = 1 << 16;
   char* buffer = nullptr;
@@ -756,7 +757,7 @@ int RunChartCommand(int argc, char** argv) {
   if (const auto error = Resolve(o.args, Now(), 0, chart)) {
     return UsageError("chart: " + *error);
   }
-  ProgramState state;
+  Chart state;
   MakeChartFromRequest(state, chart.request);
   if (o.json) {
     std::string json;
@@ -771,7 +772,7 @@ int RunChartCommand(int argc, char** argv) {
     }
     std::fprintf(stderr, "%s\n", drawn.c_str());
   }
-  Write(output, o.gbk ? ToGbk(state.chart_text) : state.chart_text);
+  Write(output, o.gbk ? ToGbk(state.text) : state.text);
   return Finish(output, 0);
 }
 

@@ -4,6 +4,7 @@
 #include "ui/startup.h"
 
 int main(int argc, char** argv) {
+  orvane::ui::ReserveStandardFds();
   if (const std::optional<int> status = orvane::ui::HandleCommandLine(argc, argv)) {
     return *status;
   }
@@ -12,10 +13,11 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", platform);
   }
   orvane::ui::BeginDisplayGuard();
+  const QString style = orvane::ui::StyleOption(argc, argv);
   QApplication app(argc, argv);
   orvane::ui::EndDisplayGuard();
   orvane::ui::LoadQtTranslations(app);
-  orvane::ui::ConfigureApplication();
+  orvane::ui::ConfigureApplication(style);
   orvane::ui::CheckInterfaceFont();
   // The program-wide state lives in the window, from before it opens until after it closes.
   orvane::ui::MainWindow window;

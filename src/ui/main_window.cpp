@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include <QComboBox>
+#include <QEventLoop>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -11,7 +12,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QShortcut>
-#include <QThread>
+#include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
 #include <chrono>
@@ -23,10 +24,13 @@
 #include "ui/accessible_combo.h"
 #include "ui/date_box.h"
 #include "ui/lunar_date_box.h"
+#include "ui/menu_button.h"
+#include "ui/note.h"
 #include "ui/one_line_validator.h"
 #include "ui/output_box.h"
 #include "ui/qt_text.h"
 #include "ui/spin_buttons.h"
+#include "ui/window_keys.h"
 #include "ui/x11_title.h"
 
 namespace orvane::ui {
@@ -114,6 +118,8 @@ MainWindow::MainWindow(const WindowOptions& options, QWidget* parent)
   setWindowTitle(QString());
   setAccessibleName(QStringLiteral("六爻 Orvane"));
   setFixedSize(kClientWidth, kClientHeight);
+  // The window's own font, which a platform theme's or qt6ct's application font cannot replace.
+  setFont(UiFont(kUiFontPixels));
   createControls(now.date());
   windowCreated(now);
   if (options.seed) {
@@ -153,6 +159,7 @@ void MainWindow::createControls(QDate today) {
   createLunarBox(today);
   createLineColumn();
   createOutput();
+  createMenuButton();
   createKeys();
 }
 
@@ -204,7 +211,9 @@ void MainWindow::createQuerentGroup() {
 
   matter_ = new QLineEdit(this);
   Place(matter_, "占事编辑框", {240, 31, 272, 18});
-  MakeOneLine(matter_);
+  MakeOneLine(matter_, kMatterLimit, [this](qsizetype length) {
+    ShowNote(QStringLiteral("占事过长（%1 字），未放入；占事最多 %2 字").arg(length).arg(kMatterLimit));
+  });
   SetTextColour(matter_, kMatterCreatedColour);
   connect(matter_, &QLineEdit::textChanged, this, &MainWindow::matterTextChanged);
   matter_->installEventFilter(this);
@@ -216,7 +225,7 @@ void MainWindow::createDateGroup() {
   date_box_ = new DateBox(this);
   Place(date_box_, "日期框1", {136, 56, 112, 20});
   date_box_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-  date_box_->setDateRange(QDate(1900, 1, 1), QDate(2100, 12, 31));
+  date_box_->setDateRange(QDate(1, 1, 1), QDate(9999, 12, 31));  // as orvane-cli's --date
   date_box_->setCalendarPopup(true);
   TakeWheelOnlyWithFocus(date_box_, this);
   connect(date_box_, &QDateEdit::dateChanged, this, &MainWindow::dateBoxChanged);
@@ -283,7 +292,8 @@ void MainWindow::createCastingGroup() {
       "每点一次摇出一爻，从初爻起共六次。少阳、少阴、老阳、老阴四种爻象机会均等，各占四分之一"
       "（并非三枚铜钱的概率）";
   cast_->setToolTip(QString::fromUtf8(odds));
-  Speak(cast_, "次数（摇卦）", odds);
+  // No accessible name: a screen reader says the caption (开始摇卦, 第三次, 结束).
+  cast_->setAccessibleDescription(QString::fromUtf8(odds));
   Speak(label("标签7", "摇卦：", {8, 101, 32, 24}, cast_), "摇卦：");
 
   chart_ = new QPushButton(QStringLiteral("确定"), this);
@@ -318,7 +328,7 @@ void MainWindow::createLineColumn() {
   up_ = button("上移", {8, 128, 34, 24}, "六爻连同时卦上移一位：时卦入初爻，上爻入时卦");
   connect(up_, &QPushButton::clicked, this, [this] { rotate(true); });
   switch_ = button("停用", {41, 128, 34, 24}, "停用或启用时卦、上移和下移");
-  Speak(switch_, "停用（时卦开关）");
+  switch_->setAccessibleName(QString());  // the caption, 停用 or 启用
   connect(switch_, &QPushButton::clicked, this, &MainWindow::selectorSwitchClicked);
   down_ = button("下移", {74, 128, 34, 24}, "六爻连同时卦下移一位：时卦入上爻，初爻入时卦");
   connect(down_, &QPushButton::clicked, this, [this] { rotate(false); });
@@ -357,7 +367,21 @@ void MainWindow::createOutput() {
   Speak(output_->viewport(), "卦盘");
 }
 
+void MainWindow::createMenuButton() {
+  menu_button_ = new MenuButton(this);
+  Place(menu_button_, "菜单按钮", {520, 5, 38, 20});
+  menu_button_->addEntry(QStringLiteral("复制为图片"), [this] {
+    const QString failure = CopyChartImage(*output_);
+    ShowNote(failure.isEmpty() ? QStringLiteral("卦盘已作为图片复制") : failure);
+  });
+}
+
+void MainWindow::ShowNote(const QString& text) { orvane::ui::ShowNote(output_, text); }
+
 void MainWindow::createKeys() {
+  for (QPushButton* b : {cast_, chart_, up_, switch_, down_}) {
+    PressOnReturn(b);
+  }
   for (const QKeySequence& keys :
        {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
     connect(new QShortcut(keys, this), &QShortcut::activated, chart_, &QPushButton::click);
@@ -370,7 +394,7 @@ void MainWindow::windowCreated(const QDateTime& now) {
   state_.cast_count = 1;
   const QDate d = now.date();
   const QTime t = now.time();
-  state_.divination_time = DateTime{ToCivil(d), t.hour(), t.minute(), t.second()};
+  state_.opened_at = DateTime{ToCivil(d), t.hour(), t.minute(), t.second()};
   {
     const QSignalBlocker block(date_box_);
     date_box_->setDateTime(QDateTime(d, t));
@@ -482,13 +506,17 @@ void MainWindow::castClicked() {
   const int k = state_.cast_count;
   cast_->setText(FromView(CastCaption(k)));
   state_.cast_count = k == 6 ? 1 : k + 1;
-  const int s = DrawLineState(random_);
+  const int s = DrawEvenOddsLineState(random_);
   state_.line_states[static_cast<std::size_t>(k)] = s;
   line_boxes_[static_cast<std::size_t>(BoxOfLine(k))]->setCurrentIndex(s - 1);
   if (k == 6) {
-    // The pause holds the interface thread; paint first so that the sixth line shows.
-    repaint();
-    QThread::msleep(static_cast<unsigned long>(std::max(0, cast_pause_ms_)));
+    // The pause holds back the user's input, which is handled afterwards in its order, while
+    // the window still paints and answers the window manager.
+    if (cast_pause_ms_ > 0) {
+      QEventLoop pause;
+      QTimer::singleShot(cast_pause_ms_, &pause, &QEventLoop::quit);
+      pause.exec(QEventLoop::ExcludeUserInputEvents);
+    }
     cast_->setText(FromView(kCastDoneCaption));
     cast_->setEnabled(false);
   }
@@ -580,32 +608,43 @@ void MainWindow::selectorSwitchClicked() {
 // ---- The chart ----
 
 void MainWindow::chartClicked() {
-  ChartControls controls;
-  for (std::size_t i = 0; i < 6; ++i) {
-    controls.line_box_items[i] = line_boxes_[i]->currentIndex();
+  // The boxes' items are the line states less one; a box without an item makes no chart.
+  ChartRequest request;
+  for (int k = 1; k <= 6; ++k) {
+    request.line_states[static_cast<std::size_t>(k)] =
+        line_boxes_[static_cast<std::size_t>(BoxOfLine(k))]->currentIndex() + 1;
   }
-  controls.coin_mode_checked = coin_mode_->isChecked();
-  controls.date = ToCivil(date_box_->date());
-  controls.hour_text = hour_->text().toStdString();
-  controls.minute_text = minute_->text().toStdString();
-  controls.birth_year_text = birth_year_->currentText().toStdString();
-  controls.gender_text = gender_->currentText().toStdString();
-  controls.lunar_box_date = ToCivil(lunar_box_->date());
+  request.date = ToCivil(date_box_->date());
+  request.hour_text = hour_->text().toStdString();
+  request.minute_text = minute_->text().toStdString();
+  request.birth_year_text = birth_year_->currentText().toStdString();
+  request.gender_text = gender_->currentText().toStdString();
+  request.matter_text = state_.matter_text;
+  request.lunar_box_date = ToCivil(lunar_box_->date());
 
-  const ChartEffects effects = MakeChart(state_, controls);
-  if (!effects.made) {
+  const ChartStatus status = MakeChartFromRequest(last_chart_, request);
+  if (!status.made) {
     return;
   }
   for (QComboBox* box : line_boxes_) {
-    box->setEnabled(effects.line_boxes_enabled);
+    box->setEnabled(!coin_mode_->isChecked());
   }
   output_->clear();
-  if (effects.matter_box_text) {
-    setEditText(matter_, FromView(*effects.matter_box_text));
+  // The hint goes back only into a box the user is not typing in; writing the box raises its
+  // change handler, which keeps the matter text.
+  if (status.matter_defaulted && !matter_->hasFocus()) {
+    setEditText(matter_, FromView(kDefaultMatter));
   }
-  QString text = QString::fromStdString(state_.chart_text);
+  QString text = QString::fromStdString(last_chart_.text);
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   output_->setPlainText(text);
+  if (const QDate d = date_box_->date();
+      d < LunarDateBox::firstDate() || d > LunarDateBox::lastDate()) {
+    ShowNote(QStringLiteral("%1 不在农历表范围（%2 至 %3）内：卦盘中的农历和四柱无法按此日期给出")
+                 .arg(d.toString(QStringLiteral("yyyy-MM-dd")),
+                      LunarDateBox::firstDate().toString(QStringLiteral("yyyy-MM-dd")),
+                      LunarDateBox::lastDate().toString(QStringLiteral("yyyy-MM-dd"))));
+  }
 }
 
 // ---- Date, time and matter ----
@@ -642,13 +681,13 @@ void MainWindow::spin(QLineEdit* box, int low, int high, bool up) {
 }
 
 void MainWindow::lunarLabelDoubleClicked() {
-  if (state_.lunar_box_hidden == 0) {
+  if (!state_.lunar_box_hidden) {
     lunar_box_->setVisible(false);
-    state_.lunar_box_hidden = 1;
+    state_.lunar_box_hidden = true;
     lunar_label_->setText(QString());
   } else {
     lunar_box_->setVisible(true);
-    state_.lunar_box_hidden = 0;
+    state_.lunar_box_hidden = false;
     lunar_label_->setText(QStringLiteral("农历时间："));
   }
 }

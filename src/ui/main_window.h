@@ -11,7 +11,9 @@
 #include <optional>
 
 #include "chart/casting.h"
-#include "chart/program_state.h"
+#include "chart/chart.h"
+#include "ui/style.h"
+#include "ui/window_state.h"
 
 class QComboBox;
 class QDateEdit;
@@ -25,18 +27,20 @@ class QWheelEvent;
 namespace orvane::ui {
 
 class LunarDateBox;
+class MenuButton;
 class SpinButtons;
 
 inline constexpr int kClientWidth = 564;
 inline constexpr int kClientHeight = 344;
-inline constexpr const char* kUiFontFamily = "AR PL UMing CN";
-inline constexpr int kUiFontPixels = 12;
 inline constexpr int kCastPauseMs = 800;
+// The longest 占事 the box takes, in UTF-16 units: longer text is refused with a note, as a line
+// edit holding more answers events slower than a tenth of a second.
+inline constexpr int kMatterLimit = 20000;
 
 struct WindowOptions {
   std::optional<QDateTime> now;      // the start-up clock; the current local time when empty
   std::optional<uint32_t> seed;      // the cast generator's seed; the millisecond tick when empty
-  int cast_pause_ms = kCastPauseMs;  // the blocking pause after the sixth cast
+  int cast_pause_ms = kCastPauseMs;  // the pause after the sixth cast, input held back
   std::function<QDateTime()> clock;  // what F5 reads; the current local time when empty
 };
 
@@ -47,8 +51,14 @@ class MainWindow : public QWidget {
   explicit MainWindow(const WindowOptions& options = {}, QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  const ProgramState& state() const { return state_; }
+  const WindowState& state() const { return state_; }
+  const Chart& chart() const { return last_chart_; }  // the last chart made; empty before one
   bool selectorOn() const { return selector_on_; }
+
+  // Shows `text` for a few seconds in a note over the output box's lower edge.
+  void ShowNote(const QString& text);
+  // 菜单: where features without a control of their own add their entries.
+  MenuButton* menuButton() const { return menu_button_; }
 
   // Test hooks.
   void setRandomSeed(uint32_t seed) { Seed(random_, seed); }
@@ -71,6 +81,7 @@ class MainWindow : public QWidget {
   void createLunarBox(QDate today);
   void createLineColumn();
   void createOutput();
+  void createMenuButton();
   void createKeys();
   QLabel* label(const char* name, const char* text, QRect place, QWidget* buddy = nullptr);
   // 出生年组合框 and 性别组合框: typed text or a pick, no item chosen at first.
@@ -102,7 +113,8 @@ class MainWindow : public QWidget {
   // Every setting of an edit box's content from code raises its text-changed handler once.
   void setEditText(QLineEdit* box, const QString& text);
 
-  ProgramState state_;
+  WindowState state_;
+  Chart last_chart_;
   CastRandom random_;
   int cast_pause_ms_ = kCastPauseMs;
   std::function<QDateTime()> clock_;
@@ -131,6 +143,7 @@ class MainWindow : public QWidget {
   QPlainTextEdit* output_ = nullptr;
   std::array<QComboBox*, 6> line_boxes_{};  // 爻一 .. 爻六
   QComboBox* arriving_ = nullptr;           // 爻临
+  MenuButton* menu_button_ = nullptr;
 };
 
 }  // namespace orvane::ui

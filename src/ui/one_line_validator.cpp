@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <limits>
+#include <utility>
 
 #include "text/one_line.h"
 
@@ -27,7 +28,17 @@ QString Cleaned(const QString& text) {
 
 }  // namespace
 
+OneLineValidator::OneLineValidator(QObject* parent, qsizetype limit,
+                                   std::function<void(qsizetype)> refused)
+    : QValidator(parent), limit_(limit), refused_(std::move(refused)) {}
+
 QValidator::State OneLineValidator::validate(QString& input, int& pos) const {
+  if (input.size() > limit_) {
+    if (refused_) {
+      refused_(input.size());
+    }
+    return Invalid;
+  }
   if (MayChange(input)) {
     const QString before = pos >= 0 ? Cleaned(input.left(pos)) : QString();
     input = Cleaned(input);
@@ -36,8 +47,8 @@ QValidator::State OneLineValidator::validate(QString& input, int& pos) const {
   return Acceptable;
 }
 
-void MakeOneLine(QLineEdit* box) {
-  box->setValidator(new OneLineValidator(box));
+void MakeOneLine(QLineEdit* box, qsizetype limit, std::function<void(qsizetype)> refused) {
+  box->setValidator(new OneLineValidator(box, limit, std::move(refused)));
   box->setMaxLength(std::numeric_limits<int>::max());
 }
 

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QValidator>
+#include <functional>
+#include <limits>
 
 class QLineEdit;
 
@@ -11,14 +13,22 @@ namespace orvane::ui {
 
 class OneLineValidator : public QValidator {
  public:
-  using QValidator::QValidator;
+  // Text longer than `limit` (>= 0) UTF-16 units is refused whole; `refused`, when set, hears
+  // the refused length.
+  explicit OneLineValidator(QObject* parent, qsizetype limit = std::numeric_limits<int>::max(),
+                            std::function<void(qsizetype)> refused = {});
 
   // Rewrites the text by the rule and keeps the cursor after the same character.
   State validate(QString& input, int& pos) const override;
+
+ private:
+  qsizetype limit_;
+  std::function<void(qsizetype)> refused_;
 };
 
-// Puts the rule on `box` and lifts Qt's 32,767-character limit: the box keeps what the user
-// types or pastes, however long.
-void MakeOneLine(QLineEdit* box);
+// Puts the rule on `box` and lifts Qt's 32,767-character limit. With a `limit`, an edit or
+// paste that would make the text longer is refused whole (never cut) and `refused` told.
+void MakeOneLine(QLineEdit* box, qsizetype limit = std::numeric_limits<int>::max(),
+                 std::function<void(qsizetype)> refused = {});
 
 }  // namespace orvane::ui

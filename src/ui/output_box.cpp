@@ -5,14 +5,31 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <cmath>
+#include <utility>
+#include <vector>
 
-#include "ui/main_window.h"
+#include "ui/note.h"
+#include "ui/style.h"
 
 namespace orvane::ui {
 namespace {
+
+// What AddChartMenuEntries collected for a box, kept as the box's child.
+class MenuEntries : public QObject {
+ public:
+  explicit MenuEntries(QObject* box) : QObject(box) { setObjectName(QStringLiteral("菜单项")); }
+  std::vector<std::function<void(QMenu&)>> adders;
+};
+
+MenuEntries* EntriesOf(const QPlainTextEdit& box) {
+  return dynamic_cast<MenuEntries*>(
+      box.findChild<QObject*>(QStringLiteral("菜单项"), Qt::FindDirectChildrenOnly));
+}
 
 QFont OutputFont() {
   QFont font(QString::fromLatin1(kUiFontFamily));
@@ -24,7 +41,7 @@ void Configure(QPlainTextEdit* box) {
   box->setFont(OutputFont());
   box->setReadOnly(true);
   box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  box->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   box->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -32,16 +49,19 @@ void Configure(QPlainTextEdit* box) {
   box->document()->setDocumentMargin(1);
 }
 
-void CopyImage(const QPlainTextEdit& box) {
-  const QImage image = ChartImage(box);
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  auto* mime = new QMimeData;
-  mime->setImageData(image);
-  mime->setData(QStringLiteral("image/png"), png);
-  QGuiApplication::clipboard()->setMimeData(mime);
+// The chart's text with every line longer than kPictureLineChars cut.
+QString PictureText(const QString& text) {
+  QStringList lines = text.split(QLatin1Char('\n'));
+  for (QString& line : lines) {
+    if (line.size() > kPictureLineChars) {
+      line.truncate(kPictureLineChars);
+      if (line.back().isHighSurrogate()) {
+        line.chop(1);
+      }
+      line += QChar(0x2026);
+    }
+  }
+  return lines.join(QLatin1Char('\n'));
 }
 
 }  // namespace
@@ -53,6 +73,37 @@ QPlainTextEdit* CreateOutputBox(QWidget* parent) {
   QObject::connect(box, &QWidget::customContextMenuRequested, box,
                    [box](const QPoint& pos) { OpenChartMenu(box, pos); });
   return box;
+}
+
+void AddChartMenuEntries(QPlainTextEdit* box, std::function<void(QMenu&)> add) {
+  MenuEntries* entries = EntriesOf(*box);
+  if (entries == nullptr) {
+    entries = new MenuEntries(box);
+  }
+  entries->adders.push_back(std::move(add));
+}
+
+QString CopyChartImage(const QPlainTextEdit& box) {
+  const QImage image = ChartImage(box);
+  if (image.isNull()) {
+    return QStringLiteral("未能生成图片：内存不足");
+  }
+  QByteArray png;
+  QBuffer buffer(&png);
+  if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG") || png.isEmpty()) {
+    return QStringLiteral("未能生成图片：PNG 编码失败");
+  }
+  auto* mime = new QMimeData;
+  mime->setImageData(image);
+  mime->setData(QStringLiteral("image/png"), png);
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboard->setMimeData(mime);
+  // What the clipboard holds now is read back from the program itself while it owns it.
+  if (const QMimeData* held = clipboard->mimeData();
+      held != nullptr && held->hasFormat(QStringLiteral("image/png"))) {
+    return {};
+  }
+  return QStringLiteral("未能把图片放入剪贴板");
 }
 
 QMenu* OpenChartMenu(QPlainTextEdit* box, const QPoint& pos) {
@@ -71,33 +122,74 @@ QMenu* OpenChartMenu(QPlainTextEdit* box, const QPoint& pos) {
     QGuiApplication::clipboard()->setText(box->toPlainText());
   });
   chart->setEnabled(!empty);
-  QAction* image = menu->addAction(QStringLiteral("复制为图片"), box, [box] { CopyImage(*box); });
+  QAction* image = menu->addAction(QStringLiteral("复制为图片"), box, [box] {
+    const QString failure = CopyChartImage(*box);
+    ShowNote(box, failure.isEmpty() ? QStringLiteral("卦盘已作为图片复制") : failure);
+  });
   image->setEnabled(!empty);
+  if (const MenuEntries* entries = EntriesOf(*box);
+      entries != nullptr && !entries->adders.empty()) {
+    menu->addSeparator();
+    for (const auto& add : entries->adders) {
+      add(*menu);
+    }
+  }
   menu->popup(box->viewport()->mapToGlobal(pos));
   return menu;
 }
 
-QImage ChartImage(const QPlainTextEdit& box) {
-  // The box's own layout gives the height of every row, also those below its edge.
-  qreal content = 2 * box.document()->documentMargin();
-  QAbstractTextDocumentLayout* layout = box.document()->documentLayout();
-  for (QTextBlock b = box.document()->begin(); b.isValid(); b = b.next()) {
-    content += layout->blockBoundingRect(b).height();
+// The height of `text` laid out in rows as wide as the box's, frame included.
+int TextHeight(const QString& text, const QPlainTextEdit& box) {
+  const qreal margin = box.document()->documentMargin();
+  const qreal line_width = box.viewport()->width() - 2 * margin;
+  qreal height = 2 * margin;
+  for (const QString& row : text.split(QLatin1Char('\n'))) {
+    QTextLayout layout(row, box.font());
+    layout.setTextOption(box.document()->defaultTextOption());
+    layout.beginLayout();
+    qreal y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLeadingIncluded(true);
+      line.setLineWidth(line_width);
+      line.setPosition(QPointF(0, y));
+      y += line.height();
+    }
+    layout.endLayout();
+    height += std::ceil(layout.boundingRect().height());
   }
-  const int height =
-      std::max(box.height(), 2 * box.frameWidth() + static_cast<int>(std::ceil(content)));
-  // A copy of the box, as tall as the whole chart, drawn off the screen.
+  return 2 * box.frameWidth() + static_cast<int>(std::ceil(height));
+}
+
+QImage ChartImage(const QPlainTextEdit& box) {
+  // A copy of the box, as wide as the box and as tall as the whole chart, drawn off the
+  // screen; its rows are as wide as the box's, also where the box's scroll bar takes room, and
+  // the picture's right edge is the box's frame.
+  const QString text = PictureText(box.toPlainText());
+  const int height = std::max(box.height(), TextHeight(text, box));
   QPlainTextEdit copy;
   copy.setAttribute(Qt::WA_DontShowOnScreen);
   Configure(&copy);
+  copy.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   copy.setPalette(box.palette());
-  copy.resize(box.width(), height);
-  copy.setPlainText(box.toPlainText());
+  copy.resize(2 * box.frameWidth() + box.viewport()->width(), height);
+  copy.setPlainText(text);
   const qreal ratio = box.devicePixelRatioF();
   QImage image(QSize(box.width(), height) * ratio, QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull()) {
+    return image;
+  }
   image.setDevicePixelRatio(ratio);
   image.fill(box.palette().color(QPalette::Base));
   copy.render(&image);
+  if (copy.width() < box.width()) {
+    // The copy's right frame line moves to the picture's edge.
+    QPainter painter(&image);
+    const int fw = box.frameWidth();
+    painter.fillRect(QRect(copy.width() - fw, fw, box.width() - copy.width() + fw, height - 2 * fw),
+                     box.palette().color(QPalette::Base));
+    painter.fillRect(QRect(box.width() - fw, 0, fw, height),
+                     box.palette().color(QPalette::WindowText));
+  }
   return image;
 }
 

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QImage>
+#include <QString>
+#include <functional>
 
 class QMenu;
 class QPlainTextEdit;
@@ -10,16 +12,31 @@ class QWidget;
 
 namespace orvane::ui {
 
-// The box as the window shows it: a fixed font, no scroll bars, lines wrapped at its width.
+// The longest text line a chart picture shows whole, in characters: a longer one (a long matter)
+// is cut to this many and ends in "…", so that the picture stays within three rows of the
+// chart's own height.
+inline constexpr int kPictureLineChars = 100;
+
+// The box as the window shows it: a fixed font, lines wrapped at its width, and a vertical
+// scroll bar only while the chart is taller than the box.
 QPlainTextEdit* CreateOutputBox(QWidget* parent);
 
 // The menu the box opens at `pos` (its own coordinates): 复制, 全选, then 复制整个卦盘 (the
 // whole chart's text, selected or not) and 复制为图片 (ChartImage as PNG). It deletes itself
-// when closed.
+// when closed. Entries added with AddChartMenuEntries follow, after a separator.
 QMenu* OpenChartMenu(QPlainTextEdit* box, const QPoint& pos);
 
+// Has `add` (not empty) called with the menu each time the box's menu opens, in the order
+// added, so that other features put their entries there. `box` must not be null.
+void AddChartMenuEntries(QPlainTextEdit* box, std::function<void(QMenu&)> add);
+
+// Puts the chart on the clipboard as a picture (PNG and image data). An empty text when
+// that worked, else what went wrong, for the user.
+QString CopyChartImage(const QPlainTextEdit& box);
+
 // The whole chart as the box draws it, every row included even where the box shows fewer, at
-// the device pixel ratio of the box's screen.
+// the device pixel ratio of the box's screen; text lines longer than kPictureLineChars are cut.
+// A null image when there is no memory for it.
 QImage ChartImage(const QPlainTextEdit& box);
 
 }  // namespace orvane::ui

@@ -11,7 +11,10 @@ constexpr int kComboFrame = 2;
 
 }  // namespace
 
-WindowStyle::WindowStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+WindowStyle::WindowStyle(const QString& base)
+    : QProxyStyle(QStyleFactory::keys().contains(base, Qt::CaseInsensitive)
+                      ? QStyleFactory::create(base)
+                      : QStyleFactory::create(QStringLiteral("Fusion"))) {}
 
 QRect WindowStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option,
                                   SubControl sub, const QWidget* widget) const {

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFontInfo>
 #include <QMenu>
 #include <QMimeData>
@@ -32,9 +33,9 @@ std::vector<std::string> AllCharts() {
     for (int k = 1; k <= 6; ++k) {
       request.line_states[static_cast<std::size_t>(k)] = ((code >> (2 * (k - 1))) & 3) + 1;
     }
-    ProgramState state;
+    Chart state;
     MakeChartFromRequest(state, request);
-    charts.push_back(state.chart_text);
+    charts.push_back(state.text);
   }
   return charts;
 }
@@ -78,7 +79,7 @@ TEST_F(WindowTest, WidestChartFitsTheBoxWithoutWrapping) {
   EXPECT_LE(widest_columns, 71U);
 
   QPlainTextEdit* out = Output();
-  EXPECT_EQ(out->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_EQ(out->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
   EXPECT_EQ(out->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
   EXPECT_TRUE(out->isReadOnly());
   EXPECT_EQ(out->lineWrapMode(), QPlainTextEdit::WidgetWidth);
@@ -98,6 +99,7 @@ TEST_F(WindowTest, WidestChartFitsTheBoxWithoutWrapping) {
                 2 * out->document()->documentMargin(),
             out->viewport()->height());
   EXPECT_LE(last.bottom(), out->viewport()->height());
+  EXPECT_FALSE(out->verticalScrollBar()->isVisible()) << "a chart that fits shows no scroll bar";
 }
 
 TEST_F(WindowTest, OutputBoxScrollsByWheelAndCaretAndCopiesLfLines) {
@@ -106,9 +108,11 @@ TEST_F(WindowTest, OutputBoxScrollsByWheelAndCaretAndCopiesLfLines) {
   for (int i = 0; i < 60; ++i) {
     rows << QStringLiteral("第%1行 row").arg(i);
   }
+  const QRect place = out->geometry();
   out->setPlainText(rows.join('\n'));
   QCoreApplication::processEvents();
-  EXPECT_FALSE(out->verticalScrollBar()->isVisible());
+  EXPECT_TRUE(out->verticalScrollBar()->isVisible()) << "more rows than the box shows";
+  EXPECT_EQ(out->geometry(), place);
   EXPECT_EQ(out->verticalScrollBar()->value(), 0);
 
   const QPoint at = out->viewport()->rect().center();
@@ -139,11 +143,12 @@ TEST_F(WindowTest, OutputBoxScrollsByWheelAndCaretAndCopiesLfLines) {
 
 class ChartMenuTest : public WindowTest {
  protected:
-  // A chart taller than the box: a long matter wraps the header over many rows.
-  void MakeTallChart() {
+  // A chart taller than the box: a long matter wraps the header over several rows. The
+  // picture shows a matter line of kPictureLineChars characters whole.
+  void MakeTallChart(int matter_chars = kPictureLineChars - 20) {
     QLineEdit* matter = Edit("占事编辑框");
     Click(matter);
-    Type(matter, QString(600, QChar(u'问')));
+    Type(matter, QString(matter_chars, QChar(u'问')));
     Click(Radio("手工指定"));
     for (QComboBox* box : LineBoxes()) {
       Pick(box, 3);
@@ -197,7 +202,7 @@ TEST_F(ChartMenuTest, CopyWholeChartTakesEveryRowSelectedOrNot) {
   EXPECT_FALSE(actions["复制"]->isEnabled());  // nothing selected
   ASSERT_TRUE(actions["复制整个卦盘"]->isEnabled());
   Choose(actions["复制整个卦盘"]);
-  QString want = QString::fromStdString(window_->state().chart_text);
+  QString want = QString::fromStdString(window_->chart().text);
   want.replace(QStringLiteral("\r\n"), "\n");
   EXPECT_EQ(QGuiApplication::clipboard()->text(), want);
 
@@ -226,12 +231,19 @@ TEST_F(ChartMenuTest, CopyAsPictureDrawsEveryRow) {
   EXPECT_EQ(image.width(), qRound(out->width() * ratio));
   EXPECT_GE(image.height(), qRound(rows * spacing * ratio));
 
-  // The top is the box as it shows the chart (but for a few pixels of the cut-off row).
+  // The top is the box as it shows the chart (but for a few pixels of the cut-off row), left
+  // of the box's scroll bar.
+  ASSERT_TRUE(out->verticalScrollBar()->isVisible());
+  auto* note = out->findChild<QLabel*>("提示");
+  ASSERT_NE(note, nullptr);
+  EXPECT_TRUE(note->isVisible());
+  note->hide();  // it covers the box's lower rows, not the picture's
   const QImage shown = out->grab().toImage().convertToFormat(QImage::Format_RGB32);
   const QImage top = image.convertToFormat(QImage::Format_RGB32);
+  const int text_right = qRound((out->frameWidth() + out->viewport()->width()) * ratio);
   int differing = 0;
   for (int y = 0; y < shown.height() - 2; ++y) {
-    for (int x = 0; x < shown.width(); ++x) {
+    for (int x = 0; x < text_right; ++x) {
       differing += shown.pixel(x, y) != top.pixel(x, y) ? 1 : 0;
     }
   }
@@ -255,10 +267,30 @@ TEST_F(ChartMenuTest, CopyAsPictureDrawsEveryRow) {
     SCOPED_TRACE(b.text().left(20).toStdString());
     EXPECT_EQ(ink_between(qRound(y * ratio) + 1, qRound((y + h) * ratio) - 1),
               !b.text().trimmed().isEmpty());
-    rows_below_edge += y > out->height() && !b.text().trimmed().isEmpty() ? 1 : 0;
+    rows_below_edge += y + h > out->height() && !b.text().trimmed().isEmpty() ? 1 : 0;
     y += h;
   }
-  EXPECT_GE(rows_below_edge, 6);  // the line rows lie below the box's edge
+  EXPECT_GE(rows_below_edge, 1);  // rows below the box's edge are drawn too
+}
+
+TEST_F(ChartMenuTest, PictureOfALongMatterStaysNearTheChartsHeight) {
+  QPlainTextEdit* out = Output();
+  MakeTallChart(kPictureLineChars);  // the line a little longer than that: cut
+  const QImage whole = ChartImage(*out);
+  MakeTallChart(kMatterLimit - 1000);
+  ASSERT_GT(out->document()->lineCount(), 200);
+  QElapsedTimer timer;
+  timer.start();
+  Choose(OpenMenu()["复制为图片"]);
+  QImage image;
+  ASSERT_TRUE(image.loadFromData(QGuiApplication::clipboard()->mimeData()->data("image/png")));
+  // Cut at the stated length, a longer matter is no taller in the picture.
+  EXPECT_EQ(image.size(), whole.size());
+  EXPECT_EQ(ChartImage(*out).size(), whole.size());
+  const auto* note = out->findChild<QLabel*>("提示");
+  ASSERT_NE(note, nullptr);
+  EXPECT_TRUE(note->isVisible());
+  EXPECT_EQ(note->text(), "卦盘已作为图片复制");
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ TEST(StartUp, HelpAndVersionNeedNoDisplay) {
 
 TEST(StartUp, EveryOtherArgumentIsAUsageError) {
   const QStringList cases[] = {
-      {"-x"}, {"foo"}, {"--help", "foo"}, {"--matter", "x"}, {"-platform", "offscreen"},
+      {"-x"}, {"foo"}, {"--help", "foo"}, {"--matter", "x"}, {"-style"}, {"-platform=xcb"},
       {""},   {"--"},  {"\xE5\x8D\xA6"}};
   for (const QStringList& args : cases) {
     SCOPED_TRACE(args.join(' ').toStdString());
@@ -101,6 +101,56 @@ TEST(StartUp, WithoutADisplayItSaysSoInOneLine) {
     EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
     EXPECT_TRUE(r.err.startsWith("orvane: cannot open a display")) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("DISPLAY") && r.err.contains("WAYLAND_DISPLAY"));
+  }
+}
+
+TEST(StartUp, QtOptionsReachQt) {
+  // Accepted, so that the start goes on to the platform, which reports the plugin it lacks.
+  const QStringList cases[] = {{"-style", "Fusion", "-platform", "bogus"},
+                               {"-platform", "bogus", "-reverse"},
+                               {"--platform", "bogus", "-display", ":97", "-style=Windows"}};
+  for (const QStringList& args : cases) {
+    SCOPED_TRACE(args.join(' ').toStdString());
+    const Outcome r = Orvane(args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.startsWith("orvane: no Qt platform plugin named \"bogus\""))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("xcb")) << "the installed plugins are named";
+  }
+}
+
+TEST(StartUp, HelpAllListsQtOptions) {
+  const Outcome all = Orvane({"--help-all"});
+  EXPECT_EQ(all.status, 0);
+  const Outcome help = Orvane({"--help"});
+  for (const char* option : {"--style", "--platform <", "--display", "--platformtheme"}) {
+    EXPECT_TRUE(all.out.contains(QLatin1String(option))) << option;
+    EXPECT_FALSE(help.out.contains(QLatin1String(option))) << option;
+  }
+}
+
+TEST(StartUp, MissingPlatformPluginIsNamed) {
+  QProcessEnvironment env = WithoutDisplay();
+  env.insert("QT_QPA_PLATFORM", "bogus");
+  const Outcome r = Orvane({}, env);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+  EXPECT_TRUE(r.err.startsWith("orvane: no Qt platform plugin named \"bogus\""));
+}
+
+TEST(StartUp, ClosedStandardStreamsAreReserved) {
+  // Closed stdout: the version goes nowhere, but no descriptor of Qt's own takes fd 1.
+  for (const char* redirect : {">&-", "<&- >&-", "2>&- >&-"}) {
+    SCOPED_TRACE(redirect);
+    QProcess p;
+    p.setProcessEnvironment(WithoutDisplay());
+    p.start(QStringLiteral("/bin/sh"),
+            {"-c", QStringLiteral("\"$0\" --version %1; echo $?").arg(QLatin1String(redirect)),
+             QStringLiteral(ORVANE_UI_PATH)});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()), "0\n");
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardError()), "");
   }
 }
 

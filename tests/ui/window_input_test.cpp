@@ -107,7 +107,7 @@ TEST_F(InputTest, PastedLineBreakKeepsTheHeaderAtSixLines) {
   gender->lineEdit()->selectAll();
   QTest::keyClick(gender->lineEdit(), Qt::Key_V, Qt::ControlModifier);
   MakeAnyChart();
-  const auto lines = orvane::testing::SplitCrLf(window_->state().chart_text);
+  const auto lines = orvane::testing::SplitCrLf(window_->chart().text);
   ASSERT_GE(lines.size(), 8U);
   EXPECT_EQ(lines[0], "出生年:1974年  性别:女   占事:求财 第二行 ");
   // Six header lines, the blank line, then the body's caption: no piece of the matter between.
@@ -118,15 +118,26 @@ TEST_F(InputTest, PastedLineBreakKeepsTheHeaderAtSixLines) {
   }
 }
 
-TEST_F(InputTest, MatterBoxKeepsAPasteOfAnyLength) {
+TEST_F(InputTest, MatterBoxTakesALongPasteWholeAndRefusesALongerOneVisibly) {
   QLineEdit* matter = Edit("占事编辑框");
   Click(matter);
-  const QString text(100000, QChar(u'事'));
-  QGuiApplication::clipboard()->setText(text);
+  QGuiApplication::clipboard()->setText(QString(kMatterLimit - 2, QChar(u'事')));
   QTest::keyClick(matter, Qt::Key_V, Qt::ControlModifier);
   QTest::keyClicks(matter, "ab");
-  EXPECT_EQ(matter->text().size(), 100002);
-  EXPECT_EQ(window_->state().matter_text.size(), 300002U);
+  EXPECT_EQ(matter->text().size(), kMatterLimit);
+  EXPECT_EQ(window_->state().matter_text.size(), 3U * (kMatterLimit - 2) + 2);
+  const auto* note = Output()->findChild<QLabel*>("提示");
+  EXPECT_TRUE(note == nullptr || !note->isVisible());
+
+  // One more character, or a paste over the limit, is refused whole, never cut, and said.
+  matter->selectAll();
+  QGuiApplication::clipboard()->setText(QString(1 << 20, QChar(u'长')));
+  QTest::keyClick(matter, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(matter->text().size(), kMatterLimit);
+  note = Output()->findChild<QLabel*>("提示");
+  ASSERT_NE(note, nullptr);
+  EXPECT_TRUE(note->isVisible());
+  EXPECT_TRUE(note->text().contains(QString::number(1 << 20))) << note->text().toStdString();
 }
 
 // ---- The wheel ----

@@ -67,9 +67,9 @@ TEST_F(WindowTest, F5PutsTheCurrentTimeIntoTheBoxes) {
   request.hour_text = "23";
   request.minute_text = "7";
   request.lunar_box_date = request.date;
-  ProgramState state;
+  Chart state;
   ASSERT_TRUE(MakeChartFromRequest(state, request).made);
-  QString want = QString::fromStdString(state.chart_text);
+  QString want = QString::fromStdString(state.text);
   EXPECT_EQ(Output()->toPlainText(), want.replace(QStringLiteral("\r\n"), "\n"));
 
   // Same date: only the time boxes change.
@@ -143,11 +143,19 @@ TEST_F(WindowTest, EveryControlHasANameThatIsNotItsValue) {
   for (const char* name : {"上移", "停用", "下移", "次数", "标签6"}) {
     EXPECT_FALSE(Get<QWidget>(name)->accessibleDescription().isEmpty()) << name;
   }
-  // Names stay when the captions change.
+  // The two buttons whose caption tells a state are heard by their caption.
+  auto spoken = [](QWidget* w) {
+    return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
+  };
   Click(Button("停用"));
-  EXPECT_EQ(Button("停用")->accessibleName(), Button("停用")->accessibleName());
   EXPECT_EQ(Button("停用")->text(), "启用");
-  EXPECT_EQ(Button("停用")->accessibleName(), "停用（时卦开关）");
+  EXPECT_EQ(spoken(Button("停用")), "启用");
+  Click(Radio("手动摇卦"));
+  Click(Button("次数"));
+  Click(Button("次数"));
+  EXPECT_EQ(Button("次数")->text(), "第二次");
+  EXPECT_EQ(spoken(Button("次数")), "第二次");
+  EXPECT_EQ(root->role(), QAccessible::Window) << "heard as a frame";
 }
 
 TEST_F(WindowTest, LabelsAreBuddiesOfTheBoxesTheyCaption) {

@@ -40,7 +40,7 @@
 #include <string_view>
 
 #include "calendar/civil.h"
-#include "chart/program_state.h"
+#include "chart/line_states.h"
 
 namespace orvane {
 

@@ -7,21 +7,19 @@
 
 #include "calendar/lunar.h"
 #include "chart/chart.h"
-#include "tables/hexagrams.h"
 #include "tables/symbols.h"
 
 namespace orvane {
 namespace {
 
-// The caption's hexagram name: "坎宫：泽火革" gives "泽火革".
-std::string_view HexagramName(const LineStates& states) {
-  unsigned code = 0;
-  for (int k = 1; k <= 6; ++k) {
-    code |= (IsYang(states[static_cast<std::size_t>(k)]) ? 1U : 0U) << (k - 1);
-  }
-  std::string_view caption = HexagramRowAt(HexagramRowOfCode(code)).caption;
-  caption.remove_prefix(caption.find("：") + std::string_view("：").size());
-  return caption.substr(0, caption.find("（"));
+// The primary hexagram's name ("泽火革") of the chart the lines make.
+std::string HexagramName(const LineStates& states) {
+  ChartRequest request;
+  request.line_states = states;
+  request.date = request.lunar_box_date = {2021, 7, 23};
+  const ChartResult made = MakeChart(request);
+  EXPECT_TRUE(made.chart) << made.status.reason;
+  return made.chart ? std::string(made.chart->primary.name) : std::string();
 }
 
 CastingResult CastText(std::string_view text, const DateTime& t) {
@@ -283,7 +281,7 @@ int MonthNumber(std::string_view name) {
 TEST(TimeTest, NumbersAreReadOffThePrintedLunarLine) {
   const int64_t first = DaysFromCivil(kLunarBoxFirstDate);
   const int64_t last = DaysFromCivil(kLunarBoxLastDate);
-  ProgramState state;
+  Chart chart;
   int checked = 0;
   for (int64_t day = first; day <= last; day += 5, ++checked) {
     ChartRequest request;
@@ -292,8 +290,8 @@ TEST(TimeTest, NumbersAreReadOffThePrintedLunarLine) {
     const auto hour = static_cast<int>(FloorMod(day * 7, 24));
     request.hour_text = std::to_string(hour);
     request.minute_text = std::string(1, '0');
-    ASSERT_TRUE(MakeChartFromRequest(state, request).made);
-    const std::string_view text = state.chart_text;
+    ASSERT_TRUE(MakeChartFromRequest(chart, request).made);
+    const std::string_view text = chart.text;
     const std::string_view label = "农历时间:";
     std::string_view line = text.substr(text.find(label) + label.size());
     line = line.substr(0, line.find("\r\n"));
@@ -303,7 +301,7 @@ TEST(TimeTest, NumbersAreReadOffThePrintedLunarLine) {
     const std::string_view day_name = line.substr(month_end, 6);
     const std::string_view hour_pillar = line.substr(month_end + 9, 6);
 
-    const auto numbers = TimeNumbersOf(request.lunar_box_date, state.divination_time);
+    const auto numbers = TimeNumbersOf(request.lunar_box_date, chart.reading.moment);
     ASSERT_TRUE(numbers) << line;
     ASSERT_EQ(kBranchNames[static_cast<std::size_t>(numbers->year_branch)], year.substr(3)) << line;
     ASSERT_EQ(numbers->month, MonthNumber(month)) << line;

@@ -325,4 +325,9 @@ CastingOutcome CastWay(const CastingSpec& spec, CivilDate lunar_box_date,
   return out;
 }
 
+CastingOutcome CastWay(const CastingSpec& spec, const ChartRequest& request) {
+  return CastWay(spec, request.lunar_box_date,
+                 MakeDivinationTime(request.date, request.hour_text, request.minute_text));
+}
+
 }  // namespace orvane

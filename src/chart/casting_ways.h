@@ -4,9 +4,12 @@
 // was found, so that a chart can be made again from them.
 //
 //   orvane::CastingParse p = orvane::ParseCastingWay("numbers:3,5");
-//   const orvane::DateTime t{{2021, 7, 23}, 10, 30, 0};
-//   orvane::CastingOutcome c = orvane::CastWay(*p.way, t.date, t);
+//   orvane::ChartRequest request;
+//   request.date = request.lunar_box_date = {2021, 7, 23};
+//   request.hour_text = "10";
+//   orvane::CastingOutcome c = orvane::CastWay(*p.way, request);
 //   c.result->upper, c.result->lower, c.result->moving_line  // 3 离, 5 巽, line 2 (巳 is 6)
+//   request.line_states = c.result->line_states;             // then MakeChart(request)
 //
 // Coin faces: "faces:DDDDDD", six tosses from the bottom line up, each digit the number of plain
 // sides (背) among the three coins: 一背为单 (1, 少阳), 二背为拆 (2, 少阴), 三背为重 (3, 老阳),
@@ -40,6 +43,7 @@
 #include <string_view>
 
 #include "calendar/civil.h"
+#include "chart/chart.h"
 #include "chart/line_states.h"
 
 namespace orvane {
@@ -132,5 +136,10 @@ struct CastingOutcome {
 // only the hour. Refuses with a reason a spec ParseCastingWay would not give.
 CastingOutcome CastWay(const CastingSpec& spec, CivilDate lunar_box_date,
                        const DateTime& divination_time);
+
+// The same for the chart `request` makes: its lunar box date and its divination time, read
+// from the date, hour and minute texts as the chart reads them. The request's own line states
+// are not read; a front end puts result->line_states into it to make the chart.
+CastingOutcome CastWay(const CastingSpec& spec, const ChartRequest& request);
 
 }  // namespace orvane

@@ -276,20 +276,24 @@ int MonthNumber(std::string_view name) {
   return head == "正" ? 1 : head == "冬" ? 11 : head == "腊" ? 12 : NumeralValue(head);
 }
 
-// Over the calendar's whole range, the numbers are those a reader takes off the chart's own
-// 农历时间 line: "农历时间:辛丑年六月十四日乙巳时".
+// Over the calendar's whole range, a time cast from a request reads the numbers a reader takes
+// off the 农历时间 line of the chart it makes ("农历时间:辛丑年六月十四日乙巳时"), and that chart
+// stands on the trigrams found. Hour texts include one past 23, which the chart clamps.
 TEST(TimeTest, NumbersAreReadOffThePrintedLunarLine) {
+  const CastingSpec time = *ParseCastingWay("time").way;
   const int64_t first = DaysFromCivil(kLunarBoxFirstDate);
   const int64_t last = DaysFromCivil(kLunarBoxLastDate);
   Chart chart;
   int checked = 0;
   for (int64_t day = first; day <= last; day += 5, ++checked) {
     ChartRequest request;
-    request.line_states = {0, 1, 1, 1, 1, 1, 1};
     request.date = request.lunar_box_date = CivilFromDays(day);
-    const auto hour = static_cast<int>(FloorMod(day * 7, 24));
+    const auto hour = static_cast<int>(FloorMod(day * 7, 25));  // 24 stands for 23
     request.hour_text = std::to_string(hour);
     request.minute_text = std::string(1, '0');
+    const CastingOutcome cast = CastWay(time, request);
+    ASSERT_TRUE(cast.result) << cast.error;
+    request.line_states = cast.result->line_states;
     ASSERT_TRUE(MakeChartFromRequest(chart, request).made);
     const std::string_view text = chart.text;
     const std::string_view label = "农历时间:";
@@ -301,14 +305,17 @@ TEST(TimeTest, NumbersAreReadOffThePrintedLunarLine) {
     const std::string_view day_name = line.substr(month_end, 6);
     const std::string_view hour_pillar = line.substr(month_end + 9, 6);
 
-    const auto numbers = TimeNumbersOf(request.lunar_box_date, chart.reading.moment);
-    ASSERT_TRUE(numbers) << line;
-    ASSERT_EQ(kBranchNames[static_cast<std::size_t>(numbers->year_branch)], year.substr(3)) << line;
-    ASSERT_EQ(numbers->month, MonthNumber(month)) << line;
-    ASSERT_EQ(numbers->leap_month, month.starts_with("闰")) << line;
-    ASSERT_EQ(numbers->day, DayNumber(day_name)) << line;
-    ASSERT_EQ(kBranchNames[static_cast<std::size_t>(numbers->hour_branch)], hour_pillar.substr(3))
+    const TimeNumbers& numbers = cast.result->time;
+    ASSERT_EQ(kBranchNames[static_cast<std::size_t>(numbers.year_branch)], year.substr(3)) << line;
+    ASSERT_EQ(numbers.month, MonthNumber(month)) << line;
+    ASSERT_EQ(numbers.leap_month, month.starts_with("闰")) << line;
+    ASSERT_EQ(numbers.day, DayNumber(day_name)) << line;
+    ASSERT_EQ(kBranchNames[static_cast<std::size_t>(numbers.hour_branch)], hour_pillar.substr(3))
         << line;
+    ASSERT_EQ(chart.primary.code,
+              TrigramLines(cast.result->upper) << 3 | TrigramLines(cast.result->lower))
+        << line;
+    ASSERT_TRUE(chart.lines[static_cast<std::size_t>(cast.result->moving_line)].moving) << line;
   }
   EXPECT_GT(checked, 10000);
 }

@@ -24,7 +24,7 @@ namespace {
 // In the 先天 order 乾 兑 离 震 巽 坎 艮 坤, the number less one counts in binary the broken lines,
 // the bottom line its high bit: 乾 000, 兑 001 (top broken), 离 010, .. 坤 111.
 bool LineIsYang(int t, int line) {  // line 1..3 from the bottom
-  const unsigned broken = static_cast<unsigned>(t - 1);
+  const auto broken = static_cast<unsigned>(t - 1);
   return ((broken >> (3 - line)) & 1U) == 0;
 }
 
@@ -62,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const int64_t first = orvane::DaysFromCivil(orvane::kLunarBoxFirstDate);
   const int64_t span = orvane::DaysFromCivil(orvane::kLunarBoxLastDate) - first + 1;
-  const orvane::CivilDate date = orvane::CivilFromDays(first + (data[0] << 8 | data[1]) * 3 % span);
+  const int64_t pick = int64_t{data[0]} << 8 | data[1];
+  const orvane::CivilDate date = orvane::CivilFromDays(first + pick * 3 % span);
   const orvane::DateTime t{date, data[2] % 24, 0, 0};
   const std::string_view text(reinterpret_cast<const char*>(data) + 3, size - 3);
 

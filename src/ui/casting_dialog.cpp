@@ -173,6 +173,12 @@ void CastingDialog::showOdds() {
   }
 }
 
+void CastingDialog::showEvent(QShowEvent* event) {
+  showOdds();
+  refreshPreview();
+  QDialog::showEvent(event);
+}
+
 void CastingDialog::wayChanged() {
   const int item = way_->currentIndex();
   input_->setEnabled(item != kTimeItem);
@@ -219,7 +225,6 @@ void CastingDialog::putClicked() {
 void InstallCastingDialog(MainWindow& window, CastingHooks hooks) {
   auto* dialog = new CastingDialog(std::move(hooks), &window);
   const auto open = [dialog] {
-    dialog->showOdds();
     dialog->show();
     dialog->raise();
     dialog->activateWindow();

@@ -54,6 +54,10 @@ class CastingDialog : public QDialog {
   // Reads the odds in use into the choice (when the dialog opens again).
   void showOdds();
 
+ protected:
+  // Each opening shows the odds in use and casts from the window's inputs as they are now.
+  void showEvent(QShowEvent* event) override;
+
  private:
   void wayChanged();
   void refreshPreview();

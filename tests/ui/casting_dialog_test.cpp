@@ -146,6 +146,14 @@ TEST_F(CastingDialogTest, InstallsWithoutMovingAControl) {
   entry->trigger();
   EXPECT_TRUE(dialog->isVisible());
   dialog->hide();
+  // Opened again, it casts from the window's inputs as they are then.
+  dialog->wayBox()->setCurrentIndex(1);
+  request_.date = request_.lunar_box_date = {2021, 7, 23};
+  request_.hour_text = std::string("10");
+  entry->trigger();
+  EXPECT_TRUE(dialog->preview()->text().contains(QStringLiteral("日14")))
+      << dialog->preview()->text().toStdString();
+  dialog->hide();
   window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   QTest::keySequence(&window, QKeySequence(QString::fromLatin1(kCastingDialogKeys)));

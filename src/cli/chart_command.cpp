@@ -21,6 +21,7 @@ namespace {
 
 constexpr std::string_view kChartSynopsis =
     "Usage: orvane-cli chart --lines DIGITS|random|coins [--seed N]\n"
+    "       orvane-cli chart --lines faces:DDDDDD|time|numbers:N1,N2[,N3]\n"
     "                        [--date YYYY-MM-DD] [--hour TEXT] [--minute TEXT]\n"
     "                        [--birth-year TEXT] [--gender TEXT] [--matter TEXT]\n"
     "                        [--lunar-date YYYY-MM-DD] [--json [--no-text]]\n"
@@ -35,7 +36,7 @@ constexpr std::string_view kChartEnd =
     "A --batch line is a JSON object with the keys lines, seed, date, hour, minute, birth-year,\n"
     "gender, matter and lunar-date, and optionally \"id\" (any JSON scalar, copied into the\n"
     "answer) and \"text\": false (no chart_text). Blank lines are skipped.\n"
-    "Drawn lines go to stderr as \"lines: 411111\" with the chart text.\n"
+    "Drawn or cast lines go to stderr as \"lines: 411111\" with the chart text.\n"
     "Exit codes: 0 chart written, 1 read, write or memory error, 2 bad arguments (or a bad\n"
     "--batch line).\n";
 

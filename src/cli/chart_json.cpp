@@ -101,10 +101,9 @@ void PutTrigram(std::string_view piece, int trigram, PieceWriter& w) {
 }
 
 // "way": the --lines text of a way of casting, its inputs and the trigrams and moving line it
-// found; null for given or drawn lines.
+// found; absent for given or drawn lines, whose request stays as it was.
 void PutWay(const std::optional<CastingResult>& way, PieceWriter& w) {
   if (!way) {
-    w.Put(",\"way\":null");
     return;
   }
   const CastingSpec& spec = way->spec;

@@ -69,7 +69,7 @@ TEST(CastingWaysCli, NumbersAndFacesInTheJson) {
   EXPECT_TRUE(f["request"]["way"]["moving_line"].is_null());
   EXPECT_EQ(f["primary"]["name"], "泽水困");
   const json given = ChartJson({"--lines", "111111", "--date", "2021-07-23", "--hour", "10"});
-  EXPECT_TRUE(given["request"]["way"].is_null());
+  EXPECT_FALSE(given["request"].contains("way"));
 }
 
 TEST(CastingWaysCli, BadWaysAreRefusedWithTheirReason) {

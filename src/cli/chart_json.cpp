@@ -107,7 +107,7 @@ void PutWay(const std::optional<CastingResult>& way, PieceWriter& w) {
     return;
   }
   const CastingSpec& spec = way->spec;
-  Member(",\"way\":{\"text\":", CastingWayText(spec), w);
+  Member(R"(,"way":{"text":)", CastingWayText(spec), w);
   const auto number = [&w](std::string_view piece, uint64_t n) {
     w.Put(piece);
     PutNumber(n, w);
@@ -132,8 +132,8 @@ void PutWay(const std::optional<CastingResult>& way, PieceWriter& w) {
   if (way->time.hour_branch != 0) {
     number(",\"hour_branch\":", static_cast<uint64_t>(way->time.hour_branch));
   }
-  PutTrigram(",\"upper\":{\"number\":", way->upper, w);
-  PutTrigram(",\"lower\":{\"number\":", way->lower, w);
+  PutTrigram(R"(,"upper":{"number":)", way->upper, w);
+  PutTrigram(R"(,"lower":{"number":)", way->lower, w);
   if (way->moving_line != 0) {
     number(",\"moving_line\":", static_cast<uint64_t>(way->moving_line));
   } else {

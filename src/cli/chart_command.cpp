@@ -24,6 +24,7 @@ namespace {
 
 constexpr std::string_view kChartSynopsis =
     "Usage: orvane-cli chart --lines DIGITS|random|coins [--seed N]\n"
+    "       orvane-cli chart --lines faces:DDDDDD|time|numbers:N1,N2[,N3]\n"
     "                        [--date YYYY-MM-DD] [--hour TEXT] [--minute TEXT]\n"
     "                        [--birth-year TEXT] [--gender TEXT] [--matter TEXT]\n"
     "                        [--lunar-date YYYY-MM-DD] [--header-basis gregorian|pillars]\n"
@@ -39,7 +40,7 @@ constexpr std::string_view kChartEnd =
     "gender, matter, lunar-date and header-basis (or header_basis), and optionally \"id\" (any\n"
     "JSON scalar, copied into the answer), \"text\": false (no chart_text) and \"analysis\":\n"
     "false (no analysis). Blank lines are skipped.\n"
-    "Drawn lines go to stderr as \"lines: 411111\" with the chart text.\n"
+    "Drawn or cast lines go to stderr as \"lines: 411111\" with the chart text.\n"
     "Exit codes: 0 chart written, 1 read, write or memory error, 2 bad arguments (or a bad\n"
     "--batch line).\n";
 

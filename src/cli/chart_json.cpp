@@ -8,6 +8,7 @@
 
 #include <array>
 
+#include "chart/casting_ways.h"
 #include "cli/cli_common.h"
 #include "cli/json_out.h"
 
@@ -98,11 +99,61 @@ void PutHexagram(std::string_view piece, const ChartHexagram& h, PieceWriter& w)
   w.Put('}');
 }
 
+void PutTrigram(std::string_view piece, int trigram, PieceWriter& w) {
+  w.Put(piece);
+  PutNumber(static_cast<uint64_t>(trigram), w);
+  Member(",\"name\":", TrigramName(trigram), w);
+  w.Put('}');
+}
+
+// "way": the --lines text of a way of casting, its inputs and the trigrams and moving line it
+// found; absent for given or drawn lines, whose request stays as it was.
+void PutWay(const std::optional<CastingResult>& way, PieceWriter& w) {
+  if (!way) {
+    return;
+  }
+  const CastingSpec& spec = way->spec;
+  Member(R"(,"way":{"text":)", CastingWayText(spec), w);
+  const auto number = [&w](std::string_view piece, uint64_t n) {
+    w.Put(piece);
+    PutNumber(n, w);
+  };
+  if (spec.way == CastingWay::kFaces) {
+    w.Put(",\"faces\":[");
+    for (std::size_t i = 0; i < spec.faces.size(); ++i) {
+      number(i == 0 ? "" : ",", static_cast<uint64_t>(spec.faces[i]));
+    }
+    w.Put(']');
+  } else if (spec.way == CastingWay::kNumbers) {
+    for (int i = 0; i < spec.number_count; ++i) {
+      number(i == 0 ? ",\"numbers\":[" : ",", spec.numbers[static_cast<std::size_t>(i)]);
+    }
+    w.Put(']');
+  } else {
+    number(",\"year_branch\":", static_cast<uint64_t>(way->time.year_branch));
+    number(",\"month\":", static_cast<uint64_t>(way->time.month));
+    w.Put(way->time.leap_month ? ",\"leap_month\":true" : ",\"leap_month\":false");
+    number(",\"day\":", static_cast<uint64_t>(way->time.day));
+  }
+  if (way->time.hour_branch != 0) {
+    number(",\"hour_branch\":", static_cast<uint64_t>(way->time.hour_branch));
+  }
+  PutTrigram(R"(,"upper":{"number":)", way->upper, w);
+  PutTrigram(R"(,"lower":{"number":)", way->lower, w);
+  if (way->moving_line != 0) {
+    number(",\"moving_line\":", static_cast<uint64_t>(way->moving_line));
+  } else {
+    w.Put(",\"moving_line\":null");
+  }
+  w.Put('}');
+}
+
 void PutRequest(const Chart& chart, const ResolvedChart& resolved, std::string_view lunar_date,
                 PieceWriter& w) {
   const ChartRequest& r = resolved.request;
-  constexpr std::array<std::string_view, 3> kCastings = {
-      R"(","casting":"given")", R"(","casting":"random")", R"(","casting":"coins")"};
+  constexpr std::array<std::string_view, 6> kCastings = {
+      R"(","casting":"given")", R"(","casting":"random")", R"(","casting":"coins")",
+      R"(","casting":"faces")", R"(","casting":"time")",   R"(","casting":"numbers")"};
   char digits[6] = {};
   for (std::size_t k = 1; k <= 6; ++k) {
     digits[k - 1] = static_cast<char>('0' + chart.lines[k].state);
@@ -116,6 +167,7 @@ void PutRequest(const Chart& chart, const ResolvedChart& resolved, std::string_v
   } else {
     w.Put(",\"seed\":null");
   }
+  PutWay(resolved.way, w);
   std::string dates;
   AppendDate(r.date, dates);
   AppendMoment(chart.reading.moment, false, dates);

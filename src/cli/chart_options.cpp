@@ -22,7 +22,9 @@ constexpr std::array<ChartOption, 16> kOptions = {{
     {{"lines", "DIGITS",
       "six digits 1-4, lines 1 (bottom) to 6 (top):\n1 少阳, 2 少阴, 3 老阳, 4 老阴;\nrandom: "
       "drawn as the window's 开始摇卦 button does (each 1/4);\ncoins: drawn with three coins "
-      "(少阳, 少阴 3/8; 老阳, 老阴 1/8)"},
+      "(少阳, 少阴 3/8; 老阳, 老阴 1/8);\nfaces:DDDDDD: six tosses' plain sides (背) 0-3, "
+      "bottom first;\ntime: the 梅花 time rule from the 农历时间 line;\nnumbers:N1,N2[,N3]: "
+      "the 梅花 number rule (docs/casting.md)"},
      &A::lines,
      kStr},
     {{"seed", "N", "seed of the draw, 0 to 4294967295 (default: from the clock)"}, &A::seed, kNum},
@@ -122,6 +124,20 @@ std::optional<std::string> CheckTexts(const ChartArgs& args, Naming naming) {
 std::optional<std::string> ResolveLines(const ChartArgs& args, uint64_t index, Naming naming,
                                         ResolvedChart& out) {
   const std::string& lines = *args.lines;
+  if (IsCastingWayText(lines)) {
+    // Cast once the date, hour and lunar date are known (CastTheWay).
+    const CastingParse parse = ParseCastingWay(lines);
+    if (!parse.way) {
+      return NameOf("lines", naming) + " " + parse.error;
+    }
+    if (args.seed) {
+      return NameOf("seed", naming) + " is for --lines random or coins";
+    }
+    constexpr Casting kByWay[] = {Casting::kFaces, Casting::kTime, Casting::kNumbers};
+    out.casting = kByWay[static_cast<std::size_t>(parse.way->way)];
+    out.way = CastingResult{*parse.way};
+    return std::nullopt;
+  }
   out.casting = lines == "random"  ? Casting::kRandom
                 : lines == "coins" ? Casting::kCoins
                                    : Casting::kGiven;
@@ -129,7 +145,8 @@ std::optional<std::string> ResolveLines(const ChartArgs& args, uint64_t index, N
   if (out.casting == Casting::kGiven) {
     if (lines.size() != 6 || lines.find_first_not_of("1234") != std::string::npos) {
       return NameOf("lines", naming) +
-             " takes six digits 1 to 4, lines 1 (bottom) to 6 (top), or random or coins, not" +
+             " takes six digits 1 to 4, lines 1 (bottom) to 6 (top), random, coins, "
+             "faces:DDDDDD, time or numbers:N1,N2[,N3], not" +
              Quoted(lines);
     }
     if (args.seed) {
@@ -202,7 +219,8 @@ std::optional<std::string> Resolve(const ChartArgs& args, const DateTime& now, u
     return error;
   }
   if (!args.lines) {
-    return NameOf("lines", naming) + " is required (six digits 1 to 4, random or coins)";
+    return NameOf("lines", naming) +
+           " is required (six digits 1 to 4, random, coins, faces:DDDDDD, time or numbers:N1,N2)";
   }
   if (auto error = ResolveLines(args, index, naming, out)) {
     return error;
@@ -222,6 +240,14 @@ std::optional<std::string> Resolve(const ChartArgs& args, const DateTime& now, u
       return NameOf("header-basis", naming) + " takes gregorian or pillars, not" + Quoted(basis);
     }
     request.header_basis = basis == "pillars" ? HeaderBasis::kPillars : HeaderBasis::kGregorian;
+  }
+  if (out.way) {
+    CastingOutcome cast = CastWay(out.way->spec, request);
+    if (!cast.result) {
+      return NameOf("lines", naming) + " " + CastingWayText(out.way->spec) + ": " + cast.error;
+    }
+    out.way = cast.result;
+    request.line_states = cast.result->line_states;
   }
   return std::nullopt;
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "calendar/civil.h"
+#include "chart/casting_ways.h"
 #include "chart/chart.h"
 #include "cli/options.h"
 
@@ -37,13 +38,15 @@ std::span<const ChartOption> ChartOptions();
 // The OptionRow of every ChartOptions() row, for ParseOptions and OptionsHelp.
 std::span<const OptionRow> ChartOptionRows();
 
-enum class Casting { kGiven, kRandom, kCoins };
+// How the lines came about: given digits, a draw, or one of the ways of casting.
+enum class Casting { kGiven, kRandom, kCoins, kFaces, kTime, kNumbers };
 
 // The request as understood, with what the JSON reports of how it came about.
 struct ResolvedChart {
   ChartRequest request;
   Casting casting = Casting::kGiven;
   std::optional<uint32_t> seed;
+  std::optional<CastingResult> way;  // kFaces, kTime, kNumbers: the inputs and what was found
 };
 
 // How a message names what was given: "--matter" for an option, "\"matter\"" for a batch key.

@@ -31,7 +31,10 @@ _orvane_cli() {
       fi
       case $option in
         --lines)
-          mapfile -t COMPREPLY < <(compgen -P "$prefix" -W "random coins" -- "$value")
+          # The ways faces: and numbers: go on after their colon: no space after them.
+          mapfile -t COMPREPLY < <(compgen -P "$prefix" -W "random coins time faces: numbers:" \
+            -- "$value")
+          [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *: ]] && compopt -o nospace 2>/dev/null
           return 0
           ;;
         --encoding)

@@ -25,7 +25,9 @@ expect "chart calendar" orvane-cli c
 expect "--help" orvane-cli --h
 expect "--lines --lunar-date" orvane-cli chart --l
 expect "--birth-year --batch" orvane-cli chart --b
-expect "random coins" orvane-cli chart --lines ""
+expect "random coins time faces: numbers:" orvane-cli chart --lines ""
+expect "faces:" orvane-cli chart --lines f
+expect "time" orvane-cli chart --lines t
 expect "coins" orvane-cli chart --lines c
 expect "utf-8 gbk" orvane-cli chart --json --encoding ""
 expect "gbk" orvane-cli chart --encoding = g

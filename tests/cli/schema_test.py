@@ -33,6 +33,10 @@ def main() -> int:
     requests.append({"lines": "111111", "date": "1901-02-18", "lunar-date": "1901-02-19",
                      "matter": "", "gender": "", "birth-year": ""})
     requests.append({"lines": "random"})  # the moment now, the seed from the clock
+    # The ways of casting: each kind of input, a leap month, and the largest numbers.
+    for text in ["faces:012312", "faces:000000", "time", "numbers:3,5", "numbers:0,0,0",
+                 "numbers:999999999999999,999999999999999,999999999999999"]:
+        requests.append({"lines": text, "date": "2020-05-23", "hour": "23"})
     bad = ['{"lines": "9"}', "not json", '{"lines": "111111", "date": "2050-01-01"}']
     text = "\n".join([json.dumps(r, ensure_ascii=False) for r in requests] + bad) + "\n"
 

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# `orvane-cli chart --batch` throughput: charts per second with JSON in and out, and peak RSS
-# at two input lengths (it must stay flat). Not part of CI's pass or fail.
+# `orvane-cli chart --batch` throughput: charts per second with JSON in and out, beside its
+# floor (orvane_batch_floor: the same requests parsed with nlohmann-json and the same answer
+# bytes written, no chart work) timed in the same hyperfine call, and orvane-cli's own peak RSS
+# at two input lengths and over one 100 MB line (it must stay flat). Not part of CI's pass or
+# fail.
 # Usage: bench/batch.sh [--quick] [BUILD_DIR]   (default build/release, built if needed)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,8 +13,9 @@ quick=0
 build=${1:-${ORVANE_BUILD_DIR:-build/release}}
 bash scripts/deps.sh test
 [ -f "$build/build.ninja" ] || cmake --preset release >/dev/null
-cmake --build "$build" --target orvane-cli
+cmake --build "$build" --target orvane-cli orvane_batch_floor
 cli=$build/src/cli/orvane-cli
+floor=$build/bench/orvane_batch_floor
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -38,18 +42,20 @@ echo "output: $(wc -l <"$work/out.jsonl") lines, $(du -h "$work/out.jsonl" | cut
 runs=5
 [ $quick -eq 1 ] && runs=2
 hyperfine --warmup 1 --runs "$runs" --export-csv "$work/batch.csv" \
-  "$cli chart --batch < $work/requests.jsonl > /dev/null"
-awk -F, -v n="$n" 'NR == 2 { printf "throughput: %.0f charts/s (mean %.3f s a run)\n", n / $2, $2 }' \
-  "$work/batch.csv"
+  -n orvane-cli "$cli chart --batch < $work/requests.jsonl > /dev/null" \
+  -n floor "$floor $work/out.jsonl < $work/requests.jsonl > /dev/null 2>&1"
+awk -F, -v n="$n" '
+  NR == 2 { cli = $2; printf "throughput: %.0f charts/s (mean %.3f s a run)\n", n / $2, $2 }
+  NR == 3 { printf "floor: %.0f requests/s (mean %.3f s a run)\n", n / $2, $2
+            printf "ratio to the floor: %.2fx (target <= 2.5x)\n", cli / $2 }' "$work/batch.csv"
 
-# Peak RSS of a run over a tenth of the input and over all of it.
+# orvane-cli's own peak RSS (GNU time measures the program it runs, not a wrapper).
+rss() {  # rss LABEL INPUT
+  /usr/bin/time -f "%M" -o "$work/rss" "$cli" chart --batch <"$2" >/dev/null || true
+  echo "peak RSS $1: $(awk 'END { printf "%.1f", $1 / 1024 }' "$work/rss") MiB"
+}
 head -n $((n / 10)) "$work/requests.jsonl" >"$work/short.jsonl"
-for f in short requests; do
-  /usr/bin/env python3 - "$cli" "$work/$f.jsonl" <<'PY'
-import resource, subprocess, sys
-with open(sys.argv[2], "rb") as stdin:
-    subprocess.run([sys.argv[1], "chart", "--batch"], stdin=stdin, stdout=subprocess.DEVNULL, check=True)
-lines = sum(1 for _ in open(sys.argv[2], "rb"))
-print(f"peak RSS over {lines} requests: {resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss / 1024:.1f} MiB")
-PY
-done
+rss "over $((n / 10)) requests" "$work/short.jsonl"
+rss "over $n requests" "$work/requests.jsonl"
+{ head -c 100000000 /dev/zero | tr '\0' '['; echo; } >"$work/brackets.jsonl"
+rss "over one 100 MB line of '['" "$work/brackets.jsonl"

@@ -44,8 +44,8 @@ std::vector<orvane::ChartRequest> SpreadRequests() {
 
 void BM_MakeChart(benchmark::State& state) {
   const auto requests = SpreadRequests();
-  orvane::ProgramState program;
-  // One round first, so that the strings of the state have grown to their steady size.
+  orvane::Chart program;
+  // One round first, so that the strings of the chart have grown to their steady size.
   for (const auto& r : requests) {
     orvane::MakeChartFromRequest(program, r);
   }
@@ -54,7 +54,7 @@ void BM_MakeChart(benchmark::State& state) {
   for (auto _ : state) {
     const auto& r = requests[i++ % requests.size()];
     benchmark::DoNotOptimize(orvane::MakeChartFromRequest(program, r));
-    benchmark::DoNotOptimize(program.chart_text.data());
+    benchmark::DoNotOptimize(program.text.data());
   }
   ReportAllocations(state, start);
 }
@@ -69,9 +69,9 @@ void BM_MakeChartFloor(benchmark::State& state) {
   std::vector<std::vector<std::string_view>> pieces;
   charts.reserve(requests.size());
   for (const auto& r : requests) {
-    orvane::ProgramState program;
+    orvane::Chart program;
     orvane::MakeChartFromRequest(program, r);
-    charts.push_back(program.chart_text);
+    charts.push_back(program.text);
   }
   for (const std::string& chart : charts) {
     std::vector<std::string_view>& split = pieces.emplace_back();
@@ -97,52 +97,34 @@ void BM_MakeChartFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_MakeChartFloor);
 
-// Header and body inputs taken from real charts, so the writers see what MakeChart gives them.
-struct WriterInputs {
-  std::vector<orvane::ProgramState> states;
-  std::vector<orvane::ChartRequest> requests;
-};
-
-WriterInputs MadeCharts() {
-  WriterInputs in;
-  in.requests = SpreadRequests();
-  for (const auto& r : in.requests) {
-    orvane::ProgramState s;
-    orvane::MakeChartFromRequest(s, r);
-    in.states.push_back(std::move(s));
+// Charts made from the spread requests, so the writers see what MakeChart gives them.
+std::vector<orvane::Chart> MadeCharts() {
+  std::vector<orvane::Chart> charts;
+  for (const auto& r : SpreadRequests()) {
+    orvane::MakeChartFromRequest(charts.emplace_back(), r);
   }
-  return in;
+  return charts;
 }
 
 void BM_WriteChartHeader(benchmark::State& state) {
-  const auto in = MadeCharts();
+  const auto charts = MadeCharts();
   std::string out;
   std::size_t i = 0;
   for (auto _ : state) {
-    const std::size_t k = i++ % in.states.size();
-    const auto& s = in.states[k];
-    const auto& c = in.requests[k];
-    const orvane::LunarBoxTexts lunar = orvane::LunarBoxTextsOf(c.lunar_box_date);
-    const orvane::HeaderInputs header{
-        s.birth_year_text, s.gender_text, s.matter_text, s.divination_time, lunar.year,
-        lunar.month,       lunar.day,     s.pillars,     s.calendar,        s.markers};
     out.clear();
-    orvane::WriteChartHeader(header, out);
+    orvane::WriteChartHeader(charts[i++ % charts.size()], out);
     benchmark::DoNotOptimize(out.data());
   }
 }
 BENCHMARK(BM_WriteChartHeader);
 
 void BM_WriteChartBody(benchmark::State& state) {
-  const auto in = MadeCharts();
+  const auto charts = MadeCharts();
   std::string out;
   std::size_t i = 0;
   for (auto _ : state) {
-    const auto& s = in.states[i++ % in.states.size()];
-    const orvane::BodyInputs body{s.primary_row, s.changed_row, s.has_moving_lines, s.line_states,
-                                  s.spirits};
     out.clear();
-    orvane::WriteChartBody(body, out);
+    orvane::WriteChartBody(charts[i++ % charts.size()], out);
     benchmark::DoNotOptimize(out.data());
   }
 }

@@ -61,18 +61,19 @@ int main(int argc, char** argv) {
   request.lunar_box_date =
       orvane::LunarBoxAccepts(request.date) ? request.date : orvane::kLunarBoxFirstDate;
 
-  // The state keeps every intermediate value of the chart and can serve the next request.
-  orvane::ProgramState state;
-  const orvane::ChartEffects effects = orvane::MakeChartFromRequest(state, request);
-  if (!effects.made) {
-    std::fputs("cast_chart: no chart for these lines\n", stderr);
+  // The chart keeps every fact it prints and can serve the next request.
+  orvane::Chart chart;
+  const orvane::ChartStatus status = orvane::MakeChartFromRequest(chart, request);
+  if (!status.made) {
+    std::fprintf(stderr, "cast_chart: no chart: %.*s\n", static_cast<int>(status.reason.size()),
+                 status.reason.data());
     return 1;
   }
-  std::fwrite(state.chart_text.data(), 1, state.chart_text.size(), stdout);
+  std::fwrite(chart.text.data(), 1, chart.text.size(), stdout);
 
   // The calendar on its own: the pillars of the moment of casting, the lunar date of its day
   // and the solar terms of its year, all Beijing time.
-  const orvane::PillarTexts p = orvane::GetPillarTexts(state.divination_time);
+  const orvane::PillarTexts p = orvane::GetPillarTexts(chart.reading.moment);
   std::printf("pillars: %.*s %.*s %.*s %.*s\n", static_cast<int>(p.year.size()), p.year.data(),
               static_cast<int>(p.month.size()), p.month.data(), static_cast<int>(p.day.size()),
               p.day.data(), static_cast<int>(p.hour.size()), p.hour.data());

@@ -17,7 +17,7 @@
 
 #include "calendar/civil.h"
 #include "calendar/lunar.h"
-#include "calendar/stem_branch.h"
+#include "chart/gregorian_reckoning.h"
 #include "cli/calendar_commands.h"
 #include "cli/cli_common.h"
 #include "fuzz_util.h"
@@ -220,7 +220,7 @@ void CheckStemBranch(FuzzedDataProvider& in) {
   const int day = in.ConsumeIntegralInRange(1, orvane::DaysInMonth(year, month));
   const DateTime t{
       {year, month, day}, in.ConsumeIntegralInRange(0, 23), in.ConsumeIntegralInRange(0, 59), 0};
-  const auto state = orvane::ComputeCalendarState(t, in.ConsumeIntegral<int32_t>());
+  const auto state = orvane::ReckonGregorian(t, in.ConsumeIntegral<int32_t>()).value();
   const auto markers = orvane::ComputeDayMarkers(state.day_stem, state.day_branch);
   const auto spirits = orvane::OrderSpirits(state.day_stem);
   (void)markers;
@@ -279,10 +279,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       const std::string input = in.ConsumeRemainingBytesAsString();
       const auto r =
           orvane::fuzz::RunCaptured(orvane::cli::RunCalendarCommand, {"calendar"}, input);
-      if ((r.exit_code != 0 && r.exit_code != 1) || !orvane::fuzz::IsStrictUtf8(r.out)) {
+      if ((r.exit_code != 0 && r.exit_code != 2) || !orvane::fuzz::IsStrictUtf8(r.out)) {
         orvane::fuzz::Fail(kTarget, "calendar command: bad exit code or output", r.err);
       }
-      // One output line per input line, an error line for each bad one, and exit 1 with any.
+      // One output line per input line, an error line for each bad one, and exit 2 with any.
       const std::size_t lines =
           static_cast<std::size_t>(std::count(input.begin(), input.end(), '\n')) +
           (input.empty() || input.back() == '\n' ? 0 : 1);
@@ -292,7 +292,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         any_error = any_error || l.starts_with("error: ");
       }
       if (out_lines.size() != lines + 1 || !out_lines.back().empty() ||
-          any_error != (r.exit_code == 1)) {
+          any_error != (r.exit_code == 2)) {
         orvane::fuzz::Fail(kTarget, "calendar command: lines out of step with the input", r.out);
       }
       break;

@@ -41,33 +41,37 @@ bool IsDigitLines(std::string_view lines) {
   return lines.size() == 6 && lines.find_first_not_of("1234") == std::string_view::npos;
 }
 
-// `chart --batch`: one output line per input line, each a chart object or an error naming its
-// line, and exit 2 exactly when some line failed.
+// `chart --batch`: one output line per input line that is not blank, each a chart object or an
+// error naming its line, and exit 2 exactly when some line failed.
 void CheckBatch(std::string_view input) {
   const RunResult r =
       orvane::fuzz::RunCaptured(orvane::cli::RunChartCommand, {"chart", "--batch"}, input);
   const std::vector<std::string> args = {"chart", "--batch", "<" + std::string(input) + ">"};
-  std::size_t lines = 0;
-  for (std::size_t i = 0; i < input.size(); ++i) {
-    lines += input[i] == '\n' || i + 1 == input.size() ? 1 : 0;
+  std::vector<std::size_t> numbers;  // of the lines that are answered
+  const auto in_lines = orvane::fuzz::Split(input, '\n');
+  for (std::size_t i = 0; i < in_lines.size(); ++i) {
+    const bool last_empty = i + 1 == in_lines.size() && in_lines[i].empty();
+    if (!last_empty && in_lines[i].find_first_not_of(" \t\r") != std::string::npos) {
+      numbers.push_back(i + 1);
+    }
   }
   const auto out = orvane::fuzz::Split(r.out, '\n');
-  if (out.size() != lines + 1 || !out.back().empty() || !r.err.empty()) {
+  if (out.size() != numbers.size() + 1 || !out.back().empty() || !r.err.empty()) {
     Fail("--batch output lines out of step with the input", args, r);
   }
   bool any_error = false;
-  for (std::size_t i = 0; i < lines; ++i) {
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
     const auto doc = nlohmann::json::parse(out[i], nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
       Fail("a --batch output line is not a JSON object", args, r);
     }
     if (doc.contains("error")) {
       any_error = true;
-      if (doc.size() != 2 || doc["line"] != i + 1 || !doc["error"].is_string()) {
+      if (doc.size() != 2 + doc.count("id") || doc["line"] != numbers[i] ||
+          !doc["error"].is_string()) {
         Fail("a --batch error does not name its line", args, r);
       }
-    } else if (doc["schema_version"] != 1 || !doc["chart_text"].is_string() ||
-               doc["lines"].size() != 6) {
+    } else if (doc["schema_version"] != 2 || doc["lines"].size() != 6) {
       Fail("a --batch chart is not a chart object", args, r);
     }
   }
@@ -90,9 +94,9 @@ std::string ExpectedChart(const std::vector<std::string>& v) {
   request.gender_text = v[kGender];
   request.matter_text = v[kMatter];
   request.lunar_box_date = *orvane::cli::ParseDate(v[kLunarDate]);
-  orvane::ProgramState state;
+  orvane::Chart state;
   orvane::MakeChartFromRequest(state, request);
-  return state.chart_text;
+  return state.text;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "calendar/sexagenary.h"
 #include "tables/symbols.h"
 
 namespace orvane {
@@ -22,9 +23,6 @@ static_assert(std::size(kSolarTermSeconds) == kLastTermYear - kFirstTermYear + 1
 
 // Sexagenary cycle positions count from 甲子 = 0; 1984 was a 甲子 year.
 constexpr int kCycleYear = 1984;
-// 2000-01-01 was 戊午, position 54.
-constexpr int64_t kDayEpoch = DaysFromCivil(CivilDate{2000, 1, 1});
-constexpr int kDayEpochPosition = 54;
 
 // The 60 pillar texts back to back, six bytes each, so every text is a view into constant
 // storage.
@@ -140,8 +138,13 @@ static_assert([] {
 
 namespace {
 
+// The cycle positions of the four pillars of a moment.
+struct PillarPositions {
+  int64_t year = 0, month = 0, day = 0, hour = 0;
+};
+
 // The pillars of a valid moment of a date the box accepts, `days` its day count.
-PillarTexts PillarTextsAt(const DateTime& moment, int64_t days) noexcept {
+PillarPositions PillarPositionsAt(const DateTime& moment, int64_t days) noexcept {
   const int64_t seconds =
       days * 86400 + int64_t{moment.hour} * 3600 + int64_t{moment.minute} * 60 + moment.second;
   const int year = moment.date.year;
@@ -159,12 +162,24 @@ PillarTexts PillarTextsAt(const DateTime& moment, int64_t days) noexcept {
   const int64_t month_position = 2 + 12 * static_cast<int64_t>(pillar_year - kCycleYear) + month;
 
   // From 23:00 the day is the next one, and its 子 hour begins.
-  const int64_t day = days - kDayEpoch + (moment.hour == 23 ? 1 : 0);
+  const int64_t day = days - kDayEpochDays + (moment.hour == 23 ? 1 : 0);
   const int64_t day_position = FloorMod(kDayEpochPosition + day, 60);
-  const int hour_branch = (moment.hour + 1) / 2 % 12;
+  const int hour_branch = HourBranchOf(moment.hour) - 1;
+  return {pillar_year - kCycleYear, month_position, day_position, 12 * day_position + hour_branch};
+}
 
-  return {PillarText(pillar_year - kCycleYear), PillarText(month_position),
-          PillarText(day_position), PillarText(12 * day_position + hour_branch)};
+Pillar PillarAt(int64_t position) noexcept {
+  return {StemOfPosition(position), BranchOfPosition(position), PillarText(position)};
+}
+
+FourPillars PillarsAt(const DateTime& moment, int64_t days) noexcept {
+  const PillarPositions p = PillarPositionsAt(moment, days);
+  return {PillarAt(p.year), PillarAt(p.month), PillarAt(p.day), PillarAt(p.hour)};
+}
+
+PillarTexts PillarTextsAt(const DateTime& moment, int64_t days) noexcept {
+  const PillarPositions p = PillarPositionsAt(moment, days);
+  return {PillarText(p.year), PillarText(p.month), PillarText(p.day), PillarText(p.hour)};
 }
 
 // The lunar box's texts of a date it accepts, `days` its day count.
@@ -197,6 +212,33 @@ MomentTexts MomentTextsOf(const DateTime& moment) noexcept {
   }
   const int64_t days = DaysFromCivil(moment.date);
   return {IsValidMoment(moment) ? PillarTextsAt(moment, days) : PillarTexts{},
+          LunarTextsAt(moment.date, days)};
+}
+
+FourPillars PillarsOf(const DateTime& moment) noexcept {
+  if (!IsValidMoment(moment) || !LunarBoxAccepts(moment.date)) {
+    return {};
+  }
+  return PillarsAt(moment, DaysFromCivil(moment.date));
+}
+
+FourPillars PillarsOf(const DateTime& year_month_moment, const DateTime& day_hour_moment) noexcept {
+  FourPillars p = PillarsOf(day_hour_moment);
+  const FourPillars ym = PillarsOf(year_month_moment);
+  if (p.day.text.empty() || ym.year.text.empty()) {
+    return {};
+  }
+  p.year = ym.year;
+  p.month = ym.month;
+  return p;
+}
+
+MomentPillars MomentPillarsOf(const DateTime& moment) noexcept {
+  if (!LunarBoxAccepts(moment.date)) {
+    return {};
+  }
+  const int64_t days = DaysFromCivil(moment.date);
+  return {IsValidMoment(moment) ? PillarsAt(moment, days) : FourPillars{},
           LunarTextsAt(moment.date, days)};
 }
 

@@ -1,6 +1,8 @@
 // The Chinese calendar of 1901-2048: pillar texts of a moment and the lunar date box's texts.
 // Everything here is a lookup in the generated table; nothing computes astronomy at run time.
-// Moments are Beijing time.
+// Moments are Beijing time. Every function here accepts any argument value: a date or moment
+// that does not exist, or lies outside the table, gives empty texts or std::nullopt. All of it
+// reads constant data, so any thread may call it at any time.
 //
 //   orvane::GetPillarTexts({{2021, 7, 23}, 10, 30, 0})  // 辛丑 乙未 壬申 乙巳
 //   orvane::LunarDisplayText({2021, 7, 23})  // "辛丑年(牛)六月十四 2021-7-23"
@@ -23,6 +25,22 @@ struct PillarTexts {
   std::string_view year, month, day, hour;
 };
 PillarTexts GetPillarTexts(const DateTime& moment) noexcept;
+
+// One pillar as indices and text: stem 1..10 (kStemNames), branch 1..12 (kBranchNames) and
+// "辛丑"; all 0 and empty where the moment has no pillars.
+struct Pillar {
+  int stem = 0;
+  int branch = 0;
+  std::string_view text;
+};
+struct FourPillars {
+  Pillar year, month, day, hour;
+};
+// The pillars GetPillarTexts gives, with their indices; all empty for a moment it refuses.
+FourPillars PillarsOf(const DateTime& moment) noexcept;
+// The year and month pillars of `year_month_moment` (where the 节 are judged) with the day and
+// hour pillars of `day_hour_moment`; all empty when either moment has no pillars.
+FourPillars PillarsOf(const DateTime& year_month_moment, const DateTime& day_hour_moment) noexcept;
 
 // The range of dates the lunar date box accepts.
 inline constexpr CivilDate kLunarBoxFirstDate{1901, 2, 19};
@@ -62,6 +80,12 @@ struct MomentTexts {
   LunarBoxTexts lunar;
 };
 MomentTexts MomentTextsOf(const DateTime& moment) noexcept;
+// The same with the pillars' indices: PillarsOf and LunarBoxTextsOf from one day count.
+struct MomentPillars {
+  FourPillars pillars;
+  LunarBoxTexts lunar;
+};
+MomentPillars MomentPillarsOf(const DateTime& moment) noexcept;
 
 // The display text of `date` from its texts (nothing when they are empty).
 void AppendLunarDisplayText(CivilDate date, const LunarBoxTexts& texts, std::string& out);

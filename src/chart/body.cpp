@@ -1,4 +1,6 @@
 #include <cstddef>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -79,52 +81,58 @@ constexpr std::string_view MovingMarker(int state) {
 
 }  // namespace
 
-ChartLayout ChooseLayout(int primary_row, bool has_moving_lines) {
-  const bool hidden = HexagramRowAt(primary_row).hidden_line1 != 0;
+std::optional<ChartLayout> ChooseLayout(int primary_row, bool has_moving_lines) noexcept {
+  const HexagramRow* row = HexagramRowAt(primary_row);
+  if (row == nullptr) {
+    return std::nullopt;
+  }
+  const bool hidden = row->hidden_line1 != 0;
   if (has_moving_lines) {
     return hidden ? ChartLayout::kMovingHidden : ChartLayout::kMoving;
   }
   return hidden ? ChartLayout::kStaticHidden : ChartLayout::kStatic;
 }
 
-void WriteChartBody(const BodyInputs& in, std::string& out) {
-  const HexagramRow& primary = HexagramRowAt(in.primary_row);
-  const HexagramRow& changed = HexagramRowAt(in.changed_row);
-  const BodyLayout& layout =
-      kLayouts[static_cast<int>(ChooseLayout(in.primary_row, in.has_moving_lines))];
-  const bool moving = in.has_moving_lines;
+void WriteChartBody(const Chart& chart, std::string& out) {
+  const HexagramRow* primary = HexagramRowAt(chart.primary.row);
+  const HexagramRow* changed = chart.changed ? HexagramRowAt(chart.changed->row) : nullptr;
+  const auto layout_index = static_cast<std::size_t>(chart.layout);
+  if (primary == nullptr || layout_index >= std::size(kLayouts)) {
+    return;
+  }
+  const BodyLayout& layout = kLayouts[layout_index];
   PieceWriter w(out);
 
   w.Put("\r\n");
   w.Put(layout.caption_indent);
-  w.Put(primary.caption);
-  if (moving) {
-    const std::size_t width = layout.caption_indent_width + primary.caption_width;
+  w.Put(primary->caption);
+  if (changed != nullptr) {
+    const std::size_t width = layout.caption_indent_width + primary->caption_width;
     w.Put(width < layout.narrow_caption_limit ? kWideGap : kNarrowGap);
-    w.Put(changed.caption);
+    w.Put(changed->caption);
   }
   w.Put("\r\n");
   w.Put(layout.heading);
   w.Put("\r\n");
 
   for (std::size_t col = 1; col <= 6; ++col) {
-    const int line = LineOfColumn(static_cast<int>(col));  // rows run top line first
-    w.Put(in.spirits[col - 1]);
-    const std::string_view hidden =
-        layout.shows_hidden_spirits ? HiddenTextOf(primary, line) : std::string_view{};
-    if (hidden.empty()) {
-      w.Put(kSpaces.substr(0, layout.hidden_column_width));
-    } else {
+    const ChartLine& line =
+        chart.lines[static_cast<std::size_t>(LineOfColumn(static_cast<int>(col)))];
+    w.Put(line.spirit);
+    if (layout.shows_hidden_spirits && line.hidden && !line.hidden->text.empty()) {
       w.Put(kSpaces.substr(0, layout.hidden_column_width - kHiddenTextWidth));
-      w.Put(hidden);
+      w.Put(line.hidden->text);
+    } else {
+      w.Put(kSpaces.substr(0, layout.hidden_column_width));
     }
-    w.Put(primary.columns[col].text);
-    if (moving) {
-      const HexagramLine& after = changed.columns[col];
-      w.Put(MovingMarker(in.line_states[static_cast<std::size_t>(line)]));
+    w.Put(primary->columns[col].text);
+    if (changed != nullptr && line.changed) {
+      const LineCells& after = *line.changed;
+      w.Put(MovingMarker(line.state));
       w.Put(after.glyph);
-      w.Put(kRelativeNames[static_cast<std::size_t>(
-          RelativeIndex(primary.palace_element, after.element))]);
+      w.Put(after.relative >= 1 && after.relative <= 5
+                ? kRelativeNames[static_cast<std::size_t>(after.relative)]
+                : std::string_view{});
       w.Put(after.najia);
     }
     w.Put("\r\n");

@@ -1,6 +1,6 @@
 #include "chart/casting.h"
 
-#include "chart/program_state.h"
+#include "chart/line_states.h"
 
 namespace orvane {
 
@@ -9,9 +9,9 @@ void Seed(CastRandom& random, uint32_t seed) noexcept { random.engine.seed(seed)
 // The top 15 bits of a 32-bit draw.
 int NextRandom(CastRandom& random) noexcept { return static_cast<int>(random.engine() >> 17); }
 
-int DrawLineState(CastRandom& random) noexcept { return NextRandom(random) % 4 + 1; }
+int DrawEvenOddsLineState(CastRandom& random) noexcept { return NextRandom(random) % 4 + 1; }
 
-int DrawCoinLineState(CastRandom& random) noexcept {
+int DrawThreeCoinLineState(CastRandom& random) noexcept {
   const int r = NextRandom(random);
   const int sum = 6 + (r & 1) + ((r >> 1) & 1) + ((r >> 2) & 1);
   constexpr int kStateOfSum[4] = {kOldYin, kYoungYang, kYoungYin, kOldYang};  // sums 6..9

@@ -3,7 +3,7 @@
 //
 //   orvane::CastRandom r;
 //   orvane::Seed(r, 42);                      // one seed gives one sequence on every machine
-//   int state = orvane::DrawLineState(r);     // 1 少阳, 2 少阴, 3 老阳 or 4 老阴
+//   int state = orvane::DrawEvenOddsLineState(r);  // 1 少阳, 2 少阴, 3 老阳 or 4 老阴
 #pragma once
 
 #include <array>
@@ -21,12 +21,13 @@ struct CastRandom {
 void Seed(CastRandom& random, uint32_t seed) noexcept;
 int NextRandom(CastRandom& random) noexcept;  // 0..32767
 
-// One line state 1..4 from one draw: (r mod 4) + 1.
-int DrawLineState(CastRandom& random) noexcept;
+// The window's draw: one line state 1..4 from one draw, (r mod 4) + 1, each state 1/4.
+int DrawEvenOddsLineState(CastRandom& random) noexcept;
 
-// One line state from three tossed coins, the low three bits of one draw: a coin showing yang
-// counts 3, yin 2. Sum 7 is 少阳, 8 少阴 (3/8 each), 9 老阳 and 6 老阴 (1/8 each).
-int DrawCoinLineState(CastRandom& random) noexcept;
+// The three-coin draw (orvane-cli's --lines coins): one line state from three tossed coins, the low
+// three bits of one draw: a coin showing yang counts 3, yin 2. Sum 7 is 少阳, 8 少阴 (3/8 each), 9
+// 老阳 and 6 老阴 (1/8 each).
+int DrawThreeCoinLineState(CastRandom& random) noexcept;
 
 // The caption of 次数 while cast k (1..6) is made: "第一次" .. "第六次"; empty outside 1..6.
 std::string_view CastCaption(int k) noexcept;

@@ -1,105 +1,227 @@
 #include "chart/chart.h"
 
 #include <algorithm>
+#include <cstddef>
 
-#include "tables/hexagrams.h"
+#include "tables/symbols.h"
 #include "text/number_text.h"
 
 namespace orvane {
+namespace {
+
+constexpr bool IsValidMoment(const DateTime& t) noexcept {
+  return IsValidDate(t.date.year, t.date.month, t.date.day) && t.hour >= 0 && t.hour <= 23 &&
+         t.minute >= 0 && t.minute <= 59 && t.second >= 0 && t.second <= 59;
+}
+
+ChartFault CheckRequest(const ChartRequest& r) noexcept {
+  for (std::size_t k = 1; k <= 6; ++k) {
+    if (!IsLineState(r.line_states[k])) {
+      return ChartFault::kLineState;
+    }
+  }
+  if (!IsValidDate(r.date.year, r.date.month, r.date.day)) {
+    return ChartFault::kDate;
+  }
+  if (!IsValidDate(r.lunar_box_date.year, r.lunar_box_date.month, r.lunar_box_date.day)) {
+    return ChartFault::kLunarBoxDate;
+  }
+  if (r.year_month_moment && !IsValidMoment(*r.year_month_moment)) {
+    return ChartFault::kYearMonthMoment;
+  }
+  return ChartFault::kNone;
+}
+
+// The divination time from the date and the hour number already read.
+DateTime DivinationTime(CivilDate date, int32_t hour_number,
+                        std::string_view minute_text) noexcept {
+  return DateTime{date, std::clamp<int32_t>(hour_number, 0, 23),
+                  std::clamp<int32_t>(ReadTruncatedNumber(minute_text), 0, 59), 0};
+}
+
+// The pair at position p of kVoidPairs: odd positions 1..13 hold one, 1 and 13 the same.
+VoidPair VoidPairOf(int stem, int branch) noexcept {
+  const int p = VoidPairPosition(stem, branch);
+  if (p % 2 == 0) {
+    return {};
+  }
+  const int first = static_cast<int>(FloorMod(p - 3, 12)) + 1;
+  return {first, first % 12 + 1, kVoidPairs[static_cast<std::size_t>(p)]};
+}
+
+ChartHexagram HexagramOf(const HexagramRow& r, int row) noexcept {
+  return {row, r.code, r.code_text, r.caption, r.palace, r.name, r.note, r.palace_element};
+}
+
+LineCells CellsOf(const HexagramLine& line, int palace_element) noexcept {
+  return {line.yang,    RelativeIndex(palace_element, line.element),
+          line.stem,    line.branch,
+          line.element, line.mark,
+          line.glyph,   line.najia};
+}
+
+std::optional<HiddenSpirit> HiddenBeside(const HexagramRow& row, int line) noexcept {
+  for (const HiddenSpirit& h : row.hidden) {
+    if (h.line == line) {
+      return h;
+    }
+  }
+  return std::nullopt;
+}
+
+void ReadRequest(const ChartRequest& request, ChartReading& reading) {
+  reading.hour_number = ReadTruncatedNumber(request.hour_text);
+  reading.moment = DivinationTime(request.date, reading.hour_number, request.minute_text);
+  reading.birth_year_text = request.birth_year_text;
+  reading.gender_text = request.gender_text;
+  if (request.matter_text.empty()) {
+    reading.matter_text = kDefaultMatter;
+  } else {
+    reading.matter_text = request.matter_text;
+  }
+  reading.lunar_box_date = request.lunar_box_date;
+  reading.year_month_moment = request.year_month_moment.value_or(reading.moment);
+  reading.extra_header_line = request.extra_header_line;
+}
+
+// The pillars, the lunar texts, the reckoning and what follows from it.
+void FillCalendar(const ChartRequest& request, Chart& chart) noexcept {
+  const ChartReading& r = chart.reading;
+  if (r.lunar_box_date == r.moment.date) {
+    const MomentPillars both = MomentPillarsOf(r.moment);
+    chart.pillars = both.pillars;
+    chart.lunar = both.lunar;
+  } else {
+    chart.pillars = PillarsOf(r.moment);
+    chart.lunar = LunarBoxTextsOf(r.lunar_box_date);
+  }
+  if (request.year_month_moment) {
+    chart.pillars = PillarsOf(*request.year_month_moment, r.moment);
+  }
+  // The date is valid (checked), so the reckoning is there.
+  const GregorianReckoning g =
+      ReckonGregorian(r.moment, r.hour_number).value_or(GregorianReckoning{});
+  chart.gregorian_reckoning = g;
+  chart.voids = {VoidPairOf(g.year_stem, g.year_branch), VoidPairOf(g.month_stem, g.month_branch),
+                 VoidPairOf(g.day_stem, g.day_branch), VoidPairOf(g.HourStem(), g.hour_branch)};
+  chart.markers = ComputeDayMarkers(g.day_stem, g.day_branch);
+}
+
+// The hexagrams and the six lines of valid line states.
+void FillLines(const LineStates& states, Chart& chart) noexcept {
+  unsigned primary_code = 0;  // bit k-1 for line k, as the rows are indexed
+  unsigned changed_code = 0;
+  bool moving = false;
+  for (std::size_t k = 6; k >= 1; --k) {
+    primary_code = primary_code << 1 | (IsYang(states[k]) ? 1u : 0u);
+    changed_code = changed_code << 1 | (ChangedIsYang(states[k]) ? 1u : 0u);
+    moving = moving || IsMoving(states[k]);
+  }
+  const int primary_row = HexagramRowOfCode(primary_code);
+  const int changed_row = HexagramRowOfCode(changed_code);
+  const HexagramRow& primary = *HexagramRowAt(primary_row);
+  const HexagramRow& changed = *HexagramRowAt(changed_row);
+  chart.primary = HexagramOf(primary, primary_row);
+  chart.changed.reset();
+  if (moving) {
+    chart.changed = HexagramOf(changed, changed_row);
+  }
+  chart.layout = ChooseLayout(primary_row, moving).value_or(ChartLayout::kStatic);
+
+  const SpiritsByLine spirits = OrderSpirits(chart.gregorian_reckoning.day_stem);
+  for (int k = 1; k <= 6; ++k) {
+    const auto col = static_cast<std::size_t>(LineOfColumn(k));
+    ChartLine& line = chart.lines[static_cast<std::size_t>(k)];
+    line.line = k;
+    line.state = states[static_cast<std::size_t>(k)];
+    line.moving = IsMoving(line.state);
+    line.spirit = spirits[col - 1];
+    line.primary = CellsOf(primary.columns[col], primary.palace_element);
+    line.hidden = HiddenBeside(primary, k);
+    line.changed.reset();
+    if (moving) {
+      line.changed = CellsOf(changed.columns[col], primary.palace_element);
+    }
+  }
+}
+
+constexpr std::string_view Named(std::string_view name, bool padded) noexcept {
+  return padded ? name.substr(std::string_view("　").size()) : name;
+}
+
+}  // namespace
+
+std::string_view ChartFaultText(ChartFault fault) noexcept {
+  switch (fault) {
+    case ChartFault::kLineState:
+      return "a line state is outside 1..4";
+    case ChartFault::kDate:
+      return "the date of casting does not exist";
+    case ChartFault::kLunarBoxDate:
+      return "the lunar box's date does not exist";
+    case ChartFault::kYearMonthMoment:
+      return "the year-and-month moment does not exist";
+    case ChartFault::kNone:
+      break;
+  }
+  return {};
+}
 
 DateTime MakeDivinationTime(CivilDate date, std::string_view hour_text,
                             std::string_view minute_text) noexcept {
-  DateTime t;
-  t.date = date;
-  t.hour = std::clamp<int32_t>(ReadTruncatedNumber(hour_text), 0, 23);
-  t.minute = std::clamp<int32_t>(ReadTruncatedNumber(minute_text), 0, 59);
-  t.second = 0;
-  return t;
+  return DivinationTime(date, ReadTruncatedNumber(hour_text), minute_text);
 }
 
-ChartEffects MakeChart(ProgramState& state, const ChartControls& controls) {
-  ChartEffects effects;
-  // A line box without a chosen item stops the click before anything changes.
-  if (std::any_of(controls.line_box_items.begin(), controls.line_box_items.end(),
-                  [](int item) { return item < 0 || item > 3; })) {
-    return effects;
+ChartStatus MakeChartFromRequest(Chart& chart, const ChartRequest& request) {
+  ChartStatus status;
+  status.fault = CheckRequest(request);
+  if (status.fault != ChartFault::kNone) {
+    status.reason = ChartFaultText(status.fault);
+    return status;
   }
-  effects.made = true;
-
-  for (int k = 1; k <= 6; ++k) {
-    state.line_states[static_cast<std::size_t>(k)] =
-        controls.line_box_items[static_cast<std::size_t>(BoxOfLine(k))] + 1;
-  }
-  effects.line_boxes_enabled = !controls.coin_mode_checked;
-
-  state.primary_code.clear();
-  state.changed_code.clear();
-  state.has_moving_lines = false;
-  unsigned primary_code = 0;  // bit k-1 for line k, as the rows are indexed
-  unsigned changed_code = 0;
-  for (int k = 6; k >= 1; --k) {
-    const int s = state.line_states[static_cast<std::size_t>(k)];
-    state.primary_code += IsYang(s) ? '1' : '0';
-    state.changed_code += ChangedIsYang(s) ? '1' : '0';
-    primary_code = primary_code << 1 | (IsYang(s) ? 1u : 0u);
-    changed_code = changed_code << 1 | (ChangedIsYang(s) ? 1u : 0u);
-    state.has_moving_lines = state.has_moving_lines || IsMoving(s);
-  }
-
-  state.divination_time =
-      MakeDivinationTime(controls.date, controls.hour_text, controls.minute_text);
-  state.pillars = GetPillarTexts(state.divination_time);
-  state.calendar = ComputeCalendarState(state.divination_time, state.hour_number);
-  state.markers = ComputeDayMarkers(state.calendar.day_stem, state.calendar.day_branch);
-
-  state.birth_year_text = controls.birth_year_text;
-  state.gender_text = controls.gender_text;
-  if (state.matter_text.empty()) {
-    // Writing the box raises its change handler, which keeps the matter text.
-    state.matter_text = kDefaultMatter;
-    effects.matter_box_text = kDefaultMatter;
-  }
-  state.chart_text.clear();
-  const LunarBoxTexts lunar = LunarBoxTextsOf(controls.lunar_box_date);
-  HeaderInputs header{state.birth_year_text,
-                      state.gender_text,
-                      state.matter_text,
-                      state.divination_time,
-                      lunar.year,
-                      lunar.month,
-                      lunar.day,
-                      state.pillars,
-                      state.calendar,
-                      state.markers};
-  WriteChartHeader(header, state.chart_text);
-
-  state.spirits = OrderSpirits(state.calendar.day_stem);
-  state.primary_row = HexagramRowOfCode(primary_code);
-  state.changed_row = HexagramRowOfCode(changed_code);
-
-  BodyInputs body{state.primary_row, state.changed_row, state.has_moving_lines, state.line_states,
-                  state.spirits};
-  WriteChartBody(body, state.chart_text);
-  return effects;
+  status.made = true;
+  status.matter_defaulted = request.matter_text.empty();
+  ReadRequest(request, chart.reading);
+  FillCalendar(request, chart);
+  FillLines(request.line_states, chart);
+  chart.text.clear();
+  WriteChartHeader(chart, chart.text);
+  WriteChartBody(chart, chart.text);
+  return status;
 }
 
-ChartEffects MakeChartFromRequest(ProgramState& state, const ChartRequest& request) {
-  ChartControls controls;
-  for (int k = 1; k <= 6; ++k) {
-    controls.line_box_items[static_cast<std::size_t>(BoxOfLine(k))] =
-        request.line_states[static_cast<std::size_t>(k)] - 1;
+ChartResult MakeChart(const ChartRequest& request) {
+  ChartResult result;
+  Chart chart;
+  result.status = MakeChartFromRequest(chart, request);
+  if (result.status.made) {
+    result.chart = std::move(chart);
   }
-  controls.coin_mode_checked = true;
-  controls.date = request.date;
-  controls.hour_text = request.hour_text;
-  controls.minute_text = request.minute_text;
-  controls.birth_year_text = request.birth_year_text;
-  controls.gender_text = request.gender_text;
-  controls.lunar_box_date = request.lunar_box_date;
-  // The hour and matter boxes' change handlers keep these as the texts enter the boxes.
-  state.hour_number = ReadTruncatedNumber(request.hour_text);
-  state.matter_text = request.matter_text;
-  return MakeChart(state, controls);
+  return result;
+}
+
+std::string_view RelativeNameOf(int relative) noexcept {
+  return relative >= 1 && relative <= 5
+             ? Named(kRelativeNames[static_cast<std::size_t>(relative)], true)
+             : std::string_view{};
+}
+
+std::string_view StemNameOf(int stem) noexcept {
+  return stem >= 1 && stem <= 10 ? kStemNames[static_cast<std::size_t>(stem)] : std::string_view{};
+}
+
+std::string_view BranchNameOf(int branch) noexcept {
+  return branch >= 1 && branch <= 12 ? kBranchNames[static_cast<std::size_t>(branch)]
+                                     : std::string_view{};
+}
+
+std::string_view ElementNameOf(int element) noexcept {
+  return element >= 1 && element <= 5 ? kElementNames[static_cast<std::size_t>(element)]
+                                      : std::string_view{};
+}
+
+std::string_view MarkNameOf(LineMark mark) noexcept {
+  return mark == LineMark::kWorld ? "世" : mark == LineMark::kResponse ? "应" : std::string_view{};
 }
 
 }  // namespace orvane

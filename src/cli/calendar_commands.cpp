@@ -1,48 +1,53 @@
 #include "cli/calendar_commands.h"
 
+#include <array>
 #include <cstdio>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "calendar/lunar.h"
 #include "cli/cli_common.h"
+#include "cli/json_out.h"
+#include "cli/line_reader.h"
+#include "cli/options.h"
 
 namespace orvane::cli {
 namespace {
 
-constexpr const char* kCalendarUsage =
-    "Usage: orvane-cli calendar < MOMENTS\n"
+constexpr std::string_view kCalendarUsage =
+    "Usage: orvane-cli calendar [--json] < MOMENTS\n"
     "\n"
     "Reads one moment a line, \"YYYY-MM-DD HH:MM\" or \"YYYY-MM-DD HH:MM:SS\" (Beijing time),\n"
     "and writes one tab-separated line for each: the moment as read; the year, month, day\n"
     "and hour pillars; then the lunar date box's year, month name, day name and display\n"
     "text for that date. Pillars are empty before 1901-02-19 and after 2048; the lunar\n"
     "fields are empty outside 1901-02-19 .. 2048-12-31. A bad line gives \"error: ...\".\n"
-    "\n"
-    "Exit codes: 0 every line read, 1 some line was bad or a write failed, 2 bad arguments.\n";
+    "\n";
 
-constexpr const char* kTermsUsage =
-    "Usage: orvane-cli terms YEAR\n"
+constexpr std::string_view kCalendarEnd =
+    "\n"
+    "Exit codes: 0 every line read, 1 read, write or memory error, 2 bad arguments or a bad\n"
+    "line.\n";
+
+constexpr std::string_view kTermsUsage =
+    "Usage: orvane-cli terms [--json] YEAR\n"
     "\n"
     "Writes the 24 solar terms of YEAR (1900..2049), 小寒 first, one\n"
     "\"name<TAB>YYYY-MM-DD HH:MM:SS\" a line in Beijing time.\n"
+    "\n";
+
+constexpr std::string_view kTermsEnd =
     "\n"
     "Exit codes: 0 written, 1 write error, 2 bad arguments.\n";
 
-bool IsHelp(std::string_view arg) { return arg == "--help" || arg == "-h"; }
+constexpr std::array<OptionRow, 1> kCalendarRows = {{
+    {"json", "", "JSON Lines (docs/calendar.schema.json) instead of tab-separated text"},
+}};
 
-// The arguments after the command name with a leading "--" (the end of the options) taken off;
-// `help` is set for a lone -h or --help before it.
-std::vector<std::string_view> Operands(int argc, char** argv, bool& help) {
-  std::vector<std::string_view> args(argv + 1, argv + argc);
-  help = !args.empty() && IsHelp(args[0]);
-  if (!args.empty() && args[0] == "--") {
-    args.erase(args.begin());
-  }
-  return args;
-}
+// No moment is longer than this; a longer line is refused without being held.
+constexpr std::size_t kMaxMomentLine = 4096;
 
 std::string_view ErrorText(MomentError error) {
   switch (error) {
@@ -74,114 +79,165 @@ void PutMomentLine(std::string_view text, const DateTime& moment, PieceWriter& o
   out.Put('\n');
 }
 
-// Calls `each` with every line of `in`, without its LF and a CR before it, reading a block at a
-// time, until `each` returns false; the last line may lack its LF.
-template <typename Each>
-void ForEachLine(std::FILE* in, Each&& each) {
-  const auto without_cr = [](std::string_view line) {
-    return line.ends_with('\r') ? line.substr(0, line.size() - 1) : line;
+void PutMomentJson(std::string_view text, const DateTime& moment, PieceWriter& out) {
+  const auto [p, lunar] = MomentTextsOf(moment);
+  const auto member = [&out](std::string_view piece, std::string_view value) {
+    out.Put(piece);
+    PutString(value, out);
   };
-  std::vector<char> block(std::size_t{1} << 16);
-  std::string carried;  // the start of a line the block's end cut
-  std::size_t n = 0;
-  while ((n = std::fread(block.data(), 1, block.size(), in)) > 0) {
-    std::string_view rest(block.data(), n);
-    for (std::size_t end = rest.find('\n'); end != std::string_view::npos; end = rest.find('\n')) {
-      const std::string_view line = rest.substr(0, end);
-      rest.remove_prefix(end + 1);
-      if (carried.empty()) {
-        if (!each(without_cr(line))) {
-          return;
-        }
-      } else {
-        carried += line;
-        if (!each(without_cr(carried))) {
-          return;
-        }
-        carried.clear();
-      }
-    }
-    carried += rest;
-  }
-  if (!carried.empty()) {
-    each(without_cr(carried));
-  }
+  member("{\"moment\":", text);
+  member(R"(,"pillars":{"year":)", p.year);
+  member(",\"month\":", p.month);
+  member(",\"day\":", p.day);
+  member(",\"hour\":", p.hour);
+  member(R"(},"lunar":{"year":)", lunar.year);
+  member(",\"month\":", lunar.month);
+  member(",\"day\":", lunar.day);
+  out.Put(R"(,"text":")");
+  std::string display;
+  PieceWriter display_writer(display);
+  PutLunarDisplayText(moment.date, lunar, display_writer);
+  display_writer.Flush();
+  PutEscaped(display, out);
+  out.Put("\"}}\n");
 }
 
-}  // namespace
+void PutErrorJson(uint64_t line, MomentError error, PieceWriter& out) {
+  out.Put("{\"line\":");
+  PutNumber(line, out);
+  out.Put(R"(,"error":")");
+  out.Put(ErrorText(error).substr(7));  // without "error: "
+  out.Put("\"}\n");
+}
 
-int RunCalendarCommand(int argc, char** argv) {
-  bool help = false;
-  const auto args = Operands(argc, argv, help);
+// One line's answer; false for a bad line.
+bool AnswerMoment(const LineReader::Line& line, uint64_t number, bool json, PieceWriter& out) {
+  DateTime moment;
+  const MomentError error = line.too_long ? MomentError::kShape : ParseMoment(line.text, moment);
+  if (error == MomentError::kNone) {
+    json ? PutMomentJson(line.text, moment, out) : PutMomentLine(line.text, moment, out);
+    return true;
+  }
+  if (json) {
+    PutErrorJson(number, error, out);
+  } else {
+    out.Put(ErrorText(error));
+    out.Put('\n');
+  }
+  return false;
+}
+
+int RunCalendar(bool json) {
   Output output;
-  if (help && args.size() == 1) {
-    Write(output, kCalendarUsage);
-    return Finish(output, 0);
-  }
-  if (!args.empty()) {
-    return UsageError("calendar: takes no arguments; moments come on stdin");
-  }
-  // Lines are formatted into one reused buffer and written a mebibyte at a time.
-  constexpr std::size_t kFlushAt = 1 << 20;
   std::string out;
-  out.reserve(kFlushAt + 4096);
-  PieceWriter writer(out);
-  bool any_bad = false;
-  ForEachLine(stdin, [&](std::string_view text) {
-    DateTime moment;
-    const MomentError error = ParseMoment(text, moment);
-    if (error == MomentError::kNone) {
-      PutMomentLine(text, moment, writer);
-    } else {
-      any_bad = true;
-      writer.Put(ErrorText(error));
-      writer.Put('\n');
-    }
-    if (out.size() >= kFlushAt) {
-      Write(output, out);
-      out.clear();
-    }
+  // Answers go out before every read that could wait, and at kFlushAt.
+  constexpr std::size_t kFlushAt = std::size_t{1} << 18;
+  std::size_t answered = 0;  // the bytes of `out` that are whole lines
+  const auto flush = [&] {
+    Write(output, out);
+    out.clear();
+    answered = 0;
     // Once a write has failed nothing more can reach the file: stop reading, so that an endless
     // input does not keep the command running.
     return output.error == 0;
-  });
-  writer.Flush();
+  };
+  std::optional<LineReader> reader;
+  InputEnd end;
+  bool any_bad = false;
+  try {
+    out.reserve(kFlushAt + 4096);
+    reader.emplace(stdin, kMaxMomentLine, flush);
+    PieceWriter writer(out);
+    uint64_t number = 0;
+    for (LineReader::Line line; reader->Next(line);) {
+      any_bad = !AnswerMoment(line, ++number, json, writer) || any_bad;
+      writer.Flush();
+      answered = out.size();
+      if (out.size() >= kFlushAt && !flush()) {
+        break;
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    end.out_of_memory = true;
+    out.resize(answered);  // drops a half-made line; shrinking allocates nothing
+  }
+  end.read_error = reader ? reader->error() : 0;
   Write(output, out);
-  return Finish(output, any_bad ? 1 : 0);
+  return Finish(output, any_bad ? 2 : 0, end);
 }
 
-int RunTermsCommand(int argc, char** argv) {
-  bool help = false;
-  const auto args = Operands(argc, argv, help);
-  Output output;
-  if (help && args.size() == 1) {
-    Write(output, kTermsUsage);
-    return Finish(output, 0);
-  }
-  if (args.size() != 1) {
-    return UsageError("terms: expected one YEAR");
-  }
-  const std::string_view arg = args[0];
-  // Up to nine digits, so that the number cannot overflow before the range check.
-  const bool digits = !arg.empty() && arg.size() <= 9 &&
-                      arg.find_first_not_of("0123456789") == std::string_view::npos;
-  if (!digits) {
-    return UsageError("terms: YEAR must be a number" +
-                      (Quoted(arg).empty() ? "" : ", not" + Quoted(arg)));
-  }
-  const int year = std::stoi(std::string(arg));
-  const auto terms = SolarTermsOfYear(year);
-  if (!terms) {
-    return UsageError("terms: the table covers the years " + std::to_string(kFirstTermYear) + ".." +
-                      std::to_string(kLastTermYear));
-  }
-  std::string out;
-  for (const SolarTerm& term : *terms) {
+void PutTermsText(const std::array<SolarTerm, 24>& terms, bool json, std::string& out) {
+  for (const SolarTerm& term : terms) {
+    if (json) {
+      out += R"({"name":")";
+      out += term.name;
+      out += R"(","moment":")";
+      AppendMoment(term.moment, true, out);
+      out += "\"}\n";
+      continue;
+    }
     out += term.name;
     out += '\t';
     AppendMoment(term.moment, true, out);
     out += '\n';
   }
+}
+
+bool HasJson(const ParsedArgs& parsed) { return !parsed.options.empty(); }
+
+}  // namespace
+
+int RunCalendarCommand(int argc, char** argv) {
+  ParsedArgs parsed;
+  if (auto error = ParseOptions(kCalendarRows, argc, argv, parsed)) {
+    return UsageError("calendar: " + *error, "calendar");
+  }
+  Output output;
+  if (parsed.help || parsed.version) {
+    Write(output, parsed.help ? std::string(kCalendarUsage) + OptionsHelp(kCalendarRows) +
+                                    std::string(kCalendarEnd)
+                              : std::string("orvane-cli ") + kVersion + "\n");
+    return Finish(output, 0);
+  }
+  if (!parsed.operands.empty()) {
+    return UsageError("calendar: takes no arguments; moments come on stdin", "calendar");
+  }
+  return RunCalendar(HasJson(parsed));
+}
+
+int RunTermsCommand(int argc, char** argv) {
+  ParsedArgs parsed;
+  if (auto error = ParseOptions(kCalendarRows, argc, argv, parsed)) {
+    return UsageError("terms: " + *error, "terms");
+  }
+  Output output;
+  if (parsed.help || parsed.version) {
+    Write(output, parsed.help ? std::string(kTermsUsage) + OptionsHelp(kCalendarRows) +
+                                    std::string(kTermsEnd)
+                              : std::string("orvane-cli ") + kVersion + "\n");
+    return Finish(output, 0);
+  }
+  if (parsed.operands.size() != 1) {
+    return UsageError("terms: expected one YEAR", "terms");
+  }
+  const std::string_view arg = parsed.operands[0];
+  // Up to nine digits, so that the number cannot overflow before the range check.
+  const bool digits = !arg.empty() && arg.size() <= 9 &&
+                      arg.find_first_not_of("0123456789") == std::string_view::npos;
+  if (!digits) {
+    return UsageError(
+        "terms: YEAR must be a number" + (Quoted(arg).empty() ? "" : ", not" + Quoted(arg)),
+        "terms");
+  }
+  const int year = std::stoi(std::string(arg));
+  const auto terms = SolarTermsOfYear(year);
+  if (!terms) {
+    return UsageError("terms: the table covers the years " + std::to_string(kFirstTermYear) + ".." +
+                          std::to_string(kLastTermYear),
+                      "terms");
+  }
+  std::string out;
+  PutTermsText(*terms, HasJson(parsed), out);
   Write(output, out);
   return Finish(output, 0);
 }

@@ -1,82 +1,31 @@
 #include "cli/cli_common.h"
 
 #include <stdio_ext.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 
+#include "text/control.h"
+#include "text/utf8.h"
+
 namespace orvane::cli {
 
-int UsageError(const std::string& message) {
-  std::fprintf(stderr, "orvane-cli: %s (see 'orvane-cli --help')\n", message.c_str());
+int UsageError(const std::string& message, std::string_view command) {
+  const std::string hint = command.empty() ? std::string("orvane-cli --help")
+                                           : "orvane-cli " + std::string(command) + " --help";
+  std::fprintf(stderr, "orvane-cli: %s (see '%s')\n", message.c_str(), hint.c_str());
   return 2;
 }
 
-bool IsValidUtf8(std::string_view text) noexcept {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto b0 = static_cast<unsigned char>(text[i]);
-    if (b0 < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t len = 0;
-    unsigned cp = 0;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-      len = 2;
-      cp = b0 & 0x1Fu;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-      len = 3;
-      cp = b0 & 0x0Fu;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-      len = 4;
-      cp = b0 & 0x07u;
-    } else {
-      return false;
-    }
-    if (i + len > text.size()) {
-      return false;
-    }
-    for (std::size_t k = 1; k < len; ++k) {
-      const auto b = static_cast<unsigned char>(text[i + k]);
-      if ((b & 0xC0) != 0x80) {
-        return false;
-      }
-      cp = (cp << 6) | (b & 0x3Fu);
-    }
-    if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-        (cp >= 0xD800 && cp <= 0xDFFF)) {
-      return false;
-    }
-    i += len;
-  }
-  return true;
-}
-
-bool HasControlCharacter(std::string_view text) noexcept {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    if (b < 0x20 || b == 0x7F) {
-      return true;
-    }
-    // U+0080..U+009F are C2 80..C2 9F in UTF-8.
-    if (b == 0xC2 && i + 1 < text.size()) {
-      const auto next = static_cast<unsigned char>(text[i + 1]);
-      if (next >= 0x80 && next <= 0x9F) {
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
 std::string Quoted(std::string_view text) {
-  if (!IsValidUtf8(text) || HasControlCharacter(text)) {
+  if (!IsValidUtf8(text) || FindControl(text).kind != ControlKind::kNone) {
     return {};
   }
-  return " '" + std::string(text) + "'";
+  const std::string_view front = Utf8Front(text, kMaxQuotedBytes);
+  return " '" + std::string(front) + (front.size() < text.size() ? "…'" : "'");
 }
 
 namespace {
@@ -170,20 +119,40 @@ MomentError ParseMoment(std::string_view text, DateTime& out) noexcept {
   return MomentError::kNone;
 }
 
+namespace {
+
+// Two digits of 0..99 at `to`.
+void PutTwoDigits(int n, char* to) noexcept {
+  to[0] = static_cast<char>('0' + n / 10 % 10);
+  to[1] = static_cast<char>('0' + n % 10);
+}
+
+}  // namespace
+
 void AppendDate(CivilDate date, std::string& out) {
-  char text[32];
-  const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
-  out.append(text, static_cast<std::size_t>(n));
+  const bool plain = date.year >= 0 && date.year <= 9999 && date.month >= 0 && date.month <= 99 &&
+                     date.day >= 0 && date.day <= 99;
+  if (!plain) {
+    out += std::to_string(date.year) + "-" + std::to_string(date.month) + "-" +
+           std::to_string(date.day);
+    return;
+  }
+  char text[10] = {'0', '0', '0', '0', '-', '0', '0', '-', '0', '0'};
+  PutTwoDigits(date.year / 100, text);
+  PutTwoDigits(date.year % 100, text + 2);
+  PutTwoDigits(date.month, text + 5);
+  PutTwoDigits(date.day, text + 8);
+  out.append(text, sizeof text);
 }
 
 void AppendMoment(const DateTime& moment, bool with_seconds, std::string& out) {
   AppendDate(moment.date, out);
-  char text[16];
-  const int n = with_seconds
-                    ? std::snprintf(text, sizeof text, " %02d:%02d:%02d", moment.hour,
-                                    moment.minute, moment.second)
-                    : std::snprintf(text, sizeof text, " %02d:%02d", moment.hour, moment.minute);
-  out.append(text, static_cast<std::size_t>(n));
+  const auto clock = [](int n) { return n >= 0 && n <= 99 ? n : 0; };
+  char text[9] = {' ', '0', '0', ':', '0', '0', ':', '0', '0'};
+  PutTwoDigits(clock(moment.hour), text + 1);
+  PutTwoDigits(clock(moment.minute), text + 4);
+  PutTwoDigits(clock(moment.second), text + 7);
+  out.append(text, with_seconds ? 9 : 6);
 }
 
 std::string DateText(CivilDate date) {
@@ -201,12 +170,28 @@ DateTime Now() noexcept {
 }
 
 void Write(Output& out, std::string_view bytes) noexcept {
-  if (out.error != 0 || bytes.empty()) {
+  if (out.error != 0) {
     return;
   }
-  errno = 0;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) {
-    out.error = errno != 0 ? errno : EIO;
+  std::fflush(stdout);  // anything a command wrote through stdio goes first
+  const int fd = fileno(stdout);
+  if (fd < 0) {  // a memory stream
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) {
+      out.error = errno != 0 ? errno : EIO;
+    }
+    return;
+  }
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n <= 0) {
+      out.error = n < 0 ? errno : EIO;
+      return;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
   }
 }
 
@@ -224,6 +209,22 @@ int Finish(Output& out, int code) noexcept {
   __fpurge(stdout);
   std::fprintf(stderr, "orvane-cli: write error: %s\n", std::strerror(out.error));
   return 1;
+}
+
+int Finish(Output& out, int code, const InputEnd& in) noexcept {
+  const int written = Finish(out, code);
+  if (written == 1 && out.error != 0) {
+    return 1;  // the write error is the one message
+  }
+  if (in.out_of_memory) {
+    std::fputs("orvane-cli: out of memory\n", stderr);
+    return 1;
+  }
+  if (in.read_error != 0) {
+    std::fprintf(stderr, "orvane-cli: read error: %s\n", std::strerror(in.read_error));
+    return 1;
+  }
+  return written;
 }
 
 }  // namespace orvane::cli

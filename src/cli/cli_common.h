@@ -2,6 +2,7 @@
 // reader and writer, and a standard output that reports a failed write.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,17 +13,15 @@ namespace orvane::cli {
 
 inline constexpr const char* kVersion = ORVANE_VERSION;
 
-// Writes "orvane-cli: MESSAGE" and a hint to stderr; returns the usage exit code 2.
-int UsageError(const std::string& message);
+// Writes "orvane-cli: MESSAGE" and a hint to the help of `command` ("chart"; empty: the
+// program's own) to stderr; returns the usage exit code 2.
+int UsageError(const std::string& message, std::string_view command = {});
 
-// Whether `text` is well-formed UTF-8 (no overlongs, surrogates or code points past U+10FFFF).
-bool IsValidUtf8(std::string_view text) noexcept;
+// The most bytes of a value a message quotes: a bad value may be megabytes long.
+inline constexpr std::size_t kMaxQuotedBytes = 200;
 
-// Whether UTF-8 `text` holds a C0 or C1 control character or DEL.
-bool HasControlCharacter(std::string_view text) noexcept;
-
-// " 'text'" for quoting an argument in a message, or "" when echoing it could garble the
-// terminal (not UTF-8, or a control character).
+// " 'text'" for quoting an argument in a message, cut to kMaxQuotedBytes with a "…", or "" when
+// echoing it could garble the terminal (not UTF-8, or a control character of text/control.h).
 std::string Quoted(std::string_view text);
 
 // The date and time forms every command reads. Years have four digits, month, day and hour
@@ -49,8 +48,20 @@ DateTime Now() noexcept;
 struct Output {
   int error = 0;
 };
+// Writes straight to stdout's file descriptor, without a stdio buffer: out of memory, the
+// bytes already answered must still be writable. A stdout without one (a memory stream) is
+// written with fwrite.
 void Write(Output& out, std::string_view bytes) noexcept;
 // `code` when every byte reached the file, else 1 after the one stderr line.
 int Finish(Output& out, int code) noexcept;
+
+// How reading stdin ended, for the commands that read it.
+struct InputEnd {
+  int read_error = 0;  // an errno value, 0 for a clean end of input
+  bool out_of_memory = false;
+};
+// As Finish; then a failed read ("orvane-cli: read error: ...") or running out of memory
+// ("orvane-cli: out of memory") also gives one stderr line and exit code 1.
+int Finish(Output& out, int code, const InputEnd& in) noexcept;
 
 }  // namespace orvane::cli

@@ -1,3 +1,5 @@
+#include <cstdio>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -20,7 +22,9 @@ constexpr const char* kUsage =
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int Dispatch(int argc, char** argv) {
   if (argc < 2) {
     return orvane::cli::UsageError("missing command (chart, calendar or terms)");
   }
@@ -45,4 +49,17 @@ int main(int argc, char** argv) {
     return orvane::cli::RunTermsCommand(argc - 1, argv + 1);
   }
   return orvane::cli::UsageError("unknown command" + orvane::cli::Quoted(command));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The commands that read stdin answer running out of memory themselves, after writing what
+  // they answered; anywhere else it ends the run with the same one line, never an abort.
+  try {
+    return Dispatch(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("orvane-cli: out of memory\n", stderr);
+    return 1;
+  }
 }

@@ -38,18 +38,20 @@ _orvane_cli() {
           mapfile -t COMPREPLY < <(compgen -P "$prefix" -W "utf-8 gbk" -- "$value")
           return 0
           ;;
-        --seed | --date | --hour | --minute | --birth-year | --gender | --matter | --lunar-date)
+        --seed | --date | --hour | --minute | --birth-year | --gender | --matter | --lunar-date | \
+          --max-line-bytes)
           return 0  # free values
           ;;
       esac
       mapfile -t COMPREPLY < <(compgen -W "--lines --seed --date --hour --minute --birth-year
-        --gender --matter --lunar-date --json --batch --encoding --help" -- "$cur")
+        --gender --matter --lunar-date --json --batch --no-text --max-line-bytes --encoding
+        --help --version" -- "$cur")
       ;;
     calendar)
-      mapfile -t COMPREPLY < <(compgen -W "--help" -- "$cur")
+      mapfile -t COMPREPLY < <(compgen -W "--json --help --version" -- "$cur")
       ;;
     terms)
-      [[ $cur == -* ]] && mapfile -t COMPREPLY < <(compgen -W "--help" -- "$cur")
+      [[ $cur == -* ]] && mapfile -t COMPREPLY < <(compgen -W "--json --help --version" -- "$cur")
       ;;
   esac
   return 0

@@ -32,7 +32,6 @@ constexpr Trigram kTrigrams[8] = {
 
 constexpr int kBranchElement[13] = {0,     kWater, kEarth, kWood,  kWood,  kEarth, kFire,
                                     kFire, kEarth, kMetal, kMetal, kEarth, kWater};
-constexpr std::string_view kElementNames[6] = {"", "水", "火", "木", "金", "土"};
 constexpr std::string_view kElementDigits[6] = {"", "1", "2", "3", "4", "5"};
 
 // World and response lines by step: 本宫, 一世 .. 五世, 游魂, 归魂.
@@ -122,14 +121,22 @@ struct Piece {
 
 struct LinePieces {
   Piece text, glyph, najia;
-  int element = 0;
+  LineFacts facts;
+  bool yang = false;
+  LineMark mark = LineMark::kNone;
+};
+
+struct HiddenPieces {
+  int line = 0;
+  LineFacts facts;
+  Piece text;
 };
 
 struct RowPieces {
   int palace_element = 0;
   LinePieces columns[7] = {};
-  int hidden_line1 = 0, hidden_line2 = 0;
-  Piece hidden_text1, hidden_text2;
+  HiddenPieces hidden[2] = {};
+  Piece code_text;
   unsigned code = 0;
 };
 
@@ -178,12 +185,21 @@ constexpr TablePool<Capacity> BuildPool() {
       const std::size_t najia = pool.size;
       pool.Append(kStemNames[static_cast<std::size_t>(f.stem)]);
       pool.Append(kBranchNames[static_cast<std::size_t>(f.branch)]);
-      pool.Append(kElementNames[f.element]);
+      pool.Append(kElementNames[static_cast<std::size_t>(f.element)]);
       pool.Append(k == kWorldLine[step] ? "  世" : k == kResponseLine[step] ? "  应" : "    ");
       line.najia = pool.Since(najia);
       line.text = pool.Since(start);
-      line.element = f.element;
+      line.facts = f;
+      line.yang = yang;
+      line.mark = k == kWorldLine[step]      ? LineMark::kWorld
+                  : k == kResponseLine[step] ? LineMark::kResponse
+                                             : LineMark::kNone;
     }
+    const std::size_t code_start = pool.size;
+    for (int k = 6; k >= 1; --k) {
+      pool.Append(((lines >> (k - 1)) & 1u) != 0 ? "1" : "0");
+    }
+    r.code_text = pool.Since(code_start);
 
     // Hidden spirits: each relative no line bears, from every line of the pure hexagram
     // bearing it, in line order; the chart shows the first two.
@@ -198,9 +214,8 @@ constexpr TablePool<Capacity> BuildPool() {
       pool.Append(RelativeWithoutSpace(f.relative));
       pool.Append(kStemNames[static_cast<std::size_t>(f.stem)]);
       pool.Append(kBranchNames[static_cast<std::size_t>(f.branch)]);
-      pool.Append(kElementNames[f.element]);
-      (found == 0 ? r.hidden_line1 : r.hidden_line2) = k;
-      (found == 0 ? r.hidden_text1 : r.hidden_text2) = pool.Since(start);
+      pool.Append(kElementNames[static_cast<std::size_t>(f.element)]);
+      r.hidden[found] = {k, f, pool.Since(start)};
       ++found;
     }
   }
@@ -211,6 +226,26 @@ constexpr auto kPool = BuildPool<BuildPool<0>().size>();
 
 constexpr std::string_view ViewOf(Piece p) { return {kPool.bytes.data() + p.offset, p.size}; }
 
+constexpr HexagramLine LineOfPieces(const LinePieces& p) {
+  return {ViewOf(p.text), ViewOf(p.glyph), ViewOf(p.najia),  p.facts.element, p.yang,
+          p.facts.stem,   p.facts.branch,  p.facts.relative, p.mark};
+}
+
+// "乾宫：乾为天（六冲）" as 乾宫, 乾为天 and 六冲.
+constexpr void SplitCaption(HexagramRow& r) {
+  constexpr std::string_view kColon = "：";
+  constexpr std::string_view kOpen = "（";
+  constexpr std::string_view kClose = "）";
+  const std::size_t colon = r.caption.find(kColon);
+  r.palace = r.caption.substr(0, colon);
+  r.name = r.caption.substr(colon + kColon.size());
+  if (const std::size_t open = r.name.find(kOpen); open != std::string_view::npos) {
+    r.note = r.name.substr(open + kOpen.size());
+    r.note.remove_suffix(kClose.size());
+    r.name = r.name.substr(0, open);
+  }
+}
+
 constexpr std::array<HexagramRow, kHexagramRows> kRows = [] {
   std::array<HexagramRow, kHexagramRows> rows{};
   for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -220,14 +255,20 @@ constexpr std::array<HexagramRow, kHexagramRows> kRows = [] {
     r.caption_width = GbkWidth(kCaptions[i]);
     r.palace_element = p.palace_element;
     for (std::size_t c = 1; c <= 6; ++c) {
-      r.columns[c] = HexagramLine{ViewOf(p.columns[c].text), ViewOf(p.columns[c].glyph),
-                                  ViewOf(p.columns[c].najia), p.columns[c].element};
+      r.columns[c] = LineOfPieces(p.columns[c]);
     }
-    r.hidden_line1 = p.hidden_line1;
-    r.hidden_text1 = ViewOf(p.hidden_text1);
-    r.hidden_line2 = p.hidden_line2;
-    r.hidden_text2 = ViewOf(p.hidden_text2);
+    for (std::size_t h = 0; h < 2; ++h) {
+      const HiddenPieces& hp = p.hidden[h];
+      r.hidden[h] = {hp.line,         hp.facts.relative, hp.facts.stem,
+                     hp.facts.branch, hp.facts.element,  ViewOf(hp.text)};
+    }
+    r.hidden_line1 = r.hidden[0].line;
+    r.hidden_text1 = r.hidden[0].text;
+    r.hidden_line2 = r.hidden[1].line;
+    r.hidden_text2 = r.hidden[1].text;
     r.code = p.code;
+    r.code_text = ViewOf(p.code_text);
+    SplitCaption(r);
   }
   return rows;
 }();
@@ -251,14 +292,8 @@ static_assert([] {
 }());
 static_assert(kRows[1].columns[6].text == "▅▅  ▅▅  父母辛丑土  世");
 static_assert(kRows[2].hidden_line1 == 1 && kRows[2].hidden_text2 == "妻财甲寅木");
-
-std::string CodeText(unsigned code) {
-  std::string text;
-  for (int k = 6; k >= 1; --k) {
-    text += ((code >> (k - 1)) & 1u) != 0 ? '1' : '0';
-  }
-  return text;
-}
+static_assert(kRows[0].palace == "乾宫" && kRows[0].name == "乾为天" && kRows[0].note == "六冲");
+static_assert(kRows[1].note.empty() && kRows[1].code_text == "111110");
 
 std::string DigitOrZero(int line) { return std::to_string(line); }
 
@@ -282,7 +317,7 @@ HexagramTables CopyTables() {
     hex[kHiddenText1] = TextOrZero(r.hidden_text1);
     hex[kHiddenLine2] = DigitOrZero(r.hidden_line2);
     hex[kHiddenText2] = TextOrZero(r.hidden_text2);
-    hex[kCodeColumn] = CodeText(r.code);
+    hex[kCodeColumn] = r.code_text;
     for (auto* secondary : {&t.glyph[row], &t.najia[row], &t.element[row]}) {
       (*secondary)[kPalaceCaption] = kElementDigits[r.palace_element];
       for (int c = kHiddenLine1; c <= kCodeColumn; ++c) {
@@ -295,9 +330,11 @@ HexagramTables CopyTables() {
 
 }  // namespace
 
-const HexagramRow& HexagramRowAt(int row) noexcept { return kRows[static_cast<std::size_t>(row)]; }
+const HexagramRow* HexagramRowAt(int row) noexcept {
+  return row >= 0 && row < kHexagramRows ? &kRows[static_cast<std::size_t>(row)] : nullptr;
+}
 
-int HexagramRowOfCode(unsigned code) noexcept { return kRowOfCode[code & 63u]; }
+int HexagramRowOfCode(unsigned code) noexcept { return code <= 63u ? kRowOfCode[code] : -1; }
 
 const HexagramTables& GetHexagramTables() {
   static const HexagramTables tables = CopyTables();

@@ -27,6 +27,8 @@ inline constexpr std::array<std::string_view, 7> kSpiritNames = {"",     "玄武
 inline constexpr std::array<std::string_view, 13> kBranchNames = {
     "", "子", "丑", "寅", "卯", "辰", "巳", "午", "未", "申", "酉", "戌", "亥"};
 
+inline constexpr std::array<std::string_view, 6> kElementNames = {"", "水", "火", "木", "金", "土"};
+
 inline constexpr std::array<std::string_view, 11> kStemNames = {"",   "甲", "乙", "丙", "丁", "戊",
                                                                 "己", "庚", "辛", "壬", "癸"};
 
@@ -49,7 +51,13 @@ constexpr int RelativeIndex(int palace, int line) noexcept {
 // as a number the way every number in the program is read.
 int RelativeIndex(std::string_view palace_digit, std::string_view line_digit) noexcept;
 
-// Position in kVoidPairs of the void pair of the pillar with stem s (0..10) and branch b.
-constexpr int VoidPairPosition(int s, int b) noexcept { return s > b ? b + 12 - s + 1 : b - s + 1; }
+// Position in kVoidPairs of the void pair of the pillar with stem s (0..10) and branch b
+// (1..12); 0, whose entry is empty, when either is outside its range.
+constexpr int VoidPairPosition(int s, int b) noexcept {
+  if (s < 0 || s > 10 || b < 1 || b > 12) {
+    return 0;
+  }
+  return s > b ? b + 12 - s + 1 : b - s + 1;
+}
 
 }  // namespace orvane

@@ -1,42 +1,38 @@
 #include "text/one_line.h"
 
+#include "text/control.h"
+#include "text/utf8.h"
+
 namespace orvane {
 namespace {
 
-enum class Kind { kKeep, kSpace, kDrop };
-
-// What the character starting at `i` becomes, and how many bytes it takes.
-Kind Classify(std::string_view s, std::size_t i, std::size_t& length) noexcept {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char c = byte(i);
-  length = 1;
-  if (c == '\r') {
-    if (i + 1 < s.size() && s[i + 1] == '\n') {
-      length = 2;
-    }
-    return Kind::kSpace;
+// What the character starting at `i` becomes, and how many bytes it takes; bytes that are not
+// well-formed UTF-8 are kept one at a time.
+ControlKind Classify(std::string_view s, std::size_t i, std::size_t& length) noexcept {
+  const Utf8Char c = DecodeUtf8(s, i);
+  if (c.length == 0) {
+    length = 1;
+    return ControlKind::kNone;
   }
-  if (c == '\n' || c == '\t') {
-    return Kind::kSpace;
+  length = c.length;
+  if (c.code == '\r' && i + 1 < s.size() && s[i + 1] == '\n') {
+    length = 2;  // CR LF is one break
   }
-  if (c < 0x20 || c == 0x7F) {
-    return Kind::kDrop;
-  }
-  // C1 controls are U+0080..U+009F: C2 80 .. C2 9F; NEL is C2 85.
-  if (c == 0xC2 && i + 1 < s.size() && byte(i + 1) >= 0x80 && byte(i + 1) <= 0x9F) {
-    length = 2;
-    return byte(i + 1) == 0x85 ? Kind::kSpace : Kind::kDrop;
-  }
-  // U+2028 LINE SEPARATOR and U+2029 PARAGRAPH SEPARATOR: E2 80 A8 / E2 80 A9.
-  if (c == 0xE2 && i + 2 < s.size() && byte(i + 1) == 0x80 &&
-      (byte(i + 2) == 0xA8 || byte(i + 2) == 0xA9)) {
-    length = 3;
-    return Kind::kSpace;
-  }
-  return Kind::kKeep;
+  return ControlKindOf(c.code);
 }
 
 }  // namespace
+
+ControlFound FindControl(std::string_view text) noexcept {
+  std::size_t length = 1;
+  for (std::size_t i = 0; i < text.size(); i += length) {
+    const ControlKind kind = Classify(text, i, length);
+    if (kind != ControlKind::kNone) {
+      return {i, kind};
+    }
+  }
+  return {};
+}
 
 std::string OneLineText(std::string_view utf8) {
   std::string out;
@@ -44,13 +40,13 @@ std::string OneLineText(std::string_view utf8) {
   std::size_t length = 1;
   for (std::size_t i = 0; i < utf8.size(); i += length) {
     switch (Classify(utf8, i, length)) {
-      case Kind::kKeep:
+      case ControlKind::kNone:
         out.append(utf8.substr(i, length));
         break;
-      case Kind::kSpace:
+      case ControlKind::kBreak:
         out += ' ';
         break;
-      case Kind::kDrop:
+      case ControlKind::kOther:
         break;
     }
   }
@@ -58,13 +54,7 @@ std::string OneLineText(std::string_view utf8) {
 }
 
 bool NeedsOneLine(std::string_view utf8) noexcept {
-  std::size_t length = 1;
-  for (std::size_t i = 0; i < utf8.size(); i += length) {
-    if (Classify(utf8, i, length) != Kind::kKeep) {
-      return true;
-    }
-  }
-  return false;
+  return FindControl(utf8).kind != ControlKind::kNone;
 }
 
 }  // namespace orvane

@@ -9,9 +9,9 @@
 
 namespace orvane {
 
-// Every line break (CR LF as one, CR, LF, U+0085 NEL, U+2028, U+2029) and every tab becomes
-// one space; the other control characters (U+0000..U+001F, U+007F..U+009F) are dropped.
-// Everything else, invalid UTF-8 included, passes through byte for byte.
+// By the rule of text/control.h: every line break (CR LF as one) and every tab becomes one
+// space; the other controls (C0, DEL, C1, the bidi embeddings, overrides and isolates) are
+// dropped. Everything else, invalid UTF-8 included, passes through byte for byte.
 std::string OneLineText(std::string_view utf8);
 
 // True when OneLineText would change the text.

@@ -19,27 +19,10 @@ LunarCalendar::LunarCalendar(QWidget* parent) : QCalendarWidget(parent) {
   today_ = QDate::currentDate();
 }
 
-const QString* LunarCalendar::termOn(QDate date) const {
-  const int year = date.year();
-  auto it = terms_by_year_.find(year);
-  if (it == terms_by_year_.end()) {
-    std::map<QDate, QString> terms;
-    if (const auto all = SolarTermsOfYear(year)) {
-      for (const SolarTerm& t : *all) {
-        terms.emplace(QDate(t.moment.date.year, t.moment.date.month, t.moment.date.day),
-                      FromView(t.name));
-      }
-    }
-    it = terms_by_year_.emplace(year, std::move(terms)).first;
-  }
-  const auto found = it->second.find(date);
-  return found == it->second.end() ? nullptr : &found->second;
-}
-
 QString LunarCalendar::lunarCellText(QDate date) const {
   const CivilDate civil = ToCivil(date);
-  if (const QString* term = termOn(date)) {
-    return *term;
+  if (const std::string_view term = SolarTermOn(civil); !term.empty()) {
+    return FromView(term);
   }
   const auto lunar = LunarDateOf(civil);
   if (!lunar) {
@@ -65,8 +48,9 @@ void LunarCalendar::paintCell(QPainter* painter, const QRect& rect, QDate date) 
     day_colour = QColor(192, 0, 0);
   }
   const QString lunar = lunarCellText(date);
+  const CivilDate civil = ToCivil(date);
   const bool marked =
-      termOn(date) != nullptr || (LunarDateOf(ToCivil(date)).value_or(LunarDate{}).day == 1);
+      !SolarTermOn(civil).empty() || LunarDateOf(civil).value_or(LunarDate{}).day == 1;
   if (marked && in_month && enabled) {
     lunar_colour = QColor(192, 96, 0);
   }

@@ -5,7 +5,6 @@
 #include <QCalendarWidget>
 #include <QDate>
 #include <QString>
-#include <map>
 
 namespace orvane::ui {
 
@@ -26,11 +25,7 @@ class LunarCalendar : public QCalendarWidget {
   void paintCell(QPainter* painter, const QRect& rect, QDate date) const override;
 
  private:
-  // Solar terms by Gregorian date, filled a year at a time as the grid reaches it.
-  const QString* termOn(QDate date) const;
-
   QDate today_;
-  mutable std::map<int, std::map<QDate, QString>> terms_by_year_;
 };
 
 }  // namespace orvane::ui

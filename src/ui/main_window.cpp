@@ -25,6 +25,7 @@
 #include "ui/accessible_combo.h"
 #include "ui/colours.h"
 #include "ui/date_box.h"
+#include "ui/features.h"
 #include "ui/lunar_date_box.h"
 #include "ui/menu_button.h"
 #include "ui/note.h"
@@ -133,6 +134,7 @@ MainWindow::MainWindow(const WindowOptions& options, QWidget* parent)
     Seed(random_, *options.seed);
   }
   centreOnScreen();
+  InstallFeatures(*this);
 }
 
 MainWindow::~MainWindow() = default;
@@ -429,7 +431,7 @@ void MainWindow::windowCreated(const QDateTime& now) {
   state_.cast_count = 1;
   const QDate d = now.date();
   const QTime t = now.time();
-  state_.divination_time = DateTime{ToCivil(d), t.hour(), t.minute(), t.second()};
+  state_.opened_at = DateTime{ToCivil(d), t.hour(), t.minute(), t.second()};
   {
     const QSignalBlocker block(date_box_);
     date_box_->setDateTime(QDateTime(d, t));
@@ -541,7 +543,7 @@ void MainWindow::castClicked() {
   const int k = state_.cast_count;
   cast_->setText(FromView(CastCaption(k)));
   state_.cast_count = k == 6 ? 1 : k + 1;
-  const int s = DrawLineState(random_);
+  const int s = DrawEvenOddsLineState(random_);
   state_.line_states[static_cast<std::size_t>(k)] = s;
   line_boxes_[static_cast<std::size_t>(BoxOfLine(k))]->setCurrentIndex(s - 1);
   if (k == 6) {
@@ -643,36 +645,21 @@ void MainWindow::selectorSwitchClicked() {
 // ---- The chart ----
 
 void MainWindow::chartClicked() {
-  ChartControls controls;
-  for (std::size_t i = 0; i < 6; ++i) {
-    controls.line_box_items[i] = line_boxes_[i]->currentIndex();
-  }
-  controls.coin_mode_checked = coin_mode_->isChecked();
-  controls.date = ToCivil(date_box_->date());
-  controls.hour_text = hour_->text().toStdString();
-  controls.minute_text = minute_->text().toStdString();
-  controls.birth_year_text = birth_year_->currentText().toStdString();
-  controls.gender_text = gender_->currentText().toStdString();
-  controls.lunar_box_date = ToCivil(lunar_box_->date());
-
-  const ChartEffects effects = MakeChart(state_, controls);
-  if (!effects.made) {
+  const ChartRequest request = currentRequest();
+  const ChartStatus status = MakeChartFromRequest(last_chart_, request);
+  if (!status.made) {
     return;
   }
   for (QComboBox* box : line_boxes_) {
-    box->setEnabled(effects.line_boxes_enabled);
+    box->setEnabled(!coin_mode_->isChecked());
   }
   output_->clear();
-  // The hint goes back only into a box the user is not typing in; a focused box stays empty,
-  // and the state follows it.
-  if (effects.matter_box_text) {
-    if (matter_->hasFocus()) {
-      matterTextChanged();
-    } else {
-      setEditText(matter_, FromView(*effects.matter_box_text));
-    }
+  // The hint goes back only into a box the user is not typing in; writing the box raises its
+  // change handler, which keeps the matter text.
+  if (status.matter_defaulted && !matter_->hasFocus()) {
+    setEditText(matter_, FromView(kDefaultMatter));
   }
-  QString text = QString::fromStdString(state_.chart_text);
+  QString text = QString::fromStdString(last_chart_.text);
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   output_->setPlainText(text);
   if (const QDate d = date_box_->date();
@@ -682,6 +669,8 @@ void MainWindow::chartClicked() {
                       LunarDateBox::firstDate().toString(QStringLiteral("yyyy-MM-dd")),
                       LunarDateBox::lastDate().toString(QStringLiteral("yyyy-MM-dd"))));
   }
+  has_chart_ = true;
+  emit chartMade(last_chart_);
 }
 
 // ---- Date, time and matter ----
@@ -690,6 +679,12 @@ void MainWindow::dateBoxChanged() { lunar_box_->setDate(date_box_->date()); }
 
 void MainWindow::lunarBoxChanged() {
   const QSignalBlocker block(date_box_);
+  if (kept_date_.isValid()) {
+    // applyRequest set both boxes; the date box keeps the request's date.
+    date_box_->setDate(kept_date_);
+    kept_date_ = QDate();
+    return;
+  }
   date_box_->setDateTime(QDateTime(lunar_box_->date(), QTime(23, 59, 59)));
 }
 
@@ -718,13 +713,13 @@ void MainWindow::spin(QLineEdit* box, int low, int high, bool up) {
 }
 
 void MainWindow::lunarLabelDoubleClicked() {
-  if (state_.lunar_box_hidden == 0) {
+  if (!state_.lunar_box_hidden) {
     lunar_box_->setVisible(false);
-    state_.lunar_box_hidden = 1;
+    state_.lunar_box_hidden = true;
     lunar_label_->setText(QString());
   } else {
     lunar_box_->setVisible(true);
-    state_.lunar_box_hidden = 0;
+    state_.lunar_box_hidden = false;
     lunar_label_->setText(QStringLiteral("农历时间："));
   }
 }

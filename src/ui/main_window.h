@@ -11,7 +11,9 @@
 #include <optional>
 
 #include "chart/casting.h"
-#include "chart/program_state.h"
+#include "chart/chart.h"
+#include "ui/style.h"
+#include "ui/window_state.h"
 
 class QComboBox;
 class QDateEdit;
@@ -30,8 +32,6 @@ class SpinButtons;
 
 inline constexpr int kClientWidth = 564;
 inline constexpr int kClientHeight = 344;
-inline constexpr const char* kUiFontFamily = "AR PL UMing CN";
-inline constexpr int kUiFontPixels = 12;
 inline constexpr int kCastPauseMs = 800;
 // The longest 占事 the box takes, in UTF-16 units: longer text is refused with a note, as a line
 // edit holding more answers events slower than a tenth of a second.
@@ -51,7 +51,18 @@ class MainWindow : public QWidget {
   explicit MainWindow(const WindowOptions& options = {}, QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  const ProgramState& state() const { return state_; }
+  const WindowState& state() const { return state_; }
+  const Chart& chart() const { return last_chart_; }  // the last chart made; empty before one
+  bool hasChart() const { return has_chart_; }
+
+  // What 确定 would read from the controls now.
+  ChartRequest currentRequest() const;
+  // Fills every control from `request` as a user would (line boxes, date, hour, minute, birth
+  // year, gender, matter, lunar box date), switching to 手工指定 so that its lines show. Line
+  // states outside 1..4 leave their box empty; a lunar box date outside its table is ignored.
+  void applyRequest(const ChartRequest& request);
+  // The output box, for AddChartMenuEntries and the like.
+  QPlainTextEdit* outputBox() const { return output_; }
   bool selectorOn() const { return selector_on_; }
 
   // Shows `text` for a few seconds in a note over the output box's lower edge.
@@ -67,6 +78,10 @@ class MainWindow : public QWidget {
   // Where a window of `outer` size opens in `area`: centred, and with its top-left corner
   // inside the area when the window is larger than the area.
   static QPoint PlaceIn(const QRect& area, const QSize& outer);
+
+ signals:
+  // After each chart is shown in the output box.
+  void chartMade(const orvane::Chart& chart);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -115,7 +130,8 @@ class MainWindow : public QWidget {
   // Every setting of an edit box's content from code raises its text-changed handler once.
   void setEditText(QLineEdit* box, const QString& text);
 
-  ProgramState state_;
+  WindowState state_;
+  Chart last_chart_;
   CastRandom random_;
   int cast_pause_ms_ = kCastPauseMs;
   std::function<QDateTime()> clock_;
@@ -123,6 +139,8 @@ class MainWindow : public QWidget {
   bool selector_on_ = true;
   bool title_cleared_ = false;
   bool fitting_colours_ = false;
+  bool has_chart_ = false;
+  QDate kept_date_;  // the date box's date while applyRequest's lunar box date is reported
 
   QLabel* title_ = nullptr;
   QComboBox* birth_year_ = nullptr;

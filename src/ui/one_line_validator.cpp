@@ -4,17 +4,17 @@
 #include <limits>
 #include <utility>
 
+#include "text/control.h"
 #include "text/one_line.h"
 
 namespace orvane::ui {
 namespace {
 
-// The characters the rule can change, all below U+00A0 or U+2028/U+2029: a quick scan spares
-// the conversion for the common text.
+// A quick scan by the same rule spares the conversion for the common text. Every character the
+// rule changes lies in the Basic Multilingual Plane, so UTF-16 units can be asked one by one.
 bool MayChange(const QString& text) {
   for (const QChar c : text) {
-    const char16_t u = c.unicode();
-    if (u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029) {
+    if (ControlKindOf(c.unicode()) != ControlKind::kNone) {
       return true;
     }
   }

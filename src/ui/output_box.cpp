@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "ui/main_window.h"
 #include "ui/note.h"
+#include "ui/style.h"
 
 namespace orvane::ui {
 namespace {

@@ -84,7 +84,7 @@ TEST(CalendarCommand, BadLinesGetAnErrorAndTheRunGoesOn) {
     input += line + "\n2021-07-23 10:30\n";
   }
   const CliResult r = RunCli({"calendar"}, input);
-  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.exit_code, 2);  // bad input, as in every command
   const auto lines = Split(r.out, '\n');
   ASSERT_EQ(lines.size(), 2 * std::size(bad) + 2);  // and the empty text after the last \n
   EXPECT_EQ(lines.back(), "");

@@ -31,16 +31,17 @@ std::string Code(const std::array<int, 7>& s, bool changed) {
   return code;
 }
 
-// The body for line states on a 甲 day.
+// The body for line states on a 甲 day (2000-01-07 by the Gregorian reckoning).
 std::string Body(std::string_view bottom_up) {
-  BodyInputs in;
-  in.line_states = States(bottom_up);
-  in.primary_row = FindHexagramRow(GetHexagramTables(), Code(in.line_states, false));
-  in.changed_row = FindHexagramRow(GetHexagramTables(), Code(in.line_states, true));
-  in.has_moving_lines = bottom_up.find_first_of("34") != std::string_view::npos;
-  in.spirits = OrderSpirits(1);
+  ChartRequest r;
+  r.line_states = States(bottom_up);
+  r.date = r.lunar_box_date = {2000, 1, 7};
+  r.hour_text = "10";
+  const ChartResult made = MakeChart(r);
   std::string out;
-  WriteChartBody(in, out);
+  if (made.chart) {
+    WriteChartBody(*made.chart, out);
+  }
   return out;
 }
 
@@ -138,7 +139,7 @@ TEST(ChartBody, ColumnsOfEveryLineStateCombination) {
     const int primary = FindHexagramRow(t, Code(states, false));
     const int changed = FindHexagramRow(t, Code(states, true));
     const bool moving = bottom_up.find_first_of("34") != std::string::npos;
-    const ChartLayout layout = ChooseLayout(primary, moving);
+    const ChartLayout layout = ChooseLayout(primary, moving).value();
     ++layouts_seen[static_cast<int>(layout)];
     const Columns cols = ColumnsOf(layout);
     const auto lines = SplitCrLf(Body(bottom_up));

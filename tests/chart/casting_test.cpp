@@ -1,5 +1,5 @@
 #include "chart/casting.h"
-#include "chart/program_state.h"
+#include "chart/line_states.h"
 
 #include <gtest/gtest.h>
 
@@ -30,12 +30,12 @@ TEST(CastRandomTest, SameSeedSameCasts) {
   Seed(a, 7);
   Seed(b, 7);
   for (int i = 0; i < 100; ++i) {
-    ASSERT_EQ(DrawLineState(a), DrawLineState(b));
+    ASSERT_EQ(DrawEvenOddsLineState(a), DrawEvenOddsLineState(b));
   }
   Seed(b, 8);
   int differ = 0;
   for (int i = 0; i < 100; ++i) {
-    differ += DrawLineState(a) != DrawLineState(b) ? 1 : 0;
+    differ += DrawEvenOddsLineState(a) != DrawEvenOddsLineState(b) ? 1 : 0;
   }
   EXPECT_GT(differ, 0);
 }
@@ -48,7 +48,7 @@ TEST(CastRandomTest, CoinOddsAreThoseOfThreeCoins) {
     constexpr int kCasts = 400000;
     std::array<int, 5> count{};
     for (int i = 0; i < kCasts; ++i) {
-      const int s = DrawCoinLineState(random);
+      const int s = DrawThreeCoinLineState(random);
       ASSERT_GE(s, 1);
       ASSERT_LE(s, 4);
       ++count[static_cast<std::size_t>(s)];
@@ -69,7 +69,7 @@ TEST(CastRandomTest, FourStatesEquallyLikely) {
     constexpr int kCasts = 400000;
     std::array<int, 5> count{};
     for (int i = 0; i < kCasts; ++i) {
-      const int s = DrawLineState(random);
+      const int s = DrawEvenOddsLineState(random);
       ASSERT_GE(s, 1);
       ASSERT_LE(s, 4);
       ++count[static_cast<std::size_t>(s)];
@@ -88,7 +88,7 @@ TEST(CastRandomTest, StateIsDrawModFourPlusOne) {
   Seed(a, 99);
   Seed(b, 99);
   for (int i = 0; i < 1000; ++i) {
-    ASSERT_EQ(DrawLineState(a), NextRandom(b) % 4 + 1);
+    ASSERT_EQ(DrawEvenOddsLineState(a), NextRandom(b) % 4 + 1);
   }
 }
 

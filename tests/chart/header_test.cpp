@@ -8,25 +8,19 @@ namespace {
 
 using testing::SplitCrLf;
 
-// The inputs of the worked header: 2021-07-23 10:30 with the start-up defaults.
-HeaderInputs WorkedInputs() {
-  HeaderInputs in;
-  in.birth_year_text = "1974";
-  in.gender_text = "男";
-  in.matter_text = kDefaultMatter;
-  in.divination_time = DateTime{{2021, 7, 23}, 10, 30, 0};
-  in.lunar_year_text = "辛丑";
-  in.lunar_month_name = "六月";
-  in.lunar_day_name = "十四";
-  in.pillars = PillarTexts{"辛丑", "乙未", "壬申", "乙巳"};
-  in.calendar = ComputeCalendarState(in.divination_time, 10);
-  in.markers = ComputeDayMarkers(in.calendar.day_stem, in.calendar.day_branch);
-  return in;
+// The worked chart of 2021-07-23 10:30 with the start-up defaults.
+Chart WorkedChart(CivilDate date = {2021, 7, 23}, const char* hour = "10") {
+  ChartRequest r;
+  r.line_states = {0, 1, 1, 1, 1, 1, 1};
+  r.date = r.lunar_box_date = date;
+  r.hour_text = hour;
+  r.minute_text = "30";
+  return MakeChart(r).chart.value();
 }
 
 TEST(ChartHeader, WorkedExampleByteForByte) {
   std::string out;
-  WriteChartHeader(WorkedInputs(), out);
+  WriteChartHeader(WorkedChart(), out);
   EXPECT_EQ(out,
             "出生年:1974年  性别:男  占事:默认心中所想的事情\r\n"
             "公历时间:2021年7月23日10时30分\r\n"
@@ -53,10 +47,10 @@ TEST(ChartHeader, GregorianTimeText) {
 }
 
 TEST(ChartHeader, EmptyCalendarTextsLeaveOnlyTheLabels) {
-  HeaderInputs in = WorkedInputs();
-  in.pillars = PillarTexts{};
-  in.lunar_year_text = in.lunar_month_name = in.lunar_day_name = "";
-  in.birth_year_text = in.gender_text = "";
+  Chart in = WorkedChart();
+  in.pillars = FourPillars{};
+  in.lunar = LunarBoxTexts{};
+  in.reading.birth_year_text = in.reading.gender_text = "";
   std::string out;
   WriteChartHeader(in, out);
   const auto lines = SplitCrLf(out);
@@ -69,15 +63,28 @@ TEST(ChartHeader, EmptyCalendarTextsLeaveOnlyTheLabels) {
 TEST(ChartHeader, MonthStemZeroReadsTheLastVoidPair) {
   // December of a 丁 or 壬 year: month stem 0 with branch 12.
   for (const int year : {2027, 2032, 1977}) {
-    HeaderInputs in = WorkedInputs();
-    in.divination_time = DateTime{{year, 12, 15}, 12, 0, 0};
-    in.calendar = ComputeCalendarState(in.divination_time, 12);
-    ASSERT_EQ(in.calendar.month_stem, 0) << year;
+    const Chart in = WorkedChart({year, 12, 15}, "12");
+    ASSERT_EQ(in.gregorian_reckoning.month_stem, 0) << year;
     std::string out;
     WriteChartHeader(in, out);
     const std::string voids = SplitCrLf(out)[4];
     EXPECT_EQ(voids.substr(std::string("旬    空:").size() + 8, 6), "戌亥") << voids;
+    EXPECT_EQ(in.voids[1].text, "戌亥");
+    EXPECT_EQ(in.voids[1].first_branch, 11);
+    EXPECT_EQ(in.voids[1].second_branch, 12);
   }
+}
+
+TEST(ChartHeader, AnExtraLineFollowsTheGregorianTime) {
+  Chart in = WorkedChart();
+  in.reading.extra_header_line = "时区:UTC+9";
+  std::string out;
+  WriteChartHeader(in, out);
+  const auto lines = SplitCrLf(out);
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[1], "公历时间:2021年7月23日10时30分");
+  EXPECT_EQ(lines[2], "时区:UTC+9");
+  EXPECT_EQ(lines[3], "农历时间:辛丑年六月十四日乙巳时");
 }
 
 }  // namespace

@@ -309,7 +309,7 @@ TEST(ChartCommand, JsonOfTheWorkedExample) {
   const auto r = RunCli(With({"--json"}));
   const json j = JsonOf(r);
   EXPECT_EQ(r.out.find('\n'), r.out.size() - 1);  // one line
-  EXPECT_EQ(j["schema_version"], 1);
+  EXPECT_EQ(j["schema_version"], 2);
   EXPECT_EQ(j["chart_text"], RunCli(kBase).out);
   EXPECT_EQ(j["request"],
             json::parse(R"({"lines":"411111","casting":"given","seed":null,"date":"2021-07-23",
@@ -334,13 +334,14 @@ TEST(ChartCommand, JsonOfTheWorkedExample) {
       "changed":{"relative":"子孙","stem":"甲","branch":"子","element":"水","mark":""}})"));
   EXPECT_EQ(j["lines"][1], json::parse(R"({"line":2,"state":1,"moving":false,"spirit":"青龙",
       "relative":"子孙","stem":"辛","branch":"亥","element":"水","mark":"",
-      "hidden":{"relative":"妻财","stem":"甲","branch":"寅","element":"木"},"changed":null})"));
+      "hidden":{"relative":"妻财","stem":"甲","branch":"寅","element":"木"},
+      "changed":{"relative":"妻财","stem":"甲","branch":"寅","element":"木","mark":""}})"));
   EXPECT_EQ(j["lines"][3]["mark"], "应");
   EXPECT_EQ(j["lines"][5]["spirit"], "白虎");
 }
 
-// The row a line's cells make in the chart's layout, as far as the cells reach: a static row
-// of a moving chart stops before its changed line, which the cells do not carry.
+// The row a line's cells make in the chart's layout: in a moving chart every row, static ones
+// too, ends in the changed hexagram's line beside it.
 std::string RowOf(const json& line, const std::string& layout) {
   const auto cells = [](const json& c) {
     return c["relative"].get<std::string>() + c["stem"].get<std::string>() +
@@ -363,8 +364,13 @@ std::string RowOf(const json& line, const std::string& layout) {
   const bool yang = state == 1 || state == 3;
   row += std::string(yang ? "▅▅▅▅▅" : "▅▅  ▅▅") + "  " + cells(line) + mark(line);
   if (layout.starts_with("moving") && !line["changed"].is_null()) {
-    row += std::string(state == 3 ? "O-> " : "X-> ") + (yang ? "▅▅  ▅▅" : "▅▅▅▅▅") + "　" +
-           cells(line["changed"]) + mark(line["changed"]);
+    const bool moving = state >= 3;
+    const bool yang_after = moving ? !yang : yang;
+    row += std::string(!moving      ? "    "
+                       : state == 3 ? "O-> "
+                                    : "X-> ") +
+           (yang_after ? "▅▅▅▅▅" : "▅▅  ▅▅") + "　" + cells(line["changed"]) +
+           mark(line["changed"]);
   }
   return row;
 }
@@ -402,13 +408,11 @@ TEST(ChartCommand, EveryLinesCellsAgreeWithTheChartText) {
       const int state = all_lines[n][static_cast<std::size_t>(k - 1)] - '0';
       ASSERT_EQ(line["state"], state);
       ASSERT_EQ(line["moving"], state >= 3);
-      ASSERT_EQ(line["changed"].is_null(), state < 3);
+      // The changed hexagram's cells stand beside every line, static ones too.
+      ASSERT_EQ(line["changed"].is_null(), !layout.starts_with("moving"));
       any_moving = any_moving || state >= 3;
       const std::string& row = rows[static_cast<std::size_t>(9 + 6 - k)];  // top line first
-      ASSERT_TRUE(row.starts_with(RowOf(line, layout))) << all_lines[n] << " line " << k;
-      if (!layout.starts_with("moving") || state >= 3) {
-        ASSERT_EQ(row, RowOf(line, layout)) << all_lines[n] << " line " << k;
-      }
+      ASSERT_EQ(row, RowOf(line, layout)) << all_lines[n] << " line " << k;
     }
     ASSERT_EQ(j["changed"].is_null(), !any_moving);
     // The caption line names the hexagrams the JSON names.
@@ -472,7 +476,7 @@ TEST(ChartCommand, BatchAnswersEveryLineInOrder) {
     if (i == kBad) {
       const json error = json::parse(out[i]);
       EXPECT_EQ(error["line"], kBad + 1);
-      EXPECT_NE(error["error"].get<std::string>().find("--date"), std::string::npos) << out[i];
+      EXPECT_NE(error["error"].get<std::string>().find("\"date\""), std::string::npos) << out[i];
     } else {
       ASSERT_EQ(out[i], expected[i % kinds.size()]) << "line " << i + 1;
     }
@@ -481,7 +485,6 @@ TEST(ChartCommand, BatchAnswersEveryLineInOrder) {
 
 TEST(ChartCommand, BadBatchLinesGetAnErrorObject) {
   const std::vector<std::string> bad = {
-      "",
       "not json",
       "[1, 2]",
       R"("411111")",
@@ -511,7 +514,7 @@ TEST(ChartCommand, BadBatchLinesGetAnErrorObject) {
     EXPECT_EQ(error.size(), 2u) << bad[i];
     EXPECT_EQ(error["line"], 2 * i + 1) << bad[i];
     EXPECT_TRUE(error["error"].is_string()) << bad[i];
-    EXPECT_EQ(json::parse(out[2 * i + 1])["schema_version"], 1) << bad[i];
+    EXPECT_EQ(json::parse(out[2 * i + 1])["schema_version"], 2) << bad[i];
   }
   const auto empty = RunCli({"chart", "--batch"}, "");
   EXPECT_EQ(empty.exit_code, 0);

@@ -37,13 +37,13 @@ inline std::string ReadWholeFile(const std::string& path) {
   return ss.str();
 }
 
-// `stdin_text` is fed through a file, so large inputs need no pipe juggling.
-inline CliResult RunCli(const std::vector<std::string>& args, const std::string& stdin_text = "",
-                        CliStdout stdout_to = CliStdout::kCapture) {
+// Runs with stdin opened from `stdin_path` (a file, or "/" for a stdin whose reads fail).
+inline CliResult RunCliFrom(const std::string& stdin_path, const std::vector<std::string>& args,
+                            CliStdout stdout_to = CliStdout::kCapture) {
   char dir_template[] = "/tmp/orvane-cli-test-XXXXXX";
   const std::string dir = mkdtemp(dir_template);
-  const std::string in_path = dir + "/in", out_path = dir + "/out", err_path = dir + "/err";
-  std::ofstream(in_path, std::ios::binary) << stdin_text;
+  const std::string out_path = dir + "/out", err_path = dir + "/err";
+  const std::string& in_path = stdin_path;
 
   std::vector<std::string> argv_storage = {ORVANE_CLI_PATH};
   argv_storage.insert(argv_storage.end(), args.begin(), args.end());
@@ -93,9 +93,21 @@ inline CliResult RunCli(const std::vector<std::string>& args, const std::string&
   posix_spawn_file_actions_destroy(&actions);
   result.out = ReadWholeFile(out_path);
   result.err = ReadWholeFile(err_path);
-  std::remove(in_path.c_str());
   std::remove(out_path.c_str());
   std::remove(err_path.c_str());
+  rmdir(dir.c_str());
+  return result;
+}
+
+// `stdin_text` is fed through a file, so large inputs need no pipe juggling.
+inline CliResult RunCli(const std::vector<std::string>& args, const std::string& stdin_text = "",
+                        CliStdout stdout_to = CliStdout::kCapture) {
+  char dir_template[] = "/tmp/orvane-cli-in-XXXXXX";
+  const std::string dir = mkdtemp(dir_template);
+  const std::string in_path = dir + "/in";
+  std::ofstream(in_path, std::ios::binary) << stdin_text;
+  CliResult result = RunCliFrom(in_path, args, stdout_to);
+  std::remove(in_path.c_str());
   rmdir(dir.c_str());
   return result;
 }

@@ -34,6 +34,8 @@ expect "random" orvane-cli chart --lines = r
 expect "--encoding=gbk" orvane-cli chart --encoding=g
 expect "" orvane-cli chart --matter ""
 expect "" orvane-cli chart -- --l
-expect "--help" orvane-cli calendar --
+expect "--json --help --version" orvane-cli calendar --
+expect "--no-text" orvane-cli chart --n
+expect "--json" orvane-cli terms --j
 expect "" orvane-cli terms 20
 exit $((failures > 0))

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """orvane-cli's JSON against docs/chart.schema.json, read as a script would read it.
 
-Usage: schema_test.py ORVANE_CLI SCHEMA
+Usage: schema_test.py ORVANE_CLI SCHEMA CALENDAR_SCHEMA
 Runs `chart --batch` over every line combination and a spread of requests (drawn lines, dates
 outside the calendar with a lunar date, odd hour texts, bad lines) and `chart --json`, and
-validates each object with python3-jsonschema.
+validates each object with python3-jsonschema; then `calendar --json` and `terms --json`
+against their schema.
 """
 import json
 import subprocess
@@ -81,8 +82,29 @@ def main() -> int:
     if cli_run.wait(timeout=60) not in (0, 2, -13) or not validator.is_valid(first):
         print(f"--batch | head -n 1: exit {cli_run.returncode}, first line {first!r:.200}")
         failures += 1
+    failures += check_calendar(cli, sys.argv[3])
     print(f"{len(objects)} objects checked, {failures} invalid")
     return 1 if failures else 0
+
+
+def check_calendar(cli, schema_path):
+    """calendar --json over good and bad lines inside and outside the calendar, and terms
+    --json of a year, against the calendar schema; the number of failures."""
+    with open(schema_path, encoding="utf-8") as f:
+        schema = json.load(f)
+    validator = jsonschema.validators.validator_for(schema)(schema)
+    moments = "2021-07-23 10:30\n1900-01-01 00:00\n2021-7-3 1:05:09\nbad\n2021-02-30 10:00\n"
+    run = subprocess.run([cli, "calendar", "--json"], input=moments.encode(), capture_output=True,
+                         check=False)
+    terms = subprocess.run([cli, "terms", "--json", "2021"], capture_output=True, check=True)
+    lines = (run.stdout + terms.stdout).decode("utf-8").splitlines()
+    failures = 0 if len(lines) == 5 + 24 and run.returncode == 2 else 1
+    for line in lines:
+        errors = list(validator.iter_errors(json.loads(line)))
+        if errors:
+            print(f"{line[:80]}: {errors[0].message}")
+            failures += 1
+    return failures
 
 
 if __name__ == "__main__":

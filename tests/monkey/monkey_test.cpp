@@ -454,12 +454,14 @@ class Monkey {
     return text;
   }
 
-  orvane::ChartControls Controls() const {
-    orvane::ChartControls c;
-    for (std::size_t i = 0; i < 6; ++i) {
-      c.line_box_items[i] = lines_[i]->currentIndex();
+  // The request the window's boxes hold, as a click reads it.
+  orvane::ChartRequest Request(const orvane::ui::WindowState& s) const {
+    orvane::ChartRequest c;
+    for (int k = 1; k <= 6; ++k) {
+      c.line_states[static_cast<std::size_t>(k)] =
+          lines_[static_cast<std::size_t>(orvane::BoxOfLine(k))]->currentIndex() + 1;
     }
-    c.coin_mode_checked = coin_->isChecked();
+    c.matter_text = s.matter_text;
     const QDate d = date_box_->date();
     c.date = {d.year(), d.month(), d.day()};
     c.hour_text = hour_->text().toStdString();
@@ -518,7 +520,7 @@ class Monkey {
   static bool EnabledVisible(const QWidget* w) { return w->isEnabled() && w->isVisible(); }
 
   bool Check(const std::string& what) {
-    const orvane::ProgramState& s = window_->state();
+    const orvane::ui::WindowState& s = window_->state();
 
     // Line states and boxes agree, but for boxes that entering 手动摇卦 cleared.
     for (int k = 1; k <= 6; ++k) {
@@ -625,8 +627,8 @@ class Monkey {
     if (!minute_ok || minute < 0 || minute > 59 || minute_->text() != QString::number(minute)) {
       return Fail("分钟框 holds '" + minute_->text().toStdString() + "', which no spin wrote");
     }
-    if ((s.lunar_box_hidden == 1) == lunar_box_->isVisible() ||
-        lunar_label_->text() != (s.lunar_box_hidden == 1 ? QString() : Q("农历时间："))) {
+    if (s.lunar_box_hidden == lunar_box_->isVisible() ||
+        lunar_label_->text() != (s.lunar_box_hidden ? QString() : Q("农历时间："))) {
       return Fail("LunarBoxHidden, the lunar box and 标签6 disagree");
     }
     // A clock outside the box's range at start-up leaves it without a date until a pick.
@@ -645,9 +647,9 @@ class Monkey {
 
     // The output box: the chart it held before, or exactly the core's chart for the inputs.
     const QString output = OutputText();
-    orvane::ProgramState copy = s;
-    const orvane::ChartEffects effects = orvane::MakeChart(copy, Controls());
-    QString expected = QString::fromStdString(copy.chart_text);
+    orvane::Chart copy;
+    const orvane::ChartStatus effects = orvane::MakeChartFromRequest(copy, Request(s));
+    QString expected = QString::fromStdString(copy.text);
     expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     expected = AsParagraphs(expected);
     const bool chart_click = what.rfind("click 确定", 0) == 0;

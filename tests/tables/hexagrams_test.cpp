@@ -195,7 +195,7 @@ TEST(HexagramRows, EveryRowAndItsCodeMatchTheRowList) {
     SCOPED_TRACE("row " + std::to_string(e.row));
     const unsigned code = static_cast<unsigned>(std::stoi(e.code, nullptr, 2));
     EXPECT_EQ(HexagramRowOfCode(code), e.row);
-    const HexagramRow& row = HexagramRowAt(e.row);
+    const HexagramRow& row = *HexagramRowAt(e.row);
     EXPECT_EQ(row.code, code);
     EXPECT_EQ(row.caption, e.caption);
     EXPECT_EQ(row.caption_width, GbkWidth(e.caption));

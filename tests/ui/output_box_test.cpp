@@ -32,9 +32,9 @@ std::vector<std::string> AllCharts() {
     for (int k = 1; k <= 6; ++k) {
       request.line_states[static_cast<std::size_t>(k)] = ((code >> (2 * (k - 1))) & 3) + 1;
     }
-    ProgramState state;
+    Chart state;
     MakeChartFromRequest(state, request);
-    charts.push_back(state.chart_text);
+    charts.push_back(state.text);
   }
   return charts;
 }
@@ -201,7 +201,7 @@ TEST_F(ChartMenuTest, CopyWholeChartTakesEveryRowSelectedOrNot) {
   EXPECT_FALSE(actions["复制"]->isEnabled());  // nothing selected
   ASSERT_TRUE(actions["复制整个卦盘"]->isEnabled());
   Choose(actions["复制整个卦盘"]);
-  QString want = QString::fromStdString(window_->state().chart_text);
+  QString want = QString::fromStdString(window_->chart().text);
   want.replace(QStringLiteral("\r\n"), "\n");
   EXPECT_EQ(QGuiApplication::clipboard()->text(), want);
 

@@ -107,7 +107,7 @@ TEST_F(InputTest, PastedLineBreakKeepsTheHeaderAtSixLines) {
   gender->lineEdit()->selectAll();
   QTest::keyClick(gender->lineEdit(), Qt::Key_V, Qt::ControlModifier);
   MakeAnyChart();
-  const auto lines = orvane::testing::SplitCrLf(window_->state().chart_text);
+  const auto lines = orvane::testing::SplitCrLf(window_->chart().text);
   ASSERT_GE(lines.size(), 8U);
   EXPECT_EQ(lines[0], "出生年:1974年  性别:女   占事:求财 第二行 ");
   // Six header lines, the blank line, then the body's caption: no piece of the matter between.

@@ -67,9 +67,9 @@ TEST_F(WindowTest, F5PutsTheCurrentTimeIntoTheBoxes) {
   request.hour_text = "23";
   request.minute_text = "7";
   request.lunar_box_date = request.date;
-  ProgramState state;
+  Chart state;
   ASSERT_TRUE(MakeChartFromRequest(state, request).made);
-  QString want = QString::fromStdString(state.chart_text);
+  QString want = QString::fromStdString(state.text);
   EXPECT_EQ(Output()->toPlainText(), want.replace(QStringLiteral("\r\n"), "\n"));
 
   // Same date: only the time boxes change.

@@ -44,7 +44,7 @@ TEST_F(NotesTest, OutOfRangeDateGetsANoteAndTheSameChart) {
     EXPECT_EQ(DateBox()->date(), c.date) << "the date box takes orvane-cli's dates";
     Settle();
     Click(Button("确定按钮"));
-    const std::string chart = window_->state().chart_text;
+    const std::string chart = window_->chart().text;
     ASSERT_FALSE(chart.empty());
     EXPECT_EQ(Output()->toPlainText(),
               QString::fromStdString(chart).replace(QStringLiteral("\r\n"), "\n"));
@@ -155,6 +155,50 @@ TEST_F(WindowTest, MenuButtonSitsInFreeSpaceAndTakesEntries) {
   EXPECT_EQ(texts,
             (QStringList{"复制", "全选", "-", "复制整个卦盘", "复制为图片", "-", "记入日志"}));
   menu->close();
+}
+
+}  // namespace
+}  // namespace orvane::ui::testing
+
+namespace orvane::ui::testing {
+namespace {
+
+TEST_F(WindowTest, RequestRoundTripsThroughTheControlsAndChartMadeFollows) {
+  ChartRequest request;
+  request.line_states = {0, 1, 2, 3, 4, 1, 2};
+  request.date = {2024, 2, 10};
+  request.lunar_box_date = {2024, 2, 9};
+  request.hour_text = "23";
+  request.minute_text = "7";
+  request.birth_year_text = "1990";
+  request.gender_text = "女";
+  request.matter_text = "求财";
+  window_->applyRequest(request);
+  Settle();
+  EXPECT_TRUE(Radio("手工指定")->isChecked());
+  const ChartRequest read = window_->currentRequest();
+  EXPECT_EQ(read.line_states, request.line_states);
+  EXPECT_EQ(read.date, request.date);
+  EXPECT_EQ(read.lunar_box_date, request.lunar_box_date);
+  EXPECT_EQ(read.hour_text, "23");
+  EXPECT_EQ(read.minute_text, "7");
+  EXPECT_EQ(read.birth_year_text, "1990");
+  EXPECT_EQ(read.gender_text, "女");
+  EXPECT_EQ(read.matter_text, "求财");
+
+  EXPECT_FALSE(window_->hasChart());
+  int made = 0;
+  QObject::connect(window_.get(), &MainWindow::chartMade, [&](const Chart& chart) {
+    ++made;
+    EXPECT_EQ(&chart, &window_->chart());
+  });
+  Click(Button("确定按钮"));
+  EXPECT_EQ(made, 1);
+  EXPECT_TRUE(window_->hasChart());
+  Chart direct;
+  ASSERT_TRUE(MakeChartFromRequest(direct, request).made);
+  EXPECT_EQ(window_->chart().text, direct.text) << "the window's chart is the request's";
+  EXPECT_EQ(window_->outputBox(), Output());
 }
 
 }  // namespace

@@ -149,11 +149,11 @@ TEST_F(WindowTest, StartUpFillsTheBoxesFromTheClock) {
   EXPECT_TRUE(Box("出生年组合框")->isEditable());
   EXPECT_TRUE(Box("性别组合框")->isEditable());
 
-  const ProgramState& s = window_->state();
+  const ui::WindowState& s = window_->state();
   EXPECT_EQ(s.cast_count, 1);
   EXPECT_EQ(s.hour_number, 7);
   EXPECT_EQ(s.matter_text, kDefaultMatter);
-  EXPECT_EQ(s.divination_time, (DateTime{{2021, 7, 23}, 7, 5, 9}));
+  EXPECT_EQ(s.opened_at, (DateTime{{2021, 7, 23}, 7, 5, 9}));
   EXPECT_EQ(s.line_states, (std::array<int, 7>{}));
   EXPECT_EQ(s.lunar_box_hidden, 0);
 }
@@ -180,7 +180,7 @@ TEST_F(WindowTest, LunarBoxReportsTodayOnceStartUpHasReturned) {
 TEST_F(WindowTest, ChartWithoutAllSixLinesDoesNothing) {
   Click(Button("确定按钮"));
   EXPECT_TRUE(Output()->toPlainText().isEmpty());
-  EXPECT_EQ(window_->state().chart_text, "");
+  EXPECT_EQ(window_->chart().text, "");
   // Five of six lines chosen: still nothing, and the boxes keep their enabled state.
   Click(Radio("手工指定"));
   const auto boxes = LineBoxes();
@@ -205,7 +205,7 @@ TEST_F(WindowTest, SixCastsFillFromTheBottomUp) {
   for (int k = 1; k <= 6; ++k) {
     SCOPED_TRACE(k);
     Click(cast);
-    const int s = DrawLineState(reference);
+    const int s = DrawEvenOddsLineState(reference);
     const int expected_count = k == 6 ? 1 : k + 1;
     EXPECT_EQ(window_->state().cast_count, expected_count);
     EXPECT_EQ(window_->state().line_states[static_cast<std::size_t>(k)], s);
@@ -567,11 +567,11 @@ TEST_F(WindowTest, DoubleClickOnLunarLabelHidesThenShowsTheBox) {
   EXPECT_FALSE(LunarBox()->isVisible());
   EXPECT_EQ(label->text(), "");
   EXPECT_EQ(label->geometry(), place);
-  EXPECT_EQ(window_->state().lunar_box_hidden, 1);
+  EXPECT_TRUE(window_->state().lunar_box_hidden);
   QTest::mouseDClick(label, Qt::LeftButton);
   EXPECT_TRUE(LunarBox()->isVisible());
   EXPECT_EQ(label->text(), "农历时间：");
-  EXPECT_EQ(window_->state().lunar_box_hidden, 0);
+  EXPECT_FALSE(window_->state().lunar_box_hidden);
 }
 
 TEST_F(WindowTest, HiddenLunarBoxStillFollowsTheDateBox) {
@@ -741,8 +741,9 @@ TEST_F(WindowTest, ChartByClicksEqualsTheCommandLineChart) {
                                  "--matter", "问 event 事", "--lunar-date", "2021-07-23"});
   ASSERT_FALSE(want.isEmpty());
   EXPECT_EQ(Output()->toPlainText().toStdString(), want.toStdString());
-  EXPECT_EQ(window_->state().primary_code, "000001");
-  EXPECT_EQ(window_->state().changed_code, "100000");
+  EXPECT_EQ(window_->chart().primary.code_text, "000001");
+  ASSERT_TRUE(window_->chart().changed.has_value());
+  EXPECT_EQ(window_->chart().changed->code_text, "100000");
   for (QComboBox* box : boxes) {
     EXPECT_TRUE(box->isEnabled());  // 手工指定 is checked
   }

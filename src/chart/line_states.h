@@ -1,17 +1,11 @@
-// The program-wide state: one value, owned by whoever owns the window (or the CLI run), and
-// the line-state helpers. Lines count 1..6 from the bottom; the window's boxes from the top.
+// Line states and their helpers. Lines count 1..6 from the bottom; the window's boxes from the
+// top. Every helper takes any int: a value outside the states is no line.
 //
 //   orvane::BoxOfLine(1)                  // 5: the bottom line shows in box 爻六
 //   orvane::IsMoving(orvane::kOldYin)     // true; it changes to ChangedIsYang(kOldYin), yang
 #pragma once
 
 #include <array>
-#include <cstdint>
-#include <string>
-
-#include "calendar/civil.h"
-#include "calendar/lunar.h"
-#include "calendar/stem_branch.h"
 
 namespace orvane {
 
@@ -25,32 +19,10 @@ using LineStates = std::array<int, 7>;
 constexpr int BoxOfLine(int k) noexcept { return 6 - k; }
 constexpr int LineOfBox(int box) noexcept { return 6 - box; }
 
+constexpr bool IsLineState(int state) noexcept { return state >= kYoungYang && state <= kOldYin; }
 constexpr bool IsYang(int state) noexcept { return state == kYoungYang || state == kOldYang; }
 constexpr bool IsMoving(int state) noexcept { return state == kOldYang || state == kOldYin; }
 // A moving line turns into its opposite; a static one stays.
 constexpr bool ChangedIsYang(int state) noexcept { return state == kYoungYang || state == kOldYin; }
-
-struct ProgramState {
-  LineStates line_states{};
-  int cast_count = 1;
-  DateTime divination_time{};
-  int32_t hour_number = 0;
-  std::string matter_text;
-  std::string gender_text;
-  std::string birth_year_text;
-  int lunar_box_hidden = 0;
-
-  // Per chart.
-  std::string primary_code;
-  std::string changed_code;
-  bool has_moving_lines = false;
-  int primary_row = 0;
-  int changed_row = 0;
-  PillarTexts pillars{};
-  CalendarState calendar{};
-  DayMarkers markers{};
-  SpiritsByLine spirits{};
-  std::string chart_text;
-};
 
 }  // namespace orvane

@@ -1,4 +1,4 @@
-#include "calendar/stem_branch.h"
+#include "chart/gregorian_reckoning.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@ namespace {
 
 DateTime At(int y, int m, int d, int h, int min = 0) { return DateTime{{y, m, d}, h, min, 0}; }
 
-TEST(CalendarState, WorkedExamples) {
+TEST(GregorianReckoning, WorkedExamples) {
   struct Case {
     DateTime time;
     int year_stem, year_branch, month_stem, month_branch, day_stem, day_branch;
@@ -23,7 +23,7 @@ TEST(CalendarState, WorkedExamples) {
       {At(1900, 1, 1, 12), 7, 1, 5, 1, 1, 11, 7, 7},
   };
   for (const Case& c : cases) {
-    const CalendarState s = ComputeCalendarState(c.time, c.time.hour);
+    const GregorianReckoning s = *ReckonGregorian(c.time, c.time.hour);
     SCOPED_TRACE(std::to_string(c.time.date.year) + "-" + std::to_string(c.time.date.month));
     EXPECT_EQ(s.year_stem, c.year_stem);
     EXPECT_EQ(s.year_branch, c.year_branch);
@@ -36,50 +36,50 @@ TEST(CalendarState, WorkedExamples) {
   }
 }
 
-TEST(CalendarState, HourBranchTable) {
+TEST(GregorianReckoning, HourBranchTable) {
   const int expected[24] = {1, 2, 2, 3, 3, 4,  4,  5,  5,  6,  6,  7,
                             7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 1};
   for (int h = 0; h < 24; ++h) {
-    EXPECT_EQ(ComputeCalendarState(At(2021, 7, 23, h), h).hour_branch, expected[h]) << h;
+    EXPECT_EQ(ReckonGregorian(At(2021, 7, 23, h), h)->hour_branch, expected[h]) << h;
   }
   // Hour 23 and hour 0 of one date: 子 with the same stem; the day does not advance.
-  const CalendarState late = ComputeCalendarState(At(2021, 7, 23, 23), 23);
-  const CalendarState early = ComputeCalendarState(At(2021, 7, 23, 0), 0);
+  const GregorianReckoning late = *ReckonGregorian(At(2021, 7, 23, 23), 23);
+  const GregorianReckoning early = *ReckonGregorian(At(2021, 7, 23, 0), 0);
   EXPECT_EQ(late.HourStem(), early.HourStem());
   EXPECT_EQ(late.day_stem, early.day_stem);
 }
 
-TEST(CalendarState, HourNumbersOutsideTheDayTakeTheClampedHour) {
+TEST(GregorianReckoning, HourNumbersOutsideTheDayTakeTheClampedHour) {
   const DateTime t = At(2021, 7, 23, 23);
-  EXPECT_EQ(ComputeCalendarState(t, 25).hour_branch, 1);          // as 23
-  EXPECT_EQ(ComputeCalendarState(t, 2147483647).hour_branch, 1);  // saturated huge number
-  EXPECT_EQ(ComputeCalendarState(t, -5).hour_branch, 1);          // as 0
-  EXPECT_EQ(ComputeCalendarState(t, -2147483647 - 1).hour_branch, 1);
+  EXPECT_EQ(ReckonGregorian(t, 25)->hour_branch, 1);          // as 23
+  EXPECT_EQ(ReckonGregorian(t, 2147483647)->hour_branch, 1);  // saturated huge number
+  EXPECT_EQ(ReckonGregorian(t, -5)->hour_branch, 1);          // as 0
+  EXPECT_EQ(ReckonGregorian(t, -2147483647 - 1)->hour_branch, 1);
 }
 
-TEST(CalendarState, HourStemsFollowTheFiveRatRule) {
+TEST(GregorianReckoning, HourStemsFollowTheFiveRatRule) {
   // Day stems 1..10 give 子 stems 1 3 5 7 9 1 3 5 7 9.
   for (int offset = 0; offset < 10; ++offset) {
     const CivilDate base = CivilFromDays(DaysFromCivil({2000, 1, 1}) + offset);
-    const CalendarState s = ComputeCalendarState(DateTime{base, 12, 0, 0}, 12);
+    const GregorianReckoning s = *ReckonGregorian(DateTime{base, 12, 0, 0}, 12);
     const int s0 = ((s.day_stem - 1) % 5) * 2 + 1;
     EXPECT_EQ(s.hour_stems[1], s0);
     for (std::size_t i = 2; i <= 12; ++i) {
       EXPECT_EQ(s.hour_stems[i], s.hour_stems[i - 1] % 10 + 1);
     }
   }
-  const CalendarState s = ComputeCalendarState(At(2021, 7, 23, 10), 10);  // 壬 day: s0 = 7
+  const GregorianReckoning s = *ReckonGregorian(At(2021, 7, 23, 10), 10);  // 壬 day: s0 = 7
   EXPECT_EQ(s.hour_stems[1], 7);
 }
 
-TEST(CalendarState, YearsAroundAndBefore1900StayInRange) {
+TEST(GregorianReckoning, YearsAroundAndBefore1900StayInRange) {
   // Gregorian-year pillar: 1899 is 己亥, 1800 庚申, year 1 辛酉.
   struct Case {
     int year, stem, branch;
   };
   const Case cases[] = {{1899, 6, 12}, {1800, 7, 9}, {1, 8, 10}, {1900, 7, 1}, {2024, 1, 5}};
   for (const Case& c : cases) {
-    const CalendarState s = ComputeCalendarState(At(c.year, 12, 31, 12), 12);
+    const GregorianReckoning s = *ReckonGregorian(At(c.year, 12, 31, 12), 12);
     EXPECT_EQ(s.year_stem, c.stem) << c.year;
     EXPECT_EQ(s.year_branch, c.branch) << c.year;
     EXPECT_GE(s.month_stem, 0);
@@ -91,19 +91,19 @@ TEST(CalendarState, YearsAroundAndBefore1900StayInRange) {
   }
 }
 
-TEST(CalendarState, DayPillarStepsOnceADayAcrossEveryDate) {
+TEST(GregorianReckoning, DayPillarStepsOnceADayAcrossEveryDate) {
   // Walk every day of 1899-2101: each step advances stem and branch by one.
   int64_t first = DaysFromCivil({1899, 1, 1});
-  CalendarState prev = ComputeCalendarState(DateTime{CivilFromDays(first), 0, 0, 0}, 0);
+  GregorianReckoning prev = *ReckonGregorian(DateTime{CivilFromDays(first), 0, 0, 0}, 0);
   for (int64_t d = first + 1; d <= DaysFromCivil({2101, 12, 31}); ++d) {
-    const CalendarState s = ComputeCalendarState(DateTime{CivilFromDays(d), 0, 0, 0}, 0);
+    const GregorianReckoning s = *ReckonGregorian(DateTime{CivilFromDays(d), 0, 0, 0}, 0);
     ASSERT_EQ(s.day_stem, prev.day_stem % 10 + 1) << d;
     ASSERT_EQ(s.day_branch, prev.day_branch % 12 + 1) << d;
     prev = s;
   }
   // 1900-01-01 甲戌 and 2000-01-01 戊午 anchor the cycle.
-  EXPECT_EQ(ComputeCalendarState(At(1900, 1, 1, 0), 0).day_stem, 1);
-  EXPECT_EQ(ComputeCalendarState(At(1900, 1, 1, 0), 0).day_branch, 11);
+  EXPECT_EQ(ReckonGregorian(At(1900, 1, 1, 0), 0)->day_stem, 1);
+  EXPECT_EQ(ReckonGregorian(At(1900, 1, 1, 0), 0)->day_branch, 11);
 }
 
 TEST(DayMarkers, Examples) {

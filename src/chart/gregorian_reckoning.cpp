@@ -1,26 +1,16 @@
-#include "calendar/stem_branch.h"
+#include "chart/gregorian_reckoning.h"
 
-#include <algorithm>
-
+#include "calendar/sexagenary.h"
 #include "tables/symbols.h"
 
 namespace orvane {
-namespace {
 
-// Pillar of 2000-01-01: 戊午.
-constexpr int kEpochDayStem = 5;
-constexpr int kEpochDayBranch = 7;
-constexpr int64_t kEpochDays = DaysFromCivil(CivilDate{2000, 1, 1});
-
-constexpr int HourBranchOf(int hour) noexcept {
-  // 0 and 23 are 子; then each branch spans two hours from the odd hour on.
-  return hour == 23 ? 1 : (hour + 1) / 2 + 1;
-}
-
-}  // namespace
-
-CalendarState ComputeCalendarState(const DateTime& time, int32_t hour_number) noexcept {
-  CalendarState s;
+std::optional<GregorianReckoning> ReckonGregorian(const DateTime& time,
+                                                  int32_t hour_number) noexcept {
+  if (!IsValidDate(time.date.year, time.date.month, time.date.day)) {
+    return std::nullopt;
+  }
+  GregorianReckoning s;
   // The year pillar follows the Gregorian year number; a floor remainder keeps years before
   // 1900 inside the cycle.
   const int64_t k = static_cast<int64_t>(time.date.year) - 1900;
@@ -29,16 +19,17 @@ CalendarState ComputeCalendarState(const DateTime& time, int32_t hour_number) no
   s.month_stem = static_cast<int>((2 * s.year_stem + time.date.month) % 10);
   s.month_branch = time.date.month;
 
-  const int64_t d = DaysFromCivil(time.date) - kEpochDays;
-  s.day_stem = static_cast<int>(FloorMod(kEpochDayStem - 1 + d, 10)) + 1;
-  s.day_branch = static_cast<int>(FloorMod(kEpochDayBranch - 1 + d, 12)) + 1;
+  // The day's cycle position, counted from the calendar's own epoch.
+  const int64_t position = kDayEpochPosition + DaysFromCivil(time.date) - kDayEpochDays;
+  s.day_stem = StemOfPosition(position);
+  s.day_branch = BranchOfPosition(position);
 
   // Five-rat rule: the stem of the 子 period from the day stem.
   const int s0 = ((s.day_stem - 1) % 5) * 2 + 1;
   for (int i = 1; i <= 12; ++i) {
     s.hour_stems[static_cast<std::size_t>(i)] = (s0 - 1 + i - 1) % 10 + 1;
   }
-  s.hour_branch = HourBranchOf(std::clamp<int32_t>(hour_number, 0, 23));
+  s.hour_branch = HourBranchOf(hour_number);
   return s;
 }
 

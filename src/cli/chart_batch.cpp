@@ -1,0 +1,197 @@
+#include "cli/chart_batch.h"
+
+#include <bitset>
+#include <cstdio>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cli/chart_json.h"
+#include "cli/chart_options.h"
+#include "cli/cli_common.h"
+#include "cli/flat_json.h"
+#include "cli/line_reader.h"
+#include "text/utf8.h"
+
+namespace orvane::cli {
+namespace {
+
+// One request line, read: the texts of the request and the keys only a batch line has.
+struct BatchLine {
+  ChartArgs args;
+  std::string id;  // as JSON, empty when the line gave none
+  bool with_text = true;
+};
+
+std::string KeyQuoted(std::string_view key) {
+  const std::string quoted = Quoted(key);
+  return quoted.empty() ? " (not printable)" : quoted;
+}
+
+// The "id" and "text" keys.
+std::optional<std::string> TakeBatchKey(const JsonMember& m, BatchLine& line) {
+  if (m.key == "id") {
+    if (m.kind == JsonKind::kNested) {
+      return std::string("\"id\" takes a string, a number, true, false or null");
+    }
+    line.id = m.kind == JsonKind::kString ? JsonStringOf(m.text) : std::string(m.raw);
+    return std::nullopt;
+  }
+  if (m.kind != JsonKind::kTrue && m.kind != JsonKind::kFalse) {
+    return std::string("\"text\" takes true or false");
+  }
+  line.with_text = m.kind == JsonKind::kTrue;
+  return std::nullopt;
+}
+
+// One member into `line`; `seen` has a bit for every key taken so far.
+std::optional<std::string> TakeMember(const JsonMember& m, std::bitset<32>& seen, BatchLine& line) {
+  const auto options = ChartOptions();
+  std::size_t index = options.size();
+  if (m.key == "id" || m.key == "text") {
+    index = m.key == "id" ? options.size() : options.size() + 1;
+  } else {
+    for (std::size_t i = 0; i < options.size(); ++i) {
+      if (options[i].batch != BatchKey::kNo && options[i].row.name == m.key) {
+        index = i;
+      }
+    }
+    if (index == options.size()) {
+      return "unknown key" + KeyQuoted(m.key);
+    }
+  }
+  if (seen.test(index)) {
+    return "duplicate key" + KeyQuoted(m.key);
+  }
+  seen.set(index);
+  if (index >= options.size()) {
+    return TakeBatchKey(m, line);
+  }
+  const ChartOption& option = options[index];
+  if (m.kind == JsonKind::kString ||
+      (m.kind == JsonKind::kNumber && option.batch == BatchKey::kStringOrNumber)) {
+    line.args.*(option.field) = std::string(m.text);
+    return std::nullopt;
+  }
+  std::string error = "\"";
+  error += option.row.name;
+  error += option.batch == BatchKey::kStringOrNumber ? "\" takes a string or a number"
+                                                     : "\" takes a string";
+  return error;
+}
+
+std::string NotJson(std::string_view text, std::size_t at) {
+  if (at < text.size() && text[at] == '\0') {
+    return "not JSON: a raw NUL byte at byte " + std::to_string(at + 1);
+  }
+  return "not JSON";
+}
+
+// After the first bad member the rest of the line is still read for its "id", so that the
+// error object can carry it; the first error is the one reported.
+std::optional<std::string> ReadBatchLine(std::string_view text, BatchLine& line) {
+  if (!IsValidUtf8(text)) {
+    return std::string("the line is not valid UTF-8");
+  }
+  FlatObjectReader reader(text);
+  std::bitset<32> seen;
+  std::optional<std::string> error;
+  for (JsonMember m;;) {
+    switch (reader.Next(m)) {
+      case FlatStep::kEnd:
+        return error;
+      case FlatStep::kNotJson:
+        return error ? error : NotJson(text, reader.at());
+      case FlatStep::kNotObject:
+        return std::string("not a JSON object");
+      case FlatStep::kRange:
+        return error ? error : "the number of" + KeyQuoted(m.key) + " is out of range";
+      case FlatStep::kMember:
+        if (!error) {
+          error = TakeMember(m, seen, line);
+        } else if (m.key == "id" && line.id.empty() && m.kind != JsonKind::kNested) {
+          TakeBatchKey(m, line);
+        }
+        if (m.kind == JsonKind::kNested) {
+          return error;  // the reader stops at a nested value
+        }
+    }
+  }
+}
+
+bool IsBlank(std::string_view text) {
+  return text.find_first_not_of(" \t\r") == std::string_view::npos;
+}
+
+// The answer to one line, appended to `out`; false for an error object.
+bool Answer(const LineReader::Line& in, uint64_t number, std::size_t max_line_bytes, bool with_text,
+            Chart& state, std::string& out) {
+  BatchLine line;
+  line.with_text = with_text;
+  std::optional<std::string> error;
+  ResolvedChart chart;
+  if (in.too_long) {
+    error = "the line is longer than " + std::to_string(max_line_bytes) + " bytes";
+  } else if (!(error = ReadBatchLine(in.text, line))) {
+    error = Resolve(line.args, Now(), number, Naming::kKey, chart);
+  }
+  if (!error) {
+    // Resolve checks every value the chart refuses; a refusal is still reported, never printed
+    // from the chart before.
+    const ChartStatus status = MakeChartFromRequest(state, chart.request);
+    if (!status.made) {
+      error = std::string(status.reason);
+    }
+  }
+  if (error) {
+    AppendErrorJson(number, line.id, *error, out);
+    return false;
+  }
+  AppendChartJson(state, chart, JsonExtras{line.id, line.with_text}, out);
+  return true;
+}
+
+}  // namespace
+
+int RunBatch(std::size_t max_line_bytes, bool with_text) {
+  Output output;
+  std::string out;
+  constexpr std::size_t kFlushAt = std::size_t{1} << 18;
+  // Answers are written before every read that could wait, so that a coprocess gets each one
+  // at once; and at kFlushAt, so that the output held stays small.
+  std::size_t answered = 0;  // the bytes of `out` that are whole answers
+  const auto flush = [&] {
+    Write(output, out);
+    out.clear();
+    answered = 0;
+    return output.error == 0;
+  };
+  std::optional<LineReader> reader;
+  InputEnd end;
+  bool any_bad = false;
+  try {
+    reader.emplace(stdin, max_line_bytes, flush);
+    Chart state;
+    uint64_t number = 0;
+    for (LineReader::Line line; reader->Next(line);) {
+      ++number;
+      if (!line.too_long && IsBlank(line.text)) {
+        continue;
+      }
+      any_bad = !Answer(line, number, max_line_bytes, with_text, state, out) || any_bad;
+      answered = out.size();
+      if (out.size() >= kFlushAt && !flush()) {
+        break;
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    end.out_of_memory = true;
+    out.resize(answered);  // drops a half-made answer; shrinking allocates nothing
+  }
+  end.read_error = reader ? reader->error() : 0;
+  Write(output, out);
+  return Finish(output, any_bad ? 2 : 0, end);
+}
+
+}  // namespace orvane::cli

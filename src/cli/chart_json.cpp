@@ -1,0 +1,210 @@
+#include "cli/chart_json.h"
+
+#include <array>
+
+#include "cli/cli_common.h"
+#include "cli/json_out.h"
+
+namespace orvane::cli {
+namespace {
+
+// The chart object is written straight into the output through a PieceWriter: building a
+// document tree first took most of a --batch run. Keys go in the order the schema lists them,
+// each with its punctuation as one piece.
+
+constexpr uint64_t kSchemaVersion = 2;
+
+// `piece` (a key with its punctuation, such as ",\"stem\":"), then `value` as a JSON string.
+// The texts of the tables and the calendar hold no character JSON escapes (a test checks the
+// whole output against a JSON parser), so they go in as they are.
+void Member(std::string_view piece, std::string_view value, PieceWriter& w) {
+  w.Put(piece);
+  w.Put('"');
+  w.Put(value);
+  w.Put('"');
+}
+
+// As Member, for a text that came from the user (or holds one): escaped.
+void TextMember(std::string_view piece, std::string_view value, PieceWriter& w) {
+  w.Put(piece);
+  PutString(value, w);
+}
+
+// A line's cells: the relative, the stem, branch and element, and the mark unless
+// `with_mark` is false.
+void PutCells(int relative, int stem, int branch, int element, const LineMark* mark,
+              PieceWriter& w) {
+  Member("{\"relative\":", RelativeNameOf(relative), w);
+  Member(",\"stem\":", StemNameOf(stem), w);
+  Member(",\"branch\":", BranchNameOf(branch), w);
+  Member(",\"element\":", ElementNameOf(element), w);
+  if (mark != nullptr) {
+    Member(",\"mark\":", MarkNameOf(*mark), w);
+  }
+  w.Put('}');
+}
+
+void PutCells(const LineCells& c, PieceWriter& w) {
+  PutCells(c.relative, c.stem, c.branch, c.element, &c.mark, w);
+}
+
+// The six lines, bottom first, from the chart's line values.
+void PutLines(const Chart& chart, PieceWriter& w) {
+  w.Put(",\"lines\":[");
+  for (std::size_t k = 1; k <= 6; ++k) {
+    const ChartLine& line = chart.lines[k];
+    w.Put(k == 1 ? "{\"line\":" : ",{\"line\":");
+    PutNumber(static_cast<uint64_t>(k), w);
+    w.Put(",\"state\":");
+    PutNumber(static_cast<uint64_t>(line.state), w);
+    w.Put(line.moving ? ",\"moving\":true" : ",\"moving\":false");
+    Member(",\"spirit\":", line.spirit, w);
+    const LineCells& c = line.primary;
+    Member(",\"relative\":", RelativeNameOf(c.relative), w);
+    Member(",\"stem\":", StemNameOf(c.stem), w);
+    Member(",\"branch\":", BranchNameOf(c.branch), w);
+    Member(",\"element\":", ElementNameOf(c.element), w);
+    Member(",\"mark\":", MarkNameOf(c.mark), w);
+    if (line.hidden) {
+      w.Put(",\"hidden\":");
+      const HiddenSpirit& h = *line.hidden;
+      PutCells(h.relative, h.stem, h.branch, h.element, nullptr, w);
+    } else {
+      w.Put(",\"hidden\":null");
+    }
+    if (line.changed) {
+      w.Put(",\"changed\":");
+      PutCells(*line.changed, w);
+      w.Put('}');
+    } else {
+      w.Put(",\"changed\":null}");
+    }
+  }
+  w.Put(']');
+}
+
+void PutHexagram(std::string_view piece, const ChartHexagram& h, PieceWriter& w) {
+  w.Put(piece);
+  Member("{\"code\":", h.code_text, w);
+  Member(",\"name\":", h.name, w);
+  Member(",\"palace\":", h.palace, w);
+  Member(",\"caption\":", h.note, w);
+  w.Put('}');
+}
+
+void PutRequest(const Chart& chart, const ResolvedChart& resolved, std::string_view lunar_date,
+                PieceWriter& w) {
+  const ChartRequest& r = resolved.request;
+  constexpr std::array<std::string_view, 3> kCastings = {
+      R"(","casting":"given")", R"(","casting":"random")", R"(","casting":"coins")"};
+  char digits[6] = {};
+  for (std::size_t k = 1; k <= 6; ++k) {
+    digits[k - 1] = static_cast<char>('0' + chart.lines[k].state);
+  }
+  w.Put(R"(,"request":{"lines":")");
+  w.Put(std::string_view(digits, 6));
+  w.Put(kCastings[static_cast<std::size_t>(resolved.casting)]);
+  if (resolved.seed) {
+    w.Put(",\"seed\":");
+    PutNumber(uint64_t{*resolved.seed}, w);
+  } else {
+    w.Put(",\"seed\":null");
+  }
+  std::string dates;
+  AppendDate(r.date, dates);
+  AppendMoment(chart.reading.moment, false, dates);
+  Member(",\"date\":", std::string_view(dates).substr(0, 10), w);
+  TextMember(",\"hour\":", r.hour_text, w);
+  TextMember(",\"minute\":", r.minute_text, w);
+  Member(",\"moment\":", std::string_view(dates).substr(10), w);
+  TextMember(",\"birth_year\":", chart.reading.birth_year_text, w);
+  TextMember(",\"gender\":", chart.reading.gender_text, w);
+  TextMember(",\"matter\":", chart.reading.matter_text, w);
+  Member(",\"lunar_date\":", lunar_date, w);
+  w.Put('}');
+}
+
+void PutCalendar(const Chart& chart, std::string_view lunar_date, PieceWriter& w) {
+  Member(R"(,"lunar":{"date":)", lunar_date, w);
+  Member(",\"year\":", chart.lunar.year, w);
+  Member(",\"month\":", chart.lunar.month, w);
+  Member(",\"day\":", chart.lunar.day, w);
+  Member(R"(},"pillars":{"year":)", chart.pillars.year.text, w);
+  Member(",\"month\":", chart.pillars.month.text, w);
+  Member(",\"day\":", chart.pillars.day.text, w);
+  Member(",\"hour\":", chart.pillars.hour.text, w);
+  w.Put('}');
+}
+
+void PutVoidsAndMarkers(const Chart& chart, PieceWriter& w) {
+  Member(R"(,"voids":{"year":)", chart.voids[0].text, w);
+  Member(",\"month\":", chart.voids[1].text, w);
+  Member(",\"day\":", chart.voids[2].text, w);
+  Member(",\"hour\":", chart.voids[3].text, w);
+  const DayMarkers& m = chart.markers;
+  Member(R"(},"markers":{"horse":)", BranchNameOf(m.horse_branch), w);
+  Member(",\"peach_blossom\":", BranchNameOf(m.peach_blossom_branch), w);
+  Member(",\"prosperity\":", BranchNameOf(m.prosperity_branch), w);
+  Member(",\"noble\":[", BranchNameOf(m.noble_branch1), w);
+  Member(",", BranchNameOf(m.noble_branch2), w);
+  w.Put("]}");
+}
+
+}  // namespace
+
+void AppendChartJson(const Chart& chart, const ResolvedChart& resolved, const JsonExtras& extras,
+                     std::string& out) {
+  constexpr std::array<std::string_view, 4> kLayouts = {
+      R"(,"layout":"static")", R"(,"layout":"static-hidden")", R"(,"layout":"moving")",
+      R"(,"layout":"moving-hidden")"};
+  const std::string lunar_date = DateText(chart.reading.lunar_box_date);
+  PieceWriter w(out);
+  w.Put("{\"schema_version\":");
+  PutNumber(kSchemaVersion, w);
+  if (!extras.id.empty()) {
+    w.Put(",\"id\":");
+    w.Put(extras.id);
+  }
+  PutRequest(chart, resolved, lunar_date, w);
+  PutCalendar(chart, lunar_date, w);
+  PutVoidsAndMarkers(chart, w);
+  PutHexagram(",\"primary\":", chart.primary, w);
+  if (chart.changed) {
+    PutHexagram(",\"changed\":", *chart.changed, w);
+  } else {
+    w.Put(",\"changed\":null");
+  }
+  w.Put(kLayouts[static_cast<std::size_t>(chart.layout)]);
+  PutLines(chart, w);
+  if (extras.with_text) {
+    TextMember(",\"chart_text\":", chart.text, w);
+  }
+  w.Put("}\n");
+  w.Flush();
+}
+
+void AppendErrorJson(uint64_t line, std::string_view id, std::string_view error, std::string& out) {
+  PieceWriter w(out);
+  w.Put("{\"line\":");
+  PutNumber(line, w);
+  if (!id.empty()) {
+    w.Put(",\"id\":");
+    w.Put(id);
+  }
+  w.Put(R"(,"error":")");
+  PutEscapedUntrusted(error, w);
+  w.Put("\"}\n");
+  w.Flush();
+}
+
+std::string JsonStringOf(std::string_view text) {
+  std::string out;
+  PieceWriter w(out);
+  w.Put('"');
+  PutEscapedUntrusted(text, w);
+  w.Put('"');
+  w.Flush();
+  return out;
+}
+
+}  // namespace orvane::cli

@@ -1,0 +1,57 @@
+// The chart command's options and batch keys, from one table: a row names an option, its help
+// and whether a --batch line may give it as a key (and as a number). Resolve turns the texts
+// given into a chart request.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "calendar/civil.h"
+#include "chart/chart.h"
+#include "cli/options.h"
+
+namespace orvane::cli {
+
+// The texts of one request as given, by options or by the keys of one --batch line, and the
+// command's own settings; a flag given holds "".
+struct ChartArgs {
+  std::optional<std::string> lines, seed, date, hour, minute, birth_year, gender, matter,
+      lunar_date;
+  std::optional<std::string> json, batch, no_text, encoding, max_line_bytes;
+};
+
+enum class BatchKey { kNo, kString, kStringOrNumber };
+
+struct ChartOption {
+  OptionRow row;
+  std::optional<std::string> ChartArgs::*field;
+  BatchKey batch;
+};
+
+// Every option of `orvane-cli chart`, in the order the help lists them.
+std::span<const ChartOption> ChartOptions();
+
+// The OptionRow of every ChartOptions() row, for ParseOptions and OptionsHelp.
+std::span<const OptionRow> ChartOptionRows();
+
+enum class Casting { kGiven, kRandom, kCoins };
+
+// The request as understood, with what the JSON reports of how it came about.
+struct ResolvedChart {
+  ChartRequest request;
+  Casting casting = Casting::kGiven;
+  std::optional<uint32_t> seed;
+};
+
+// How a message names what was given: "--matter" for an option, "\"matter\"" for a batch key.
+enum class Naming { kOption, kKey };
+
+// Turns the request texts of `args` into a request; the error names the option at fault.
+// `index` keeps the clock seeds of one batch apart.
+std::optional<std::string> Resolve(const ChartArgs& args, const DateTime& now, uint64_t index,
+                                   Naming naming, ResolvedChart& out);
+
+}  // namespace orvane::cli

@@ -1,13 +1,17 @@
 // What the window tells without a message box, and the keys and pause that must not lose input.
 #include <QAccessible>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 
 #include "ui/menu_button.h"
 #include "ui/note.h"
 #include "ui/output_box.h"
+#include "ui/settings.h"
 #include "window_fixture.h"
 
 namespace orvane::ui::testing {
@@ -199,6 +203,27 @@ TEST_F(WindowTest, RequestRoundTripsThroughTheControlsAndChartMadeFollows) {
   ASSERT_TRUE(MakeChartFromRequest(direct, request).made);
   EXPECT_EQ(window_->chart().text, direct.text) << "the window's chart is the request's";
   EXPECT_EQ(window_->outputBox(), Output());
+}
+
+}  // namespace
+}  // namespace orvane::ui::testing
+
+namespace orvane::ui::testing {
+namespace {
+
+TEST(Settings, LiveInTheXdgConfigFolderAndSurviveARead) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
+  EXPECT_EQ(SettingsPath(), dir.path() + "/orvane/orvane.conf");
+  EXPECT_EQ(Setting("place/zone", "UTC+8"), "UTC+8");
+  SetSetting("place/zone", "Asia/Shanghai");
+  EXPECT_TRUE(QFile::exists(SettingsPath()));
+  EXPECT_EQ(Setting("place/zone"), "Asia/Shanghai");
+  qputenv("XDG_CONFIG_HOME", "relative/path");  // not absolute: the home folder's .config
+  EXPECT_EQ(SettingsPath(), QDir::homePath() + "/.config/orvane/orvane.conf");
+  qputenv("XDG_CONFIG_HOME", before);
 }
 
 }  // namespace

@@ -138,6 +138,7 @@ class MainWindow : public QWidget {
   WindowState state_;
   Chart last_chart_;
   std::vector<std::function<void(ChartRequest&)>> request_steps_;
+  QDate kept_date_;  // the date box's date while applyRequest's lunar box date is reported
   CastRandom random_;
   int cast_pause_ms_ = kCastPauseMs;
   std::function<QDateTime()> clock_;

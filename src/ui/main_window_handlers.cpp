@@ -243,8 +243,15 @@ void MainWindow::applyRequest(const ChartRequest& request) {
     line_boxes_[static_cast<std::size_t>(BoxOfLine(k))]->setCurrentIndex(index);
     state_.line_states[static_cast<std::size_t>(k)] = index + 1;
   }
-  date_box_->setDate(ToQDate(request.date));
-  lunar_box_->setDate(ToQDate(request.lunar_box_date));
+  // The date box first, not followed by the lunar box, which then takes the request's own
+  // date; its report (queued) leaves the date box as set here.
+  {
+    const QSignalBlocker block(date_box_);
+    date_box_->setDate(ToQDate(request.date));
+  }
+  if (lunar_box_->setDate(ToQDate(request.lunar_box_date))) {
+    kept_date_ = ToQDate(request.date);
+  }
   setEditText(hour_, QString::fromStdString(request.hour_text));
   setEditText(minute_, QString::fromStdString(request.minute_text));
   birth_year_->setEditText(QString::fromStdString(request.birth_year_text));
@@ -290,6 +297,12 @@ void MainWindow::dateBoxChanged() { lunar_box_->setDate(date_box_->date()); }
 
 void MainWindow::lunarBoxChanged() {
   const QSignalBlocker block(date_box_);
+  if (kept_date_.isValid()) {
+    // applyRequest set both boxes; the date box keeps the request's date.
+    date_box_->setDate(kept_date_);
+    kept_date_ = QDate();
+    return;
+  }
   date_box_->setDateTime(QDateTime(lunar_box_->date(), QTime(23, 59, 59)));
 }
 

@@ -1,13 +1,17 @@
 // What the window tells without a message box, and the keys and pause that must not lose input.
 #include <QAccessible>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 
 #include "ui/menu_button.h"
 #include "ui/note.h"
 #include "ui/output_box.h"
+#include "ui/settings.h"
 #include "window_fixture.h"
 
 namespace orvane::ui::testing {
@@ -155,6 +159,71 @@ TEST_F(WindowTest, MenuButtonSitsInFreeSpaceAndTakesEntries) {
   EXPECT_EQ(texts,
             (QStringList{"复制", "全选", "-", "复制整个卦盘", "复制为图片", "-", "记入日志"}));
   menu->close();
+}
+
+}  // namespace
+}  // namespace orvane::ui::testing
+
+namespace orvane::ui::testing {
+namespace {
+
+TEST_F(WindowTest, RequestRoundTripsThroughTheControlsAndChartMadeFollows) {
+  ChartRequest request;
+  request.line_states = {0, 1, 2, 3, 4, 1, 2};
+  request.date = {2024, 2, 10};
+  request.lunar_box_date = {2024, 2, 9};
+  request.hour_text = "23";
+  request.minute_text = "7";
+  request.birth_year_text = "1990";
+  request.gender_text = "女";
+  request.matter_text = "求财";
+  window_->applyRequest(request);
+  Settle();
+  EXPECT_TRUE(Radio("手工指定")->isChecked());
+  const ChartRequest read = window_->currentRequest();
+  EXPECT_EQ(read.line_states, request.line_states);
+  EXPECT_EQ(read.date, request.date);
+  EXPECT_EQ(read.lunar_box_date, request.lunar_box_date);
+  EXPECT_EQ(read.hour_text, "23");
+  EXPECT_EQ(read.minute_text, "7");
+  EXPECT_EQ(read.birth_year_text, "1990");
+  EXPECT_EQ(read.gender_text, "女");
+  EXPECT_EQ(read.matter_text, "求财");
+
+  EXPECT_FALSE(window_->hasChart());
+  int made = 0;
+  QObject::connect(window_.get(), &MainWindow::chartMade, [&](const Chart& chart) {
+    ++made;
+    EXPECT_EQ(&chart, &window_->chart());
+  });
+  Click(Button("确定按钮"));
+  EXPECT_EQ(made, 1);
+  EXPECT_TRUE(window_->hasChart());
+  Chart direct;
+  ASSERT_TRUE(MakeChartFromRequest(direct, request).made);
+  EXPECT_EQ(window_->chart().text, direct.text) << "the window's chart is the request's";
+  EXPECT_EQ(window_->outputBox(), Output());
+}
+
+}  // namespace
+}  // namespace orvane::ui::testing
+
+namespace orvane::ui::testing {
+namespace {
+
+TEST(Settings, LiveInTheXdgConfigFolderAndSurviveARead) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
+  EXPECT_EQ(SettingsPath(), dir.path() + "/orvane/orvane.conf");
+  EXPECT_EQ(Setting("place/zone", "UTC+8"), "UTC+8");
+  SetSetting("place/zone", "Asia/Shanghai");
+  EXPECT_TRUE(QFile::exists(SettingsPath()));
+  EXPECT_EQ(Setting("place/zone"), "Asia/Shanghai");
+  qputenv("XDG_CONFIG_HOME", "relative/path");  // not absolute: the home folder's .config
+  EXPECT_EQ(SettingsPath(), QDir::homePath() + "/.config/orvane/orvane.conf");
+  qputenv("XDG_CONFIG_HOME", before);
 }
 
 }  // namespace

@@ -103,7 +103,8 @@ CastSettings LoadCastSettings(QString* error) {
     const std::optional<double> lon = ParseLongitude(lon_text.toStdString());
     if (!lon) {
       if (error != nullptr) {
-        *error = QStringLiteral("设置中的经度无法读出：") + lon_text + QStringLiteral("，用北京时间");
+        *error =
+            QStringLiteral("设置中的经度无法读出：") + lon_text + QStringLiteral("，用北京时间");
       }
       return {};
     }
@@ -124,8 +125,8 @@ bool SaveCastSettings(const CastSettings& s) {
 QString BoundaryNote(const std::vector<Boundary>& boundaries) {
   QStringList parts;
   for (const Boundary& b : boundaries) {
-    const QString other = QString::fromUtf8(b.other_text.data(),
-                                            static_cast<qsizetype>(b.other_text.size()));
+    const QString other =
+        QString::fromUtf8(b.other_text.data(), static_cast<qsizetype>(b.other_text.size()));
     parts << (b.seconds_away > 0
                   ? PillarName(b.pillar) + QStringLiteral(" ") + Span(b.seconds_away) +
                         QStringLiteral("后变为 ") + other
@@ -164,8 +165,8 @@ void InstallPlaceAndZone(MainWindow& window) {
       }
       return;
     }
-    const QString note = BoundaryNote(FindBoundaries(state->moments->beijing,
-                                                     state->moments->local));
+    const QString note =
+        BoundaryNote(FindBoundaries(state->moments->beijing, state->moments->local));
     if (!note.isEmpty()) {
       window.ShowNote(note);
     }

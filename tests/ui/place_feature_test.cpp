@@ -75,7 +75,7 @@ TEST_F(PlaceFeatureTest, AChosenZoneChangesTheNextChartAndIsKept) {
   CastSettings ny;
   ny.zone = *ResolveZone("America/New_York").zone;
   ASSERT_TRUE(SaveCastSettings(ny));
-  Open(StartTime());  // a new start reads the settings
+  Open(StartTime());                           // a new start reads the settings
   const std::string new_york = ChartAt(9, 0);  // 21:00 Beijing, after 立秋
   EXPECT_NE(new_york, beijing);
   EXPECT_NE(new_york.find("时区:America/New_York(UTC-4)"), std::string::npos);

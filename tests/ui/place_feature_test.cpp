@@ -1,0 +1,113 @@
+// 地点与时区 installed in the window: its keys and entry, the choice applied to the next chart
+// and kept across starts, and the note near a pillar's change.
+#include <QAction>
+#include <QMenu>
+#include <QTemporaryDir>
+
+#include "ui/menu_button.h"
+#include "ui/place_dialog.h"
+#include "ui/place_feature.h"
+#include "ui/settings.h"
+#include "window_fixture.h"
+
+namespace orvane::ui::testing {
+namespace {
+
+class PlaceFeatureTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    before_ = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
+    WindowTest::SetUp();
+  }
+  void TearDown() override {
+    WindowTest::TearDown();
+    qputenv("XDG_CONFIG_HOME", before_);
+  }
+
+  // The chart of 2021-08-07 (hour, minute), every line picked.
+  std::string ChartAt(int hour, int minute) {
+    ChartRequest r;
+    r.date = {2021, 8, 7};
+    r.lunar_box_date = r.date;
+    r.hour_text = std::to_string(hour);
+    r.minute_text = std::to_string(minute);
+    r.line_states = {0, 1, 2, 1, 2, 1, 2};
+    window_->applyRequest(r);
+    Click(Button("确定按钮"));
+    Settle();
+    return window_->chart().text;
+  }
+  QString NoteText() const {
+    auto* note = Output()->findChild<QLabel*>("提示");
+    return note != nullptr && note->isVisible() ? note->text() : QString();
+  }
+  PlaceDialog* Dialog() const { return window_->findChild<PlaceDialog*>("地点与时区"); }
+
+  QTemporaryDir dir_;
+  QByteArray before_;
+};
+
+TEST_F(PlaceFeatureTest, OpensByItsKeysAndItsEntryAndOnlyThen) {
+  EXPECT_EQ(Dialog(), nullptr) << "built on first use";
+  QTest::keyClick(window_.get(), Qt::Key_L, Qt::ControlModifier);
+  Settle();
+  ASSERT_NE(Dialog(), nullptr);
+  EXPECT_TRUE(Dialog()->isVisible());
+  Dialog()->reject();
+  QAction* entry = nullptr;
+  for (QAction* a : window_->menuButton()->entries()->actions()) {
+    if (a->text().startsWith(QStringLiteral("地点与时区"))) {
+      entry = a;
+    }
+  }
+  ASSERT_NE(entry, nullptr);
+  entry->trigger();
+  Settle();
+  ASSERT_NE(Dialog(), nullptr);
+  EXPECT_TRUE(Dialog()->isVisible());
+  Dialog()->reject();
+}
+
+TEST_F(PlaceFeatureTest, AChosenZoneChangesTheNextChartAndIsKept) {
+  const std::string beijing = ChartAt(9, 0);  // before 立秋 (09:54 Beijing)
+  CastSettings ny;
+  ny.zone = *ResolveZone("America/New_York").zone;
+  ASSERT_TRUE(SaveCastSettings(ny));
+  Open(StartTime());                           // a new start reads the settings
+  const std::string new_york = ChartAt(9, 0);  // 21:00 Beijing, after 立秋
+  EXPECT_NE(new_york, beijing);
+  EXPECT_NE(new_york.find("时区:America/New_York(UTC-4)"), std::string::npos);
+  EXPECT_TRUE(window_->menuButton()->toolTip().contains(QStringLiteral("America/New_York")));
+
+  ASSERT_TRUE(SaveCastSettings(CastSettings{}));
+  Open(StartTime());
+  EXPECT_EQ(ChartAt(9, 0), beijing) << "the default leaves the chart as it was";
+}
+
+TEST_F(PlaceFeatureTest, NotesACastNearAPillarsChange) {
+  struct Case {
+    int hour, minute;
+    const char* part;
+  };
+  for (const Case& c : {Case{22, 55, "日柱 5 分钟后变为"}, Case{8, 57, "时柱 3 分钟后变为"},
+                        Case{9, 3, "时柱 3 分钟前刚变"}}) {
+    ChartAt(c.hour, c.minute);
+    EXPECT_TRUE(NoteText().contains(QString::fromUtf8(c.part)))
+        << c.hour << ":" << c.minute << " " << NoteText().toStdString();
+  }
+  Output()->findChild<QLabel*>("提示")->hide();  // the last case's note, still showing
+  ChartAt(8, 0);
+  EXPECT_FALSE(NoteText().contains(QStringLiteral("临界")));
+}
+
+TEST_F(PlaceFeatureTest, AStoredZoneThatNoLongerReadsGivesTheDefault) {
+  ASSERT_TRUE(SetSetting(QStringLiteral("place/zone"), QStringLiteral("Mars/Base")));
+  QString error;
+  EXPECT_TRUE(LoadCastSettings(&error).IsDefault());
+  EXPECT_TRUE(error.contains(QStringLiteral("Mars/Base")));
+}
+
+}  // namespace
+}  // namespace orvane::ui::testing

@@ -159,7 +159,8 @@ void InstallPlaceAndZone(MainWindow& window) {
   });
   QObject::connect(&window, &MainWindow::chartMade, &window, [&window, state] {
     if (!state->moments) {
-      if (!state->error.isEmpty()) {
+      // On Beijing time a moment the place room cannot read is the plain chart: no note.
+      if (!state->error.isEmpty() && !state->settings.IsDefault()) {
         window.ShowNote(QStringLiteral("地点与时区无法用于此时间（") + state->error +
                         QStringLiteral("），卦盘按北京时间排出"));
       }

@@ -52,7 +52,12 @@ TEST_F(NotesTest, OutOfRangeDateGetsANoteAndTheSameChart) {
     ASSERT_FALSE(chart.empty());
     EXPECT_EQ(Output()->toPlainText(),
               QString::fromStdString(chart).replace(QStringLiteral("\r\n"), "\n"));
+    // The fixture's 07:05 is also five minutes into the 辰 hour, whose boundary note may show
+    // instead; only the lunar table's note counts here.
     QLabel* note = VisibleNote(Output());
+    if (note != nullptr && !note->text().contains("农历表")) {
+      note = nullptr;
+    }
     ASSERT_EQ(note != nullptr, c.noted);
     if (note != nullptr) {
       EXPECT_TRUE(note->text().contains("农历")) << note->text().toStdString();

@@ -261,8 +261,8 @@ void InstallCastingWays(MainWindow& window) {
     window.setLineDraw(DrawOf(odds));
     const char* value = odds == CastOdds::kThreeCoins ? kThreeCoinsValue : kEvenOddsValue;
     if (!SetSetting(QString::fromLatin1(kCastOddsSetting), QString::fromLatin1(value))) {
-      window.ShowNote(QStringLiteral("摇卦的概率已改，但未能存入 %1：下次启动仍用原来的")
-                          .arg(SettingsPath()));
+      window.ShowNote(
+          QStringLiteral("摇卦的概率已改，但未能存入 %1：下次启动仍用原来的").arg(SettingsPath()));
     }
   };
   hooks.odds = [&window] {

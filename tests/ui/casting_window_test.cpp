@@ -13,6 +13,7 @@
 #include "chart/casting.h"
 #include "ui/casting_dialog.h"
 #include "ui/menu_button.h"
+#include "ui/qt_text.h"
 #include "ui/settings.h"
 #include "window_fixture.h"
 

@@ -157,6 +157,7 @@ TEST_F(CastingDialogTest, InstallsWithoutMovingAControl) {
   dialog->hide();
   window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QApplication::processEvents();
   QTest::keySequence(&window, QKeySequence(QString::fromLatin1(kCastingDialogKeys)));
   EXPECT_TRUE(dialog->isVisible());
 }

@@ -49,6 +49,7 @@ class CastingWindowTest : public WindowTest {
   CastingDialog* OpenByKeys() {
     window_->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    Settle();
     QTest::keySequence(window_.get(), QKeySequence(QString::fromLatin1(kCastingDialogKeys)));
     CastingDialog* d = Dialog();
     EXPECT_TRUE(d != nullptr && d->isVisible());
@@ -203,7 +204,7 @@ TEST_F(CastingWindowTest, ThreeCoinOddsAreRememberedAndDrawTheCast) {
   d = OpenByKeys();
   ASSERT_NE(d, nullptr);
   EXPECT_TRUE(OddsButton(d, CastOdds::kThreeCoins)->isChecked());
-  Click(OddsButton(d, CastOdds::kEvenOdds));
+  OddsButton(d, CastOdds::kEvenOdds)->click();
 
   Open(StartTime(), kSeed);
   EXPECT_EQ(window_->lineDraw(), &DrawEvenOddsLineState);

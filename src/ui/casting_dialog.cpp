@@ -20,6 +20,7 @@
 #include "ui/main_window.h"
 #include "ui/menu_button.h"
 #include "ui/qt_text.h"
+#include "ui/settings.h"
 
 namespace orvane::ui {
 namespace {
@@ -223,8 +224,12 @@ void CastingDialog::putClicked() {
 }
 
 void InstallCastingDialog(MainWindow& window, CastingHooks hooks) {
-  auto* dialog = new CastingDialog(std::move(hooks), &window);
-  const auto open = [dialog] {
+  // The dialog is made on the first opening, so that the window starts without building it.
+  const auto open = [&window, hooks = std::move(hooks)] {
+    auto* dialog = window.findChild<CastingDialog*>(QString(), Qt::FindDirectChildrenOnly);
+    if (dialog == nullptr) {
+      dialog = new CastingDialog(hooks, &window);
+    }
     dialog->show();
     dialog->raise();
     dialog->activateWindow();
@@ -234,7 +239,37 @@ void InstallCastingDialog(MainWindow& window, CastingHooks hooks) {
   entry->setShortcut(QKeySequence(QString::fromLatin1(kCastingDialogKeys)));
   entry->setShortcutContext(Qt::WidgetShortcut);
   auto* keys = new QShortcut(QKeySequence(QString::fromLatin1(kCastingDialogKeys)), &window);
-  QObject::connect(keys, &QShortcut::activated, dialog, open);
+  QObject::connect(keys, &QShortcut::activated, &window, open);
+}
+
+namespace {
+
+MainWindow::LineDraw DrawOf(CastOdds odds) {
+  return odds == CastOdds::kThreeCoins ? DrawThreeCoinLineState : DrawEvenOddsLineState;
+}
+
+}  // namespace
+
+void InstallCastingWays(MainWindow& window) {
+  const bool coins = Setting(QString::fromLatin1(kCastOddsSetting)).toString() ==
+                     QString::fromLatin1(kThreeCoinsValue);
+  window.setLineDraw(DrawOf(coins ? CastOdds::kThreeCoins : CastOdds::kEvenOdds));
+  CastingHooks hooks;
+  hooks.current_request = [&window] { return window.currentRequest(); };
+  hooks.put_lines = [&window](const LineStates& states) { window.applyLineStates(states); };
+  hooks.set_odds = [&window](CastOdds odds) {
+    window.setLineDraw(DrawOf(odds));
+    const char* value = odds == CastOdds::kThreeCoins ? kThreeCoinsValue : kEvenOddsValue;
+    if (!SetSetting(QString::fromLatin1(kCastOddsSetting), QString::fromLatin1(value))) {
+      window.ShowNote(
+          QStringLiteral("摇卦的概率已改，但未能存入 %1：下次启动仍用原来的").arg(SettingsPath()));
+    }
+  };
+  hooks.odds = [&window] {
+    return window.lineDraw() == DrawThreeCoinLineState ? CastOdds::kThreeCoins
+                                                       : CastOdds::kEvenOdds;
+  };
+  InstallCastingDialog(window, std::move(hooks));
 }
 
 }  // namespace orvane::ui

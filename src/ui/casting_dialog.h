@@ -78,7 +78,17 @@ class CastingDialog : public QDialog {
 inline constexpr const char* kCastingDialogKeys = "Ctrl+G";
 
 // Adds the 菜单 entry 起卦方式… and the shortcut to `window`; both open one dialog, made on first
-// use and kept by the window.
+// use and kept by the window. Every hook must be set.
 void InstallCastingDialog(MainWindow& window, CastingHooks hooks);
+
+// The settings key of the odds 摇卦 draws with, and its values; any other value is the default.
+inline constexpr const char* kCastOddsSetting = "casting/odds";
+inline constexpr const char* kEvenOddsValue = "even";
+inline constexpr const char* kThreeCoinsValue = "three-coins";
+
+// The dialog on the window's own hooks: it casts from the window's inputs, puts its lines into
+// the line boxes, and sets the odds of 摇卦, which are kept in the settings and read back here,
+// at every start.
+void InstallCastingWays(MainWindow& window);
 
 }  // namespace orvane::ui

@@ -1,11 +1,13 @@
 #include "ui/features.h"
 
+#include "ui/casting_dialog.h"
 #include "ui/place_feature.h"
 
 namespace orvane::ui {
 
 void InstallFeatures(MainWindow& window) {
   // One line a feature, in the order their menu entries appear.
+  InstallCastingWays(window);
   InstallPlaceAndZone(window);
 }
 

@@ -72,6 +72,14 @@ class MainWindow : public QWidget {
   void ShowNote(const QString& text);
   // 菜单: where features without a control of their own add their entries.
   MenuButton* menuButton() const { return menu_button_; }
+  // Puts six line states ([1..6] from the bottom) into the line boxes, switched to 手工指定, and
+  // leaves every other control as it is; a state outside 1..4 leaves its box without an item.
+  void applyLineStates(const LineStates& states);
+  // How 摇卦 draws each line: DrawEvenOddsLineState, the default, or DrawThreeCoinLineState.
+  // A null draw sets the default back.
+  using LineDraw = int (*)(CastRandom&) noexcept;
+  void setLineDraw(LineDraw draw) { line_draw_ = draw != nullptr ? draw : DrawEvenOddsLineState; }
+  LineDraw lineDraw() const { return line_draw_; }
 
   // Test hooks.
   void setRandomSeed(uint32_t seed) { Seed(random_, seed); }
@@ -140,6 +148,7 @@ class MainWindow : public QWidget {
   std::vector<std::function<void(ChartRequest&)>> request_steps_;
   QDate kept_date_;  // the date box's date while applyRequest's lunar box date is reported
   CastRandom random_;
+  LineDraw line_draw_ = DrawEvenOddsLineState;
   int cast_pause_ms_ = kCastPauseMs;
   std::function<QDateTime()> clock_;
   int wheel_rest_ = 0;  // wheel angle not yet turned into a spin step

@@ -101,7 +101,7 @@ void MainWindow::castClicked() {
   const int k = state_.cast_count;
   cast_->setText(FromView(CastCaption(k)));
   state_.cast_count = k == 6 ? 1 : k + 1;
-  const int s = DrawEvenOddsLineState(random_);
+  const int s = line_draw_(random_);
   state_.line_states[static_cast<std::size_t>(k)] = s;
   line_boxes_[static_cast<std::size_t>(BoxOfLine(k))]->setCurrentIndex(s - 1);
   if (k == 6) {
@@ -233,16 +233,20 @@ void MainWindow::addRequestStep(std::function<void(ChartRequest&)> step) {
   }
 }
 
-void MainWindow::applyRequest(const ChartRequest& request) {
+void MainWindow::applyLineStates(const LineStates& states) {
   if (!manual_mode_->isChecked()) {
     manual_mode_->click();
   }
   for (int k = 1; k <= 6; ++k) {
-    const int item = request.line_states[static_cast<std::size_t>(k)] - 1;
+    const int item = states[static_cast<std::size_t>(k)] - 1;
     const int index = item >= 0 && item <= 3 ? item : -1;
     line_boxes_[static_cast<std::size_t>(BoxOfLine(k))]->setCurrentIndex(index);
     state_.line_states[static_cast<std::size_t>(k)] = index + 1;
   }
+}
+
+void MainWindow::applyRequest(const ChartRequest& request) {
+  applyLineStates(request.line_states);
   // The date box first, not followed by the lunar box, which then takes the request's own
   // date; its report (queued) leaves the date box as set here.
   {

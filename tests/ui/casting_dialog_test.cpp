@@ -116,7 +116,8 @@ TEST_F(CastingDialogTest, OddsFollowTheChoice) {
   }
 }
 
-// Installed in the window: one 菜单 entry and the shortcut open it; no control moves.
+// Installed in the window at its construction: one 菜单 entry and the shortcut open it, made on
+// first use; no control moves.
 TEST_F(CastingDialogTest, InstallsWithoutMovingAControl) {
   WindowOptions options;
   options.now = QDateTime(QDate(2021, 7, 23), QTime(7, 5, 9));
@@ -128,11 +129,6 @@ TEST_F(CastingDialogTest, InstallsWithoutMovingAControl) {
   for (QWidget* w : window.findChildren<QWidget*>()) {
     before[w] = w->geometry();
   }
-  InstallCastingDialog(window, Hooks());
-  QApplication::processEvents();
-  for (const auto& [w, place] : before) {
-    EXPECT_EQ(w->geometry(), place) << w->objectName().toStdString();
-  }
   QAction* entry = nullptr;
   for (QAction* a : window.menuButton()->entries()->actions()) {
     if (a->text() == QStringLiteral("起卦方式…")) {
@@ -140,22 +136,28 @@ TEST_F(CastingDialogTest, InstallsWithoutMovingAControl) {
     }
   }
   ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(window.findChild<CastingDialog*>(), nullptr);
+  entry->trigger();
   auto* dialog = window.findChild<CastingDialog*>();
   ASSERT_NE(dialog, nullptr);
-  EXPECT_FALSE(dialog->isVisible());
-  entry->trigger();
   EXPECT_TRUE(dialog->isVisible());
   dialog->hide();
+  QApplication::processEvents();
+  for (const auto& [w, place] : before) {
+    EXPECT_EQ(w->geometry(), place) << w->objectName().toStdString();
+  }
   // Opened again, it casts from the window's inputs as they are then.
   dialog->wayBox()->setCurrentIndex(1);
-  request_.date = request_.lunar_box_date = {2021, 7, 23};
+  request_.date = request_.lunar_box_date = {2021, 7, 24};
   request_.hour_text = std::string("10");
+  window.applyRequest(request_);
   entry->trigger();
-  EXPECT_TRUE(dialog->preview()->text().contains(QStringLiteral("日14")))
+  EXPECT_TRUE(dialog->preview()->text().contains(QStringLiteral("日15")))
       << dialog->preview()->text().toStdString();
   dialog->hide();
   window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QApplication::processEvents();
   QTest::keySequence(&window, QKeySequence(QString::fromLatin1(kCastingDialogKeys)));
   EXPECT_TRUE(dialog->isVisible());
 }

@@ -42,7 +42,7 @@ class AnalysisFeatureTest : public WindowTest {
     ChartRequest request = window_->currentRequest();
     request.line_states = lines;
     window_->applyRequest(request);
-    Click(Button("确定"));
+    Click(Button("确定按钮"));
     Settle();
   }
   void PressKeys() {
@@ -113,7 +113,7 @@ TEST_F(AnalysisFeatureTest, HeaderBasisIsOffByDefaultAndRemembered) {
   EXPECT_TRUE(entry->isCheckable());
   EXPECT_FALSE(entry->isChecked());
   EXPECT_EQ(window_->currentRequest().header_basis, HeaderBasis::kGregorian);
-  Click(Button("确定"));
+  Click(Button("确定按钮"));
   Settle();
   const QString plain = Output()->toPlainText();
   EXPECT_FALSE(plain.contains(basis));
@@ -121,7 +121,7 @@ TEST_F(AnalysisFeatureTest, HeaderBasisIsOffByDefaultAndRemembered) {
   entry->trigger();
   EXPECT_TRUE(entry->isChecked());
   EXPECT_EQ(window_->currentRequest().header_basis, HeaderBasis::kPillars);
-  Click(Button("确定"));
+  Click(Button("确定按钮"));
   Settle();
   EXPECT_TRUE(Output()->toPlainText().contains(basis)) << Output()->toPlainText().toStdString();
   EXPECT_TRUE(QFile::exists(SettingsPath()));
@@ -132,7 +132,7 @@ TEST_F(AnalysisFeatureTest, HeaderBasisIsOffByDefaultAndRemembered) {
   ASSERT_NE(entry, nullptr);
   EXPECT_TRUE(entry->isChecked());
   entry->trigger();
-  Click(Button("确定"));
+  Click(Button("确定按钮"));
   Settle();
   EXPECT_EQ(Output()->toPlainText(), plain);
   Open(StartTime());

@@ -1,5 +1,6 @@
 #include "ui/features.h"
 
+#include "ui/analysis_feature.h"
 #include "ui/casting_dialog.h"
 #include "ui/place_feature.h"
 
@@ -7,6 +8,7 @@ namespace orvane::ui {
 
 void InstallFeatures(MainWindow& window) {
   // One line a feature, in the order their menu entries appear.
+  InstallAnalysisPanel(window);
   InstallCastingWays(window);
   InstallPlaceAndZone(window);
 }

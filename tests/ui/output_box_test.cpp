@@ -186,7 +186,8 @@ TEST_F(ChartMenuTest, MenuHoldsTheFourItemsInChinese) {
   for (QAction* a : menu_->actions()) {
     texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
   }
-  EXPECT_EQ(texts, (QStringList{"复制", "全选", "-", "复制整个卦盘", "复制为图片"}));
+  // Its own four, then the installed features' entries after a separator.
+  EXPECT_EQ(texts.mid(0, 5), (QStringList{"复制", "全选", "-", "复制整个卦盘", "复制为图片"}));
   // Nothing to copy from an empty box.
   for (const char* text : {"复制", "全选", "复制整个卦盘", "复制为图片"}) {
     EXPECT_FALSE(actions[QString::fromUtf8(text)]->isEnabled()) << text;

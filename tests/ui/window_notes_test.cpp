@@ -161,8 +161,10 @@ TEST_F(WindowTest, MenuButtonSitsInFreeSpaceAndTakesEntries) {
   for (QAction* a : menu->actions()) {
     texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
   }
-  EXPECT_EQ(texts,
-            (QStringList{"复制", "全选", "-", "复制整个卦盘", "复制为图片", "-", "记入日志"}));
+  // The box's own entries, then the installed features' and the one added here, last.
+  ASSERT_GE(texts.size(), 7);
+  EXPECT_EQ(texts.mid(0, 6), (QStringList{"复制", "全选", "-", "复制整个卦盘", "复制为图片", "-"}));
+  EXPECT_EQ(texts.last(), "记入日志");
   menu->close();
 }
 

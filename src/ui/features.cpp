@@ -1,10 +1,12 @@
 #include "ui/features.h"
 
+#include "ui/journal_feature.h"
+
 namespace orvane::ui {
 
 void InstallFeatures(MainWindow& window) {
   // One line a feature, in the order their menu entries appear.
-  static_cast<void>(window);
+  InstallJournal(window);
 }
 
 }  // namespace orvane::ui

@@ -2,6 +2,7 @@
 
 #include "ui/analysis_feature.h"
 #include "ui/casting_dialog.h"
+#include "ui/journal_feature.h"
 #include "ui/place_feature.h"
 
 namespace orvane::ui {
@@ -11,6 +12,7 @@ void InstallFeatures(MainWindow& window) {
   InstallAnalysisPanel(window);
   InstallCastingWays(window);
   InstallPlaceAndZone(window);
+  InstallJournal(window);
 }
 
 }  // namespace orvane::ui

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDate>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -9,9 +10,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "ui/chart_export.h"
 #include "ui/journal_model.h"
 #include "ui/style.h"
 
@@ -33,14 +36,7 @@ JournalWindow::JournalWindow(const std::string& path, QWidget* parent)
   setWindowTitle(QString::fromUtf8("卦例"));
   setAccessibleName(QString::fromUtf8("卦例"));
   model_ = new JournalModel(*journal_, this);
-  search_ = Named(new QLineEdit, "搜索");
-  search_->setPlaceholderText(QString::fromUtf8("搜索占事、笔记"));
-  outcome_filter_ = Named(new QComboBox, "应验筛选");
-  outcome_filter_->addItem(QString::fromUtf8("全部"), QString());
-  for (const std::string_view o : journal::kOutcomes) {
-    outcome_filter_->addItem(QString::fromUtf8(o.data(), static_cast<int>(o.size())),
-                             QString::fromUtf8(o.data(), static_cast<int>(o.size())));
-  }
+  createFilters();
   list_ = Named(new QTableView, "卦例列表");
   list_->setModel(model_);
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -63,30 +59,14 @@ JournalWindow::JournalWindow(const std::string& path, QWidget* parent)
   delete_ = Named(new QPushButton(QString::fromUtf8("删除")), "删除");
   undo_ = Named(new QPushButton(QString::fromUtf8("撤销删除")), "撤销删除");
   undo_->setEnabled(false);
+  undo_->setToolTip(QString::fromUtf8("撤销删除（在列表中按 Ctrl+Z）"));
+  delete_->setToolTip(QString::fromUtf8("删除所选卦例（在列表中按 Delete）"));
+  export_ = Named(new QPushButton(QString::fromUtf8("导出为…")), "导出为");
+  print_ = Named(new QPushButton(QString::fromUtf8("打印…")), "打印");
   status_ = Named(new QLabel, "状态");
 
-  auto* filters = new QHBoxLayout;
-  filters->addWidget(search_, 1);
-  filters->addWidget(outcome_filter_);
-  auto* fields = new QFormLayout;
-  fields->addRow(QString::fromUtf8("笔记"), notes_);
-  fields->addRow(QString::fromUtf8("用神"), use_god_);
-  fields->addRow(QString::fromUtf8("应期"), timing_);
-  fields->addRow(QString::fromUtf8("应验"), outcome_);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(delete_);
-  buttons->addWidget(undo_);
-  buttons->addStretch();
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(filters);
-  layout->addWidget(list_, 2);
-  layout->addWidget(chart_, 3);
-  layout->addLayout(fields);
-  layout->addLayout(buttons);
-  layout->addWidget(status_);
+  createLayout();
 
-  connect(search_, &QLineEdit::textChanged, this, &JournalWindow::applyFilter);
-  connect(outcome_filter_, &QComboBox::currentIndexChanged, this, &JournalWindow::applyFilter);
   connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
     saveFields();
     showSelected();
@@ -97,7 +77,123 @@ JournalWindow::JournalWindow(const std::string& path, QWidget* parent)
   connect(delete_, &QPushButton::clicked, this, &JournalWindow::deleteSelected);
   connect(undo_, &QPushButton::clicked, this, &JournalWindow::undoDelete);
   notes_->installEventFilter(this);
+  createKeys();
   resize(720, 760);
+}
+
+void JournalWindow::createLayout() {
+  auto* filters = new QHBoxLayout;
+  filters->addWidget(search_, 1);
+  filters->addWidget(outcome_filter_);
+  auto* more_filters = new QHBoxLayout;
+  for (QWidget* w : std::initializer_list<QWidget*>{hexagram_filter_, moving_filter_, from_filter_,
+                                                    to_filter_, tag_filter_}) {
+    more_filters->addWidget(w);
+  }
+  auto* fields = new QFormLayout;
+  fields->addRow(QString::fromUtf8("笔记"), notes_);
+  fields->addRow(QString::fromUtf8("用神"), use_god_);
+  fields->addRow(QString::fromUtf8("应期"), timing_);
+  fields->addRow(QString::fromUtf8("应验"), outcome_);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(delete_);
+  buttons->addWidget(undo_);
+  buttons->addWidget(export_);
+  buttons->addWidget(print_);
+  buttons->addStretch();
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(filters);
+  layout->addLayout(more_filters);
+  layout->addWidget(list_, 2);
+  layout->addWidget(chart_, 3);
+  layout->addLayout(fields);
+  layout->addLayout(buttons);
+  layout->addWidget(status_);
+}
+
+void JournalWindow::createFilters() {
+  search_ = Named(new QLineEdit, "搜索");
+  search_->setPlaceholderText(QString::fromUtf8("搜索占事、笔记（Ctrl+F）"));
+  outcome_filter_ = Named(new QComboBox, "应验筛选");
+  outcome_filter_->addItem(QString::fromUtf8("全部"), QString());
+  for (const std::string_view o : journal::kOutcomes) {
+    outcome_filter_->addItem(QString::fromUtf8(o.data(), static_cast<int>(o.size())),
+                             QString::fromUtf8(o.data(), static_cast<int>(o.size())));
+  }
+  const auto field = [this](const char* name, const char* hint) {
+    auto* box = Named(new QLineEdit, name);
+    box->setPlaceholderText(QString::fromUtf8(hint));
+    connect(box, &QLineEdit::editingFinished, this, &JournalWindow::applyFilter);
+    return box;
+  };
+  hexagram_filter_ = field("本卦筛选", "本卦：卦名或卦码");
+  moving_filter_ = Named(new QComboBox, "动爻筛选");
+  moving_filter_->addItem(QString::fromUtf8("动爻：全部"), 0);
+  for (int k = 1; k <= 6; ++k) {
+    moving_filter_->addItem(QString::fromUtf8("第%1爻动").arg(k), k);
+  }
+  from_filter_ = field("起始日期", "从 YYYY-MM-DD");
+  to_filter_ = field("截止日期", "到 YYYY-MM-DD");
+  tag_filter_ = field("标签筛选", "标签");
+  connect(search_, &QLineEdit::textChanged, this, &JournalWindow::applyFilter);
+  connect(outcome_filter_, &QComboBox::currentIndexChanged, this, &JournalWindow::applyFilter);
+  connect(moving_filter_, &QComboBox::currentIndexChanged, this, &JournalWindow::applyFilter);
+}
+
+void JournalWindow::createKeys() {
+  // Keys for use without a mouse: each on the list, so the text fields keep their own.
+  const auto on_list = [this](const QKeySequence& keys, void (JournalWindow::*run)()) {
+    auto* shortcut = new QShortcut(keys, list_, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(shortcut, &QShortcut::activated, this, run);
+  };
+  on_list(QKeySequence(Qt::Key_Delete), &JournalWindow::deleteSelected);
+  on_list(QKeySequence::Undo, &JournalWindow::undoDelete);
+  on_list(QKeySequence(Qt::Key_Return), &JournalWindow::reopenSelected);
+  on_list(QKeySequence(Qt::Key_Enter), &JournalWindow::reopenSelected);
+  connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, this, [this] {
+    search_->setFocus(Qt::ShortcutFocusReason);
+    search_->selectAll();
+  });
+  connect(new QShortcut(QKeySequence::Close, this), &QShortcut::activated, this, &QWidget::close);
+  connect(list_, &QTableView::doubleClicked, this, &JournalWindow::reopenSelected);
+  connect(export_, &QPushButton::clicked, this, [this] {
+    if (const std::string text = selectedChartText(); !text.empty()) {
+      report(ExportChartAsked(this, text));
+    }
+  });
+  connect(print_, &QPushButton::clicked, this, [this] {
+    if (const std::string text = selectedChartText(); !text.empty()) {
+      report(PrintChartAsked(this, text));
+    }
+  });
+}
+
+const journal::Entry* JournalWindow::selectedEntry() const {
+  for (int row = 0; row < model_->rowCount(); ++row) {
+    if (model_->entryAt(row)->id == selected_id_) {
+      return model_->entryAt(row);
+    }
+  }
+  return nullptr;
+}
+
+std::string JournalWindow::selectedChartText() const {
+  const journal::Entry* e = selectedEntry();
+  return e != nullptr ? e->chart_text : std::string();
+}
+
+void JournalWindow::reopenSelected() {
+  // The row under the keys or the double-click, whether or not its fields were shown yet.
+  const journal::Entry* e = model_->entryAt(list_->currentIndex().row());
+  if (e == nullptr) {
+    return;
+  }
+  const std::optional<ChartRequest> request = journal::ToChartRequest(e->request);
+  if (!request) {
+    report(QString::fromUtf8("此卦例的输入无法读出，不能重新排盘"));
+    return;
+  }
+  emit reopenRequested(*request);
 }
 
 JournalWindow::~JournalWindow() = default;
@@ -111,9 +207,38 @@ void JournalWindow::applyFilter() {
   if (const QString o = outcome_filter_->currentData().toString(); !o.isEmpty()) {
     f.outcome = o.toStdString();
   }
+  QString fault;
+  if (const QString h = hexagram_filter_->text().trimmed(); !h.isEmpty()) {
+    f.hexagram = journal::HexagramCode(h.toStdString());
+    if (!f.hexagram) {
+      fault = QString::fromUtf8("没有这个卦：") + h;
+    }
+  }
+  if (const int k = moving_filter_->currentData().toInt(); k >= 1) {
+    f.moving = k;
+  }
+  const auto date = [&fault](QLineEdit* box, std::optional<std::string>& out) {
+    const QString d = box->text().trimmed();
+    if (d.isEmpty()) {
+      return;
+    }
+    if (!QDate::fromString(d, Qt::ISODate).isValid() || d.size() != 10) {
+      fault = QString::fromUtf8("日期应写作 YYYY-MM-DD：") + d;
+      return;
+    }
+    out = d.toStdString();
+  };
+  date(from_filter_, f.from);
+  date(to_filter_, f.to);
+  if (const QString t = tag_filter_->text().trimmed(); !t.isEmpty()) {
+    f.tag = t.toStdString();
+  }
   selected_id_.clear();
   model_->setFilter(f);
   showSelected();
+  if (!fault.isEmpty()) {
+    report(fault);
+  }
 }
 
 void JournalWindow::showSelected() {
@@ -143,12 +268,7 @@ void JournalWindow::showSelected() {
 }
 
 bool JournalWindow::saveFields() {
-  const journal::Entry* e = nullptr;
-  for (int row = 0; row < model_->rowCount(); ++row) {
-    if (model_->entryAt(row)->id == selected_id_) {
-      e = model_->entryAt(row);
-    }
-  }
+  const journal::Entry* e = selectedEntry();
   if (e == nullptr) {
     return true;
   }
@@ -212,6 +332,10 @@ void JournalWindow::undoDelete() {
   }
   last_deleted_.clear();
   undo_->setEnabled(false);
+  undo_->setToolTip(QString::fromUtf8("撤销删除（在列表中按 Ctrl+Z）"));
+  delete_->setToolTip(QString::fromUtf8("删除所选卦例（在列表中按 Delete）"));
+  export_ = Named(new QPushButton(QString::fromUtf8("导出为…")), "导出为");
+  print_ = Named(new QPushButton(QString::fromUtf8("打印…")), "打印");
   model_->reload();
 }
 

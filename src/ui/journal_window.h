@@ -1,6 +1,9 @@
 // The journal window: the kept casts in a list fetched as it scrolls, a search field and an
-// outcome filter, the selected entry's chart (made again and compared with the kept text), and
-// its notes, 用神, 应期 and outcome, saved on leaving each field and on closing.
+// filters (outcome,
+// hexagram, moving line, dates, tag), the selected entry's chart (made again and compared with the
+// kept text), and its notes, 用神, 应期 and outcome, saved on leaving each field and on closing;
+// export, print and a double-click (or Return) that hands the entry's inputs back to the main
+// window.
 #pragma once
 
 #include <QWidget>
@@ -34,19 +37,37 @@ class JournalWindow : public QWidget {
   QPlainTextEdit* chartView() const { return chart_; }
   QPlainTextEdit* notesField() const { return notes_; }
   QLabel* statusLine() const { return status_; }
+  QLineEdit* hexagramFilter() const { return hexagram_filter_; }
+  QComboBox* movingFilter() const { return moving_filter_; }
+  QLineEdit* fromFilter() const { return from_filter_; }
+  QLineEdit* toFilter() const { return to_filter_; }
+  QLineEdit* tagFilter() const { return tag_filter_; }
 
   // Saves what the fields hold into the selected entry; false (and the status line says why)
   // when the journal refused it.
   bool saveFields();
   void deleteSelected();
   void undoDelete();
+  // Asks for reopenRequested with the selected entry's request; the status line says why not
+  // when its request cannot be read.
+  void reopenSelected();
+  // The selected entry's chart as kept, or empty.
+  std::string selectedChartText() const;
+
+ signals:
+  // The entry's inputs, for the main window to show and make again.
+  void reopenRequested(const orvane::ChartRequest& request);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void createFilters();
+  void createLayout();
+  void createKeys();
   void applyFilter();
+  const journal::Entry* selectedEntry() const;
   void showSelected();
   void report(const QString& text);
 
@@ -54,6 +75,13 @@ class JournalWindow : public QWidget {
   JournalModel* model_ = nullptr;
   QLineEdit* search_ = nullptr;
   QComboBox* outcome_filter_ = nullptr;
+  QLineEdit* hexagram_filter_ = nullptr;
+  QComboBox* moving_filter_ = nullptr;
+  QLineEdit* from_filter_ = nullptr;
+  QLineEdit* to_filter_ = nullptr;
+  QLineEdit* tag_filter_ = nullptr;
+  QPushButton* export_ = nullptr;
+  QPushButton* print_ = nullptr;
   QTableView* list_ = nullptr;
   QPlainTextEdit* chart_ = nullptr;
   QPlainTextEdit* notes_ = nullptr;

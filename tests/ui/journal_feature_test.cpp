@@ -1,0 +1,201 @@
+// 卦例 installed in the window: Ctrl+S keeps the chart shown (also while another connection
+// writes), a journal that cannot be written says so in a note, Ctrl+J opens the journal window
+// and its double-click brings the inputs and the same chart back; export writes the files.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QTableView>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "journal/journal.h"
+#include "ui/chart_export.h"
+#include "ui/journal_model.h"
+#include "ui/journal_window.h"
+#include "ui/menu_button.h"
+#include "window_fixture.h"
+
+namespace orvane::ui::testing {
+namespace {
+
+QString NoteText(QPlainTextEdit* out) {
+  auto* note = out->findChild<QLabel*>("提示");
+  return note != nullptr && note->isVisible() ? note->text() : QString();
+}
+
+class JournalFeatureTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/orvane-journal-ui-XXXXXX";
+    dir_ = mkdtemp(name);
+    path_ = dir_ + "/journal.sqlite3";
+    setenv("ORVANE_JOURNAL", path_.c_str(), 1);
+    WindowTest::SetUp();
+  }
+  void TearDown() override {
+    WindowTest::TearDown();
+    unsetenv("ORVANE_JOURNAL");
+    chmod(dir_.c_str(), 0700);
+    std::filesystem::remove_all(dir_);
+  }
+
+  // 手工指定 with every line picked, then 确定.
+  void MakeChart() {
+    Click(Radio("手工指定"));
+    for (QComboBox* box : LineBoxes()) {
+      Pick(box, 2);
+    }
+    Pick(LineBoxes()[5], 4);
+    Click(Button("确定按钮"));
+    Settle();
+    ASSERT_TRUE(window_->hasChart());
+  }
+
+  void Keys(const char* keys) {
+    QTest::keySequence(window_.get(), QKeySequence(QString::fromLatin1(keys)));
+    Settle();
+  }
+
+  JournalWindow* OpenJournal() {
+    Keys("Ctrl+J");
+    return window_->findChild<JournalWindow*>();
+  }
+
+  std::string dir_, path_;
+};
+
+TEST_F(JournalFeatureTest, NothingIsOpenedAtStart) {
+  EXPECT_FALSE(std::filesystem::exists(path_));
+  EXPECT_EQ(window_->findChild<JournalWindow*>(), nullptr);
+}
+
+TEST_F(JournalFeatureTest, CtrlSSavesTheChartShownWithANote) {
+  MakeChart();
+  Keys("Ctrl+S");
+  EXPECT_TRUE(NoteText(Output()).startsWith(QString::fromUtf8("已保存：")))
+      << NoteText(Output()).toStdString();
+  journal::Journal j(path_);
+  const auto entries = j.List({});
+  ASSERT_EQ(entries.size(), 1U);
+  EXPECT_EQ(entries[0].chart_text, window_->chart().text);
+}
+
+TEST_F(JournalFeatureTest, SavesWhileAnotherConnectionWrites) {
+  MakeChart();
+  { journal::Journal create(path_); }
+  std::thread writer([this] {
+    journal::Journal other(path_);
+    for (int i = 0; i < 200; ++i) {
+      journal::Request r;
+      r.lines = "411111";
+      r.date = r.lunar_date = "2021-07-23";
+      r.hour = "10";
+      r.minute = "30";
+      journal::Entry e = journal::MakeEntry(r, "");
+      other.Add(e);
+    }
+  });
+  for (int i = 0; i < 20; ++i) {
+    Keys("Ctrl+S");
+    EXPECT_TRUE(NoteText(Output()).startsWith(QString::fromUtf8("已保存：")))
+        << NoteText(Output()).toStdString();
+  }
+  writer.join();
+  EXPECT_EQ(journal::Journal(path_).Count(), 220);
+}
+
+TEST_F(JournalFeatureTest, AJournalThatCannotBeWrittenGivesANoteAndLosesNothing) {
+  if (geteuid() == 0) {
+    GTEST_SKIP() << "file modes do not hold for root";
+  }
+  MakeChart();
+  Keys("Ctrl+S");
+  window_.reset();
+  ASSERT_EQ(chmod(path_.c_str(), 0400), 0);
+  ASSERT_EQ(chmod(dir_.c_str(), 0500), 0);
+  Open(StartTime());
+  MakeChart();
+  const std::string before = window_->chart().text;
+  Keys("Ctrl+S");
+  EXPECT_TRUE(NoteText(Output()).startsWith(QString::fromUtf8("未能保存：")))
+      << NoteText(Output()).toStdString();
+  EXPECT_EQ(window_->chart().text, before);
+  chmod(dir_.c_str(), 0700);
+  EXPECT_EQ(journal::Journal(path_).Count(), 1);
+}
+
+TEST_F(JournalFeatureTest, AForeignFileIsRefusedInANoteAndLeftAlone) {
+  {
+    QFile foreign(QString::fromStdString(path_));
+    ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
+    foreign.write("not a journal at all\n");
+  }
+  MakeChart();
+  Keys("Ctrl+S");
+  EXPECT_TRUE(NoteText(Output()).startsWith(QString::fromUtf8("未能保存：")));
+  QFile foreign(QString::fromStdString(path_));
+  ASSERT_TRUE(foreign.open(QIODevice::ReadOnly));
+  EXPECT_EQ(foreign.readAll(), QByteArray("not a journal at all\n"));
+  EXPECT_EQ(OpenJournal(), nullptr);
+  EXPECT_TRUE(NoteText(Output()).startsWith(QString::fromUtf8("无法打开卦例：")));
+}
+
+TEST_F(JournalFeatureTest, CtrlJOpensAndDoubleClickReopensTheInputsAndChart) {
+  MakeChart();
+  const std::string made = window_->chart().text;
+  const auto lines = LineIndices();
+  Keys("Ctrl+S");
+  JournalWindow* journal = OpenJournal();
+  ASSERT_NE(journal, nullptr);
+  EXPECT_TRUE(journal->isVisible());
+  ASSERT_EQ(journal->model().rowCount(), 1);
+  // Other inputs in the window, then the entry back.
+  Pick(LineBoxes()[0], 1);
+  Click(Button("确定按钮"));
+  Settle();
+  ASSERT_NE(window_->chart().text, made);
+  journal->list()->setCurrentIndex(journal->model().index(0, 0));
+  const QRect cell = journal->list()->visualRect(journal->model().index(0, 1));
+  static_cast<void>(cell);
+  journal->reopenSelected();  // what a double-click or Return on the row asks for
+  Settle();
+  EXPECT_EQ(window_->chart().text, made);
+  EXPECT_EQ(LineIndices(), lines);
+}
+
+TEST_F(JournalFeatureTest, MenuEntryOpensTheJournal) {
+  MakeChart();
+  QAction* entry = nullptr;
+  for (QAction* a : window_->menuButton()->findChildren<QAction*>()) {
+    if (a->text() == QString::fromUtf8("卦例…")) {
+      entry = a;
+    }
+  }
+  ASSERT_NE(entry, nullptr);
+  entry->trigger();
+  Settle();
+  ASSERT_NE(window_->findChild<JournalWindow*>(), nullptr);
+}
+
+TEST_F(JournalFeatureTest, ExportWritesTheChartAsTextPictureAndPdf) {
+  MakeChart();
+  const std::string text = window_->chart().text;
+  const QString base = QString::fromStdString(dir_) + QStringLiteral("/卦");
+  ASSERT_EQ(ExportChart(text, base + ".txt"), QString());
+  QFile txt(base + ".txt");
+  ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
+  EXPECT_EQ(txt.readAll().toStdString(), text);
+  ASSERT_EQ(ExportChart(text, base + ".png"), QString());
+  EXPECT_FALSE(QImage(base + ".png").isNull());
+  ASSERT_EQ(ExportChart(text, base + ".pdf"), QString());
+  QFile pdf(base + ".pdf");
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(pdf.read(5) == "%PDF-");
+  EXPECT_FALSE(ExportChart(text, base + ".doc").isEmpty());
+  EXPECT_FALSE(ExportChart(text, QStringLiteral("/dev/full/卦.txt")).isEmpty());
+}
+
+}  // namespace
+}  // namespace orvane::ui::testing

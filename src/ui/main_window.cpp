@@ -65,6 +65,9 @@ constexpr std::array<const char*, 6> kLineBoxSpoken = {"爻一（上爻，第六
 QFont UiFont(int pixels) {
   QFont font(QString::fromLatin1(kUiFontFamily));
   font.setPixelSize(pixels);
+  // Thin 12 px strokes snapped to whole pixels draw in their own colour; with vertical-only
+  // hinting they spread into grey and a white caption on a dark button falls under 4.5:1.
+  font.setHintingPreference(QFont::PreferFullHinting);
   return font;
 }
 

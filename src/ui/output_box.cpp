@@ -34,6 +34,9 @@ MenuEntries* EntriesOf(const QPlainTextEdit& box) {
 QFont OutputFont() {
   QFont font(QString::fromLatin1(kUiFontFamily));
   font.setPixelSize(kUiFontPixels);
+  // Set, not inherited from the window's font: the chart's columns rest on the default
+  // hinting's advances.
+  font.setHintingPreference(QFont::PreferDefaultHinting);
   return font;
 }
 

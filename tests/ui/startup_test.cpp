@@ -175,7 +175,12 @@ TEST(StartUp, MissingFontIsNamedWithItsPackage) {
   p.start(QStringLiteral(ORVANE_UI_PATH), {});
   ASSERT_TRUE(p.waitForStarted());
   QString err;
-  for (int i = 0; i < 200 && !err.contains('\n'); ++i) {
+  // Qt may say something of its own first (XDG_RUNTIME_DIR): wait for the whole orvane: line.
+  const auto said = [&err] {
+    const qsizetype at = err.indexOf(QStringLiteral("orvane:"));
+    return at >= 0 && err.indexOf('\n', at) >= 0;
+  };
+  for (int i = 0; i < 200 && !said(); ++i) {
     p.waitForReadyRead(100);
     err += QString::fromUtf8(p.readAllStandardError());
   }

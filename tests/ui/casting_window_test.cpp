@@ -68,6 +68,7 @@ class CastingWindowTest : public WindowTest {
     CastRandom r;
     Seed(r, seed);
     std::vector<int> states;
+    states.reserve(6);
     for (int k = 0; k < 6; ++k) {
       states.push_back(draw(r));
     }

@@ -4,7 +4,7 @@
 # header of the program's own tree.
 #   cmake -DIN=src/chart/chart.h -DOUT=build/include/orvane/chart/chart.h -P PrefixIncludes.cmake
 file(READ "${IN}" text)
-string(REGEX REPLACE "#include \"((text|tables|calendar|chart)/[^\"]+)\"" "#include <orvane/\\1>"
+string(REGEX REPLACE "#include \"((text|tables|calendar|chart|readings|place|journal)/[^\"]+)\"" "#include <orvane/\\1>"
        text "${text}")
 file(WRITE "${OUT}.tmp" "${text}")
 file(COPY_FILE "${OUT}.tmp" "${OUT}" ONLY_IF_DIFFERENT)

@@ -121,6 +121,10 @@ TEST_F(KillTest, AddNoteAndVerifyKilledAtRandomMomentsLoseNothingCommitted) {
 }
 
 TEST_F(KillTest, A100000EntryImportKilledIsAllOrNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+  // Under ASan the import outlasts every kill window; the release suite runs this test.
+  GTEST_SKIP() << "the import is too slow under AddressSanitizer to be killed after it commits";
+#endif
   const std::vector<Entry> batch = MakeBatch(100000);
   std::mt19937 random(7);
   int64_t expected = 0;

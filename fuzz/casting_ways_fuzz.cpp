@@ -77,28 +77,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!parse.way) {
     return 0;
   }
-  const orvane::CastingSpec& spec = *parse.way;
-  const orvane::CastingParse again = orvane::ParseCastingWay(orvane::CastingWayText(spec));
-  if (!again.way || orvane::CastingWayText(*again.way) != orvane::CastingWayText(spec)) {
+  const orvane::CastingSpec& way_spec = *parse.way;
+  const orvane::CastingParse again = orvane::ParseCastingWay(orvane::CastingWayText(way_spec));
+  if (!again.way || orvane::CastingWayText(*again.way) != orvane::CastingWayText(way_spec)) {
     Fail("the written text does not parse back", text);
   }
-  const orvane::CastingOutcome c = orvane::CastWay(spec, t.date, t);
+  const orvane::CastingOutcome c = orvane::CastWay(way_spec, t.date, t);
   if (!c.result) {
     Fail("an accepted way did not cast on a covered date", text);
   }
   const int hour = (t.hour + 1) / 2 % 12 + 1;
-  if (spec.way == orvane::CastingWay::kNumbers) {
+  if (way_spec.way == orvane::CastingWay::kNumbers) {
     // strtoull reads the same digits; the sum cannot wrap in 128 bits.
     unsigned __int128 n[3] = {};
     std::size_t at = text.find(':') + 1;
-    for (int i = 0; i < spec.number_count; ++i) {
+    for (int i = 0; i < way_spec.number_count; ++i) {
       const std::size_t end = text.find(',', at);
       n[i] = std::strtoull(std::string(text.substr(at, end - at)).c_str(), nullptr, 10);
       at = end + 1;
     }
-    const int moving = spec.number_count == 3 ? Mod1(n[2], 6) : Mod1(n[0] + n[1] + hour, 6);
+    const int moving = way_spec.number_count == 3 ? Mod1(n[2], 6) : Mod1(n[0] + n[1] + hour, 6);
     CheckLines(*c.result, Mod1(n[0], 8), Mod1(n[1], 8), moving, text);
-  } else if (spec.way == orvane::CastingWay::kTime) {
+  } else if (way_spec.way == orvane::CastingWay::kTime) {
     const auto lunar = orvane::LunarDateOf(t.date);
     // The printed year's branch, 子 1 .. 亥 12.
     const std::string_view year = orvane::YearText(t.date);

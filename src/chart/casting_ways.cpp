@@ -57,7 +57,7 @@ std::size_t ForEachCharacter(std::string_view text, Visit visit) {
 }
 
 // The faces after "faces:"; empty error when they are six digits 0..3.
-std::string ReadFaces(std::string_view digits, CastingSpec& spec) {
+std::string ReadFaces(std::string_view digits, CastingSpec& way_spec) {
   const std::string rule =
       "faces: takes six digits 0 to 3, the plain sides (背) of each toss from the bottom line up";
   const std::size_t characters = ForEachCharacter(digits, [](std::size_t, std::string_view) {});
@@ -67,7 +67,7 @@ std::string ReadFaces(std::string_view digits, CastingSpec& spec) {
   std::size_t bad = 0;  // 1 + the first toss that is not a digit 0..3
   ForEachCharacter(digits, [&](std::size_t k, std::string_view c) {
     if (c.size() == 1 && c[0] >= '0' && c[0] <= '3') {
-      spec.faces[k] = c[0] - '0';
+      way_spec.faces[k] = c[0] - '0';
     } else if (bad == 0) {
       bad = k + 1;
     }
@@ -98,7 +98,7 @@ std::optional<uint64_t> ReadNumber(std::string_view digits) noexcept {
 }
 
 // The numbers after "numbers:"; empty error when they are two or three accepted numbers.
-std::string ReadNumbers(std::string_view list, CastingSpec& spec) {
+std::string ReadNumbers(std::string_view list, CastingSpec& way_spec) {
   const std::string rule = "numbers: takes two or three whole numbers 0 to " +
                            std::to_string(kMaxCastNumber) + " parted by commas (numbers:3,5)";
   std::size_t count = 0;
@@ -111,7 +111,7 @@ std::string ReadNumbers(std::string_view list, CastingSpec& spec) {
     if (!value) {
       return rule + "; the " + std::string(kOrdinals[count]) + " is not one of them";
     }
-    spec.numbers[count++] = *value;
+    way_spec.numbers[count++] = *value;
     if (comma == std::string_view::npos) {
       break;
     }
@@ -120,7 +120,7 @@ std::string ReadNumbers(std::string_view list, CastingSpec& spec) {
   if (count < 2) {
     return rule + "; only one given";
   }
-  spec.number_count = static_cast<int>(count);
+  way_spec.number_count = static_cast<int>(count);
   return {};
 }
 
@@ -147,13 +147,13 @@ int TrigramOfLines(unsigned lines) noexcept {
   return 0;  // not reached for three bits
 }
 
-CastingResult CastFaces(const CastingSpec& spec) noexcept {
+CastingResult CastFaces(const CastingSpec& way_spec) noexcept {
   CastingResult r;
-  r.spec = spec;
+  r.way_spec = way_spec;
   unsigned code = 0;
   for (int k = 1; k <= 6; ++k) {
     const int state =
-        kStateOfFaces[static_cast<std::size_t>(spec.faces[static_cast<std::size_t>(k - 1)])];
+        kStateOfFaces[static_cast<std::size_t>(way_spec.faces[static_cast<std::size_t>(k - 1)])];
     r.line_states[static_cast<std::size_t>(k)] = state;
     code |= (IsYang(state) ? 1U : 0U) << (k - 1);
   }
@@ -174,16 +174,16 @@ std::string DateText(CivilDate d) {
   return text;
 }
 
-bool IsValidSpec(const CastingSpec& spec) noexcept {
-  switch (spec.way) {
+bool IsValidSpec(const CastingSpec& way_spec) noexcept {
+  switch (way_spec.way) {
     case CastingWay::kFaces:
-      return std::all_of(spec.faces.begin(), spec.faces.end(),
+      return std::all_of(way_spec.faces.begin(), way_spec.faces.end(),
                          [](int f) { return f >= 0 && f <= 3; });
     case CastingWay::kTime:
       return true;
     case CastingWay::kNumbers:
-      return (spec.number_count == 2 || spec.number_count == 3) &&
-             std::all_of(spec.numbers.begin(), spec.numbers.end(),
+      return (way_spec.number_count == 2 || way_spec.number_count == 3) &&
+             std::all_of(way_spec.numbers.begin(), way_spec.numbers.end(),
                          [](uint64_t n) { return n <= kMaxCastNumber; });
   }
   return false;
@@ -219,42 +219,42 @@ bool IsCastingWayText(std::string_view text) noexcept {
 
 CastingParse ParseCastingWay(std::string_view text) {
   CastingParse out;
-  CastingSpec spec;
+  CastingSpec way_spec;
   const std::size_t colon = text.find(':');
   const std::string_view name = text.substr(0, colon);
   const std::string_view rest =
       colon == std::string_view::npos ? std::string_view{} : text.substr(colon + 1);
   if (name == kTimeText) {
-    spec.way = CastingWay::kTime;
+    way_spec.way = CastingWay::kTime;
     if (colon != std::string_view::npos) {
       out.error = "time takes nothing after it";
     }
   } else if (name == kFacesName) {
-    spec.way = CastingWay::kFaces;
-    out.error = ReadFaces(rest, spec);
+    way_spec.way = CastingWay::kFaces;
+    out.error = ReadFaces(rest, way_spec);
   } else if (name == kNumbersName) {
-    spec.way = CastingWay::kNumbers;
-    out.error = ReadNumbers(rest, spec);
+    way_spec.way = CastingWay::kNumbers;
+    out.error = ReadNumbers(rest, way_spec);
   } else {
     out.error = "the ways of casting are faces:DDDDDD, time and numbers:N1,N2[,N3]";
   }
   if (out.error.empty()) {
-    out.way = spec;
+    out.way = way_spec;
   }
   return out;
 }
 
-std::string CastingWayText(const CastingSpec& spec) {
-  std::string text(CastingWayName(spec.way));
-  if (spec.way == CastingWay::kFaces) {
+std::string CastingWayText(const CastingSpec& way_spec) {
+  std::string text(CastingWayName(way_spec.way));
+  if (way_spec.way == CastingWay::kFaces) {
     text += ':';
-    for (const int f : spec.faces) {
+    for (const int f : way_spec.faces) {
       text += static_cast<char>('0' + std::clamp(f, 0, 9));
     }
-  } else if (spec.way == CastingWay::kNumbers) {
-    for (int i = 0; i < std::clamp(spec.number_count, 0, 3); ++i) {
+  } else if (way_spec.way == CastingWay::kNumbers) {
+    for (int i = 0; i < std::clamp(way_spec.number_count, 0, 3); ++i) {
       text += i == 0 ? ':' : ',';
-      text += std::to_string(spec.numbers[static_cast<std::size_t>(i)]);
+      text += std::to_string(way_spec.numbers[static_cast<std::size_t>(i)]);
     }
   }
   return text;
@@ -281,20 +281,20 @@ std::optional<TimeNumbers> TimeNumbersOf(CivilDate lunar_box_date,
                      lunar->day, HourBranchNumber(divination_time.hour)};
 }
 
-CastingOutcome CastWay(const CastingSpec& spec, CivilDate lunar_box_date,
+CastingOutcome CastWay(const CastingSpec& way_spec, CivilDate lunar_box_date,
                        const DateTime& divination_time) {
   CastingOutcome out;
-  if (!IsValidSpec(spec)) {
+  if (!IsValidSpec(way_spec)) {
     out.error = "the way of casting holds a value out of its range";
     return out;
   }
-  if (spec.way == CastingWay::kFaces) {
-    out.result = CastFaces(spec);
+  if (way_spec.way == CastingWay::kFaces) {
+    out.result = CastFaces(way_spec);
     return out;
   }
   CastingResult r;
-  r.spec = spec;
-  if (spec.way == CastingWay::kTime) {
+  r.way_spec = way_spec;
+  if (way_spec.way == CastingWay::kTime) {
     const std::optional<TimeNumbers> time = TimeNumbersOf(lunar_box_date, divination_time);
     if (!time) {
       out.error = "time casting needs a lunar date from " + DateText(kLunarBoxFirstDate) + " to " +
@@ -309,14 +309,14 @@ CastingOutcome CastWay(const CastingSpec& spec, CivilDate lunar_box_date,
     r.lower = TrigramOfNumber(static_cast<uint64_t>(with_hour));
     r.moving_line = LineOfNumber(static_cast<uint64_t>(with_hour));
   } else {
-    r.upper = TrigramOfNumber(spec.numbers[0]);
-    r.lower = TrigramOfNumber(spec.numbers[1]);
-    if (spec.number_count == 3) {
-      r.moving_line = LineOfNumber(spec.numbers[2]);
+    r.upper = TrigramOfNumber(way_spec.numbers[0]);
+    r.lower = TrigramOfNumber(way_spec.numbers[1]);
+    if (way_spec.number_count == 3) {
+      r.moving_line = LineOfNumber(way_spec.numbers[2]);
     } else {
       r.time.hour_branch = HourBranchNumber(divination_time.hour);
       // Each term is at most kMaxCastNumber, so the sum cannot wrap.
-      r.moving_line = LineOfNumber(spec.numbers[0] + spec.numbers[1] +
+      r.moving_line = LineOfNumber(way_spec.numbers[0] + way_spec.numbers[1] +
                                    static_cast<uint64_t>(r.time.hour_branch));
     }
   }
@@ -325,8 +325,8 @@ CastingOutcome CastWay(const CastingSpec& spec, CivilDate lunar_box_date,
   return out;
 }
 
-CastingOutcome CastWay(const CastingSpec& spec, const ChartRequest& request) {
-  return CastWay(spec, request.lunar_box_date,
+CastingOutcome CastWay(const CastingSpec& way_spec, const ChartRequest& request) {
+  return CastWay(way_spec, request.lunar_box_date,
                  MakeDivinationTime(request.date, request.hour_text, request.minute_text));
 }
 

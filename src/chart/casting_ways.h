@@ -84,7 +84,7 @@ struct CastingSpec {
 // follows), so that a front end hands it to ParseCastingWay rather than reading it otherwise.
 bool IsCastingWayText(std::string_view text) noexcept;
 
-// The spec, or the reason `text` is refused. The reason names the fault without repeating the
+// The way_spec, or the reason `text` is refused. The reason names the fault without repeating the
 // text, so it is safe to print whatever the text held.
 struct CastingParse {
   std::optional<CastingSpec> way;
@@ -93,9 +93,9 @@ struct CastingParse {
 // Any text is accepted as input; anything but the forms above is refused.
 CastingParse ParseCastingWay(std::string_view text);
 
-// The --lines text that parses back to `spec`: "faces:123012", "time", "numbers:3,5,1" (no
-// leading zeros). Precondition: `spec` came from ParseCastingWay or holds values it accepts.
-std::string CastingWayText(const CastingSpec& spec);
+// The --lines text that parses back to `way_spec`: "faces:123012", "time", "numbers:3,5,1" (no
+// leading zeros). Precondition: `way_spec` came from ParseCastingWay or holds values it accepts.
+std::string CastingWayText(const CastingSpec& way_spec);
 
 // The time way's four numbers, as the 农历时间 line prints them (see above).
 struct TimeNumbers {
@@ -115,9 +115,9 @@ int HourBranchNumber(int hour) noexcept;
 std::optional<TimeNumbers> TimeNumbersOf(CivilDate lunar_box_date,
                                          const DateTime& divination_time) noexcept;
 
-// What a way cast: its spec, the numbers it read, the trigrams and the lines.
+// What a way cast: its way_spec, the numbers it read, the trigrams and the lines.
 struct CastingResult {
-  CastingSpec spec;
+  CastingSpec way_spec;
   // kTime: all four numbers. kNumbers with two numbers: hour_branch only. Otherwise zero.
   TimeNumbers time{};
   int upper = 0;             // trigram 1..8 of lines 4..6
@@ -131,15 +131,15 @@ struct CastingOutcome {
   std::string error;
 };
 
-// Casts `spec` for the chart of `lunar_box_date` and `divination_time` (see TimeNumbersOf).
+// Casts `way_spec` for the chart of `lunar_box_date` and `divination_time` (see TimeNumbersOf).
 // Faces need neither; time needs a date the lunar box accepts; numbers with two numbers need
-// only the hour. Refuses with a reason a spec ParseCastingWay would not give.
-CastingOutcome CastWay(const CastingSpec& spec, CivilDate lunar_box_date,
+// only the hour. Refuses with a reason a way_spec ParseCastingWay would not give.
+CastingOutcome CastWay(const CastingSpec& way_spec, CivilDate lunar_box_date,
                        const DateTime& divination_time);
 
 // The same for the chart `request` makes: its lunar box date and its divination time, read
 // from the date, hour and minute texts as the chart reads them. The request's own line states
 // are not read; a front end puts result->line_states into it to make the chart.
-CastingOutcome CastWay(const CastingSpec& spec, const ChartRequest& request);
+CastingOutcome CastWay(const CastingSpec& way_spec, const ChartRequest& request);
 
 }  // namespace orvane

@@ -112,21 +112,21 @@ void PutWay(const std::optional<CastingResult>& way, PieceWriter& w) {
   if (!way) {
     return;
   }
-  const CastingSpec& spec = way->spec;
-  Member(R"(,"way":{"text":)", CastingWayText(spec), w);
+  const CastingSpec& way_spec = way->way_spec;
+  Member(R"(,"way":{"text":)", CastingWayText(way_spec), w);
   const auto number = [&w](std::string_view piece, uint64_t n) {
     w.Put(piece);
     PutNumber(n, w);
   };
-  if (spec.way == CastingWay::kFaces) {
+  if (way_spec.way == CastingWay::kFaces) {
     w.Put(",\"faces\":[");
-    for (std::size_t i = 0; i < spec.faces.size(); ++i) {
-      number(i == 0 ? "" : ",", static_cast<uint64_t>(spec.faces[i]));
+    for (std::size_t i = 0; i < way_spec.faces.size(); ++i) {
+      number(i == 0 ? "" : ",", static_cast<uint64_t>(way_spec.faces[i]));
     }
     w.Put(']');
-  } else if (spec.way == CastingWay::kNumbers) {
-    for (int i = 0; i < spec.number_count; ++i) {
-      number(i == 0 ? ",\"numbers\":[" : ",", spec.numbers[static_cast<std::size_t>(i)]);
+  } else if (way_spec.way == CastingWay::kNumbers) {
+    for (int i = 0; i < way_spec.number_count; ++i) {
+      number(i == 0 ? ",\"numbers\":[" : ",", way_spec.numbers[static_cast<std::size_t>(i)]);
     }
     w.Put(']');
   } else {

@@ -242,9 +242,9 @@ std::optional<std::string> Resolve(const ChartArgs& args, const DateTime& now, u
     request.header_basis = basis == "pillars" ? HeaderBasis::kPillars : HeaderBasis::kGregorian;
   }
   if (out.way) {
-    CastingOutcome cast = CastWay(out.way->spec, request);
+    CastingOutcome cast = CastWay(out.way->way_spec, request);
     if (!cast.result) {
-      return NameOf("lines", naming) + " " + CastingWayText(out.way->spec) + ": " + cast.error;
+      return NameOf("lines", naming) + " " + CastingWayText(out.way->way_spec) + ": " + cast.error;
     }
     out.way = cast.result;
     request.line_states = cast.result->line_states;

@@ -54,13 +54,13 @@ QString InputsText(const CastingResult& r) {
   const auto branch = [](int b) {
     return FromView(kBranchNames[static_cast<std::size_t>(b)]) + QString::number(b);
   };
-  if (r.spec.way == CastingWay::kTime) {
+  if (r.way_spec.way == CastingWay::kTime) {
     return QStringLiteral("年支%1＋月%2%3＋日%4＋时支%5")
         .arg(branch(t.year_branch), QString::number(t.month),
              t.leap_month ? QStringLiteral("（闰月）") : QString(), QString::number(t.day),
              branch(t.hour_branch));
   }
-  if (r.spec.way == CastingWay::kNumbers && r.spec.number_count == 2) {
+  if (r.way_spec.way == CastingWay::kNumbers && r.way_spec.number_count == 2) {
     return QStringLiteral("动爻由两数加时支%1").arg(branch(t.hour_branch));
   }
   return {};

@@ -130,7 +130,7 @@ TEST(FacesTest, NamedTossesGiveTheirLines) {
   const CastingResult r = CastText("faces:012312", {});
   EXPECT_EQ(r.line_states,
             (LineStates{0, kOldYin, kYoungYang, kYoungYin, kOldYang, kYoungYang, kYoungYin}));
-  EXPECT_EQ(r.spec.way, CastingWay::kFaces);
+  EXPECT_EQ(r.way_spec.way, CastingWay::kFaces);
   // Lines 1..3 yin, yang, yin: 坎; 4..6 yang, yang, yin: 兑.
   EXPECT_EQ(r.lower, kKan);
   EXPECT_EQ(r.upper, kDui);
@@ -469,7 +469,7 @@ TEST(ParseTest, BadTextsAreRefusedWithAReason) {
   }
 }
 
-// A spec built by hand with values the parser refuses is refused, not cast.
+// A way_spec built by hand with values the parser refuses is refused, not cast.
 TEST(CastTest, OutOfRangeSpecsAreRefused) {
   CastingSpec faces;
   faces.way = CastingWay::kFaces;
@@ -484,8 +484,8 @@ TEST(CastTest, OutOfRangeSpecsAreRefused) {
   big.number_count = 2;
   big.numbers[1] = kMaxCastNumber + 1;
   const DateTime t{{2021, 7, 23}, 10, 0, 0};
-  for (const CastingSpec& spec : {faces, negative, count, big}) {
-    const CastingOutcome c = CastWay(spec, t.date, t);
+  for (const CastingSpec& way_spec : {faces, negative, count, big}) {
+    const CastingOutcome c = CastWay(way_spec, t.date, t);
     EXPECT_FALSE(c.result);
     EXPECT_FALSE(c.error.empty());
   }

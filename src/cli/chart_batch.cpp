@@ -74,6 +74,18 @@ std::optional<std::string> TakeMember(const JsonMember& m, std::bitset<32>& seen
     return TakeBatchKey(m, line);
   }
   const ChartOption& option = options[index];
+  if (option.batch == BatchKey::kFlag) {
+    if (m.kind != JsonKind::kTrue && m.kind != JsonKind::kFalse) {
+      std::string error = "\"";
+      error += option.row.name;
+      error += "\" takes true or false";
+      return error;
+    }
+    if (m.kind == JsonKind::kTrue) {
+      line.args.*(option.field) = std::string();
+    }
+    return std::nullopt;
+  }
   if (m.kind == JsonKind::kString ||
       (m.kind == JsonKind::kNumber && option.batch == BatchKey::kStringOrNumber)) {
     line.args.*(option.field) = std::string(m.text);

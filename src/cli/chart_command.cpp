@@ -15,6 +15,7 @@
 #include "cli/chart_options.h"
 #include "cli/cli_common.h"
 #include "cli/options.h"
+#include "cli/place_options.h"
 #include "readings/input.h"
 #include "readings/readings.h"
 #include "readings/writers.h"
@@ -28,6 +29,7 @@ constexpr std::string_view kChartSynopsis =
     "                        [--date YYYY-MM-DD] [--hour TEXT] [--minute TEXT]\n"
     "                        [--birth-year TEXT] [--gender TEXT] [--matter TEXT]\n"
     "                        [--lunar-date YYYY-MM-DD] [--header-basis gregorian|pillars]\n"
+    "                        [--zone ZONE] [--place NAME] [--longitude DEG] [--solar-time]\n"
     "                        [--readings] [--json [--no-text]] [--encoding utf-8|gbk]\n"
     "       orvane-cli chart --batch [--no-text] [--max-line-bytes N] < REQUESTS\n"
     "\n"
@@ -37,9 +39,13 @@ constexpr std::string_view kChartSynopsis =
 constexpr std::string_view kChartEnd =
     "\n"
     "A --batch line is a JSON object with the keys lines, seed, date, hour, minute, birth-year,\n"
-    "gender, matter, lunar-date and header-basis (or header_basis), and optionally \"id\" (any\n"
-    "JSON scalar, copied into the answer), \"text\": false (no chart_text) and \"analysis\":\n"
-    "false (no analysis). Blank lines are skipped.\n"
+    "gender, matter, lunar-date, header-basis (or header_basis), zone, place, longitude and\n"
+    "solar-time (true or false), and optionally \"id\" (any JSON scalar, copied into the\n"
+    "answer), \"text\": false (no chart_text) and \"analysis\": false (no analysis). Blank lines\n"
+    "are skipped.\n"
+    "Without --zone the date, hour and minute are Beijing time (UTC+8), and \"now\" is Beijing's\n"
+    "clock whatever TZ says. A cast within 10 minutes of a change of a printed pillar writes\n"
+    "\"note: ...\" lines to stderr; the JSON has them as boundaries.\n"
     "Drawn or cast lines go to stderr as \"lines: 411111\" with the chart text.\n"
     "Exit codes: 0 chart written, 1 read, write or memory error, 2 bad arguments (or a bad\n"
     "--batch line).\n";
@@ -174,11 +180,16 @@ void AppendReadingsBlock(const Chart& chart, std::string& text) {
 int WriteChart(const ChartArgs& args, const Settings& settings) {
   ResolvedChart chart;
   if (const auto error = Resolve(args, Now(), 0, Naming::kOption, chart)) {
-    return UsageError("chart: " + *error, "chart");
+    const int code = UsageError("chart: " + *error, "chart");
+    std::fputs(chart.candidates.c_str(), stderr);
+    return code;
   }
   Chart state;
   if (const ChartStatus status = MakeChartFromRequest(state, chart.request); !status.made) {
     return UsageError("chart: " + std::string(status.reason), "chart");
+  }
+  for (const Boundary& boundary : ChartBoundaries(chart)) {
+    std::fprintf(stderr, "%s\n", BoundaryNote(boundary, chart.place.solar_time).c_str());
   }
   Output output;
   if (settings.json) {

@@ -11,6 +11,7 @@
 #include "chart/casting_ways.h"
 #include "cli/cli_common.h"
 #include "cli/json_out.h"
+#include "cli/place_options.h"
 
 namespace orvane::cli {
 namespace {
@@ -208,7 +209,27 @@ void PutVoidsAndMarkers(const Chart& chart, PieceWriter& w) {
   w.Put("]}");
 }
 
+// `time` and `boundaries`: null and [] when the moment is not a valid date-time.
+void PutTimeAndBoundaries(const ResolvedChart& resolved, PieceWriter& w) {
+  if (!resolved.moments) {
+    w.Put(R"(,"time":null,"boundaries":[])");
+    return;
+  }
+  const CastMoments& m = *resolved.moments;
+  w.Put(",\"time\":");
+  w.Put(TimeJson(resolved.place, m).dump());
+  w.Put(",\"boundaries\":");
+  w.Put(BoundariesJson(ChartBoundaries(resolved), m, resolved.place.solar_time).dump());
+}
+
 }  // namespace
+
+std::vector<Boundary> ChartBoundaries(const ResolvedChart& resolved) {
+  if (!resolved.moments) {
+    return {};
+  }
+  return FindBoundaries(resolved.moments->beijing, resolved.moments->local);
+}
 
 void AppendChartJson(const Chart& chart, const ResolvedChart& resolved, const JsonExtras& extras,
                      std::string& out) {
@@ -234,6 +255,7 @@ void AppendChartJson(const Chart& chart, const ResolvedChart& resolved, const Js
   }
   w.Put(kLayouts[static_cast<std::size_t>(chart.layout)]);
   PutLines(chart, w);
+  PutTimeAndBoundaries(resolved, w);
   if (extras.with_analysis) {
     w.Put(",\"analysis\":");
     const std::optional<ReadingsInput> input = ReadingsInputOf(chart);

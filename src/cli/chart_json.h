@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "chart/chart.h"
 #include "cli/chart_options.h"
+#include "place/boundaries.h"
 
 namespace orvane::cli {
 
@@ -21,6 +23,9 @@ struct JsonExtras {
 // is printed from the chart's values; none is read back from its text.
 void AppendChartJson(const Chart& chart, const ResolvedChart& resolved, const JsonExtras& extras,
                      std::string& out);
+
+// The printed pillars' changes within ten minutes of the cast (none without its moments).
+std::vector<Boundary> ChartBoundaries(const ResolvedChart& resolved);
 
 // {"line":N,"id":...,"error":"..."} and its newline.
 void AppendErrorJson(uint64_t line, std::string_view id, std::string_view error, std::string& out);

@@ -6,6 +6,7 @@
 
 #include "chart/casting.h"
 #include "cli/cli_common.h"
+#include "cli/place_options.h"
 #include "text/control.h"
 #include "text/utf8.h"
 
@@ -16,9 +17,10 @@ using A = ChartArgs;
 constexpr BatchKey kNo = BatchKey::kNo;
 constexpr BatchKey kStr = BatchKey::kString;
 constexpr BatchKey kNum = BatchKey::kStringOrNumber;
+constexpr BatchKey kFlag = BatchKey::kFlag;
 
 // NOLINTBEGIN(readability-line-length): one row an option reads best on one line
-constexpr std::array<ChartOption, 16> kOptions = {{
+constexpr std::array<ChartOption, 20> kOptions = {{
     {{"lines", "DIGITS",
       "six digits 1-4, lines 1 (bottom) to 6 (top):\n1 少阳, 2 少阴, 3 老阳, 4 老阴;\nrandom: "
       "drawn as the window's 开始摇卦 button does (each 1/4);\ncoins: drawn with three coins "
@@ -46,6 +48,20 @@ constexpr std::array<ChartOption, 16> kOptions = {{
       "numbers or from the printed pillars"},
      &A::header_basis,
      kStr},
+    {{"zone", "ZONE",
+      "the zone the date, hour and minute are read in: an IANA name such as\nAmerica/New_York "
+      "(default: Beijing time, UTC+8 all year)"},
+     &A::zone,
+     kStr},
+    {{"place", "NAME", "a city (see orvane-cli places): its zone and, for solar time, its\nlongitude"},
+     &A::place,
+     kStr},
+    {{"longitude", "DEG", "the longitude for solar time, degrees east (\"104.07\", \"74W\")"},
+     &A::longitude,
+     kNum},
+    {{"solar-time", "", "day and hour pillars, lunar date and 公历时间 by the local apparent\nsolar time"},
+     &A::solar_time,
+     kFlag},
     {{"readings", "", "after the chart, its readings (分析: 旺衰, 旬空, 动变, 卦身, 神煞)"},
      &A::readings,
      kNo},
@@ -102,7 +118,7 @@ std::string NameOf(std::string_view option, Naming naming) {
 std::optional<std::string> CheckTexts(const ChartArgs& args, Naming naming) {
   for (const ChartOption& option : kOptions) {
     const std::optional<std::string>& value = args.*(option.field);
-    if (option.batch == BatchKey::kNo || !value) {
+    if (option.batch == BatchKey::kNo || option.batch == BatchKey::kFlag || !value) {
       continue;
     }
     if (!IsValidUtf8(*value)) {
@@ -207,6 +223,37 @@ std::optional<std::string> ResolveDates(const ChartArgs& args, const DateTime& n
   return std::nullopt;
 }
 
+// The zone, place and solar time, and "now" on the zone's clock when a zone is given.
+std::optional<std::string> ResolvePlace(const ChartArgs& args, ResolvedChart& out, DateTime& now) {
+  const PlaceOptions options{args.zone, args.place, args.longitude, args.solar_time.has_value()};
+  if (!options.Any()) {
+    return std::nullopt;
+  }
+  PlaceSettingsResult resolved = ResolvePlaceOptions(options);
+  if (!resolved.settings) {
+    out.candidates = std::move(resolved.candidates);
+    return std::move(resolved.error);
+  }
+  out.place = std::move(*resolved.settings);
+  if (!args.date || !args.hour || !args.minute) {
+    now = NowIn(out.place.zone);
+  }
+  return std::nullopt;
+}
+
+// The cast's moments; off the default the request then reads the local moment for the day and
+// hour pillars and the Beijing one for the year and month pillars. A default request is left
+// as it is, and a moment the chart cannot read (a bad hour text, say) is left for the chart
+// to refuse or read as it always has.
+std::optional<std::string> ResolveMoments(Naming naming, ResolvedChart& out) {
+  CastMomentsResult result = PrepareChartRequest(out.place, out.request);
+  out.moments = std::move(result.moments);
+  if (!out.moments && !out.place.IsDefault()) {
+    return NameOf(out.place.solar_time ? "solar-time" : "zone", naming) + ": " + result.error;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::span<const ChartOption> ChartOptions() { return kOptions; }
@@ -225,12 +272,16 @@ std::optional<std::string> Resolve(const ChartArgs& args, const DateTime& now, u
   if (auto error = ResolveLines(args, index, naming, out)) {
     return error;
   }
-  ChartRequest& request = out.request;
-  if (auto error = ResolveDates(args, now, naming, request)) {
+  DateTime zone_now = now;
+  if (auto error = ResolvePlace(args, out, zone_now)) {
     return error;
   }
-  request.hour_text = args.hour ? *args.hour : std::to_string(now.hour);
-  request.minute_text = args.minute ? *args.minute : std::to_string(now.minute);
+  ChartRequest& request = out.request;
+  if (auto error = ResolveDates(args, zone_now, naming, request)) {
+    return error;
+  }
+  request.hour_text = args.hour ? *args.hour : std::to_string(zone_now.hour);
+  request.minute_text = args.minute ? *args.minute : std::to_string(zone_now.minute);
   request.birth_year_text = args.birth_year ? *args.birth_year : std::string(kDefaultBirthYear);
   request.gender_text = args.gender ? *args.gender : std::string(kDefaultGender);
   request.matter_text = args.matter ? *args.matter : std::string();
@@ -240,6 +291,9 @@ std::optional<std::string> Resolve(const ChartArgs& args, const DateTime& now, u
       return NameOf("header-basis", naming) + " takes gregorian or pillars, not" + Quoted(basis);
     }
     request.header_basis = basis == "pillars" ? HeaderBasis::kPillars : HeaderBasis::kGregorian;
+  }
+  if (auto error = ResolveMoments(naming, out)) {
+    return error;
   }
   if (out.way) {
     CastingOutcome cast = CastWay(out.way->way_spec, request);

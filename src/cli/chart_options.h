@@ -13,6 +13,7 @@
 #include "chart/casting_ways.h"
 #include "chart/chart.h"
 #include "cli/options.h"
+#include "place/cast_time.h"
 
 namespace orvane::cli {
 
@@ -20,11 +21,12 @@ namespace orvane::cli {
 // command's own settings; a flag given holds "".
 struct ChartArgs {
   std::optional<std::string> lines, seed, date, hour, minute, birth_year, gender, matter,
-      lunar_date, header_basis;
+      lunar_date, header_basis, zone, place, longitude, solar_time;
   std::optional<std::string> json, batch, no_text, encoding, max_line_bytes, readings;
 };
 
-enum class BatchKey { kNo, kString, kStringOrNumber };
+// kFlag: a batch line gives it as true or false.
+enum class BatchKey { kNo, kString, kStringOrNumber, kFlag };
 
 struct ChartOption {
   OptionRow row;
@@ -47,13 +49,18 @@ struct ResolvedChart {
   Casting casting = Casting::kGiven;
   std::optional<uint32_t> seed;
   std::optional<CastingResult> way;  // kFaces, kTime, kNumbers: the inputs and what was found
+  CastSettings place;                // the zone, place and solar time (default: Beijing time)
+  // The cast's moments, when the request's moment is a valid date-time in the zone.
+  std::optional<CastMoments> moments;
+  std::string candidates;  // after an ambiguous place: its cities, one a line
 };
 
 // How a message names what was given: "--matter" for an option, "\"matter\"" for a batch key.
 enum class Naming { kOption, kKey };
 
 // Turns the request texts of `args` into a request; the error names the option at fault.
-// `index` keeps the clock seeds of one batch apart.
+// `now` is the default moment in Beijing standard time; with a zone given, "now" is that
+// zone's wall clock instead. `index` keeps the clock seeds of one batch apart.
 std::optional<std::string> Resolve(const ChartArgs& args, const DateTime& now, uint64_t index,
                                    Naming naming, ResolvedChart& out);
 

@@ -162,11 +162,12 @@ std::string DateText(CivilDate date) {
 }
 
 DateTime Now() noexcept {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return DateTime{CivilDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday}, local.tm_hour,
-                  local.tm_min, 0};
+  // Beijing time, UTC+8 all year, whatever TZ says: the calendar's own clock.
+  constexpr std::time_t kBeijingOffset = 8 * 3600;
+  const std::time_t now = std::time(nullptr) + kBeijingOffset;
+  std::tm t{};
+  gmtime_r(&now, &t);
+  return DateTime{CivilDate{t.tm_year + 1900, t.tm_mon + 1, t.tm_mday}, t.tm_hour, t.tm_min, 0};
 }
 
 void Write(Output& out, std::string_view bytes) noexcept {

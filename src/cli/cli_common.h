@@ -39,7 +39,7 @@ void AppendDate(CivilDate date, std::string& out);
 void AppendMoment(const DateTime& moment, bool with_seconds, std::string& out);
 std::string DateText(CivilDate date);
 
-// The local clock's date, hour and minute.
+// The date, hour and minute in Beijing time (UTC+8), whatever TZ says.
 DateTime Now() noexcept;
 
 // Standard output for a command's results. The first failed write is kept in `error` (an

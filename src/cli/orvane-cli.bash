@@ -45,14 +45,21 @@ _orvane_cli() {
           mapfile -t COMPREPLY < <(compgen -P "$prefix" -W "gregorian pillars" -- "$value")
           return 0
           ;;
+        --zone)
+          # The zones tzdata installs, names only (no posix/ or right/ copies).
+          mapfile -t COMPREPLY < <(cd /usr/share/zoneinfo 2>/dev/null &&
+            find . -type f ! -path './posix/*' ! -path './right/*' 2>/dev/null |
+            sed 's|^\./||' | grep '^[A-Z][A-Za-z_]*/' | compgen -P "$prefix" -W "$(cat)" -- "$value")
+          return 0
+          ;;
         --seed | --date | --hour | --minute | --birth-year | --gender | --matter | --lunar-date | \
-          --max-line-bytes)
+          --place | --longitude | --max-line-bytes)
           return 0  # free values
           ;;
       esac
       mapfile -t COMPREPLY < <(compgen -W "--lines --seed --date --hour --minute --birth-year
-        --gender --matter --lunar-date --header-basis --readings --json --batch --no-text
-        --max-line-bytes --encoding --help --version" -- "$cur")
+        --gender --matter --lunar-date --header-basis --zone --place --longitude --solar-time
+        --readings --json --batch --no-text --max-line-bytes --encoding --help --version" -- "$cur")
       ;;
     calendar)
       mapfile -t COMPREPLY < <(compgen -W "--json --help --version" -- "$cur")

@@ -228,11 +228,11 @@ json JsonOf(const CliResult& r) {
   return json::parse(r.out);
 }
 
-// "YYYY-MM-DD HH:MM" on the local clock.
+// "YYYY-MM-DD HH:MM" in Beijing time (UTC+8), the clock "now" is read on whatever TZ says.
 std::string LocalNow() {
-  const std::time_t now = std::time(nullptr);
+  const std::time_t now = std::time(nullptr) + 8 * 3600;
   std::tm t{};
-  localtime_r(&now, &t);
+  gmtime_r(&now, &t);
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &t);
   return text;

@@ -329,6 +329,16 @@ std::optional<std::array<SolarTerm, 24>> SolarTermsOfYear(int year) noexcept {
   return out;
 }
 
+std::optional<std::array<int64_t, 24>> SolarTermSecondsOfYear(int year) noexcept {
+  const int64_t* terms = TermsOf(year);
+  if (terms == nullptr) {
+    return std::nullopt;
+  }
+  std::array<int64_t, 24> out{};
+  std::copy(terms, terms + 24, out.begin());
+  return out;
+}
+
 std::string_view SolarTermOn(CivilDate date) noexcept {
   const int64_t* terms = TermsOf(date.year);
   if (terms == nullptr || !IsValidDate(date.year, date.month, date.day)) {

@@ -99,6 +99,9 @@ struct SolarTerm {
 inline constexpr int kFirstTermYear = 1900;
 inline constexpr int kLastTermYear = 2049;
 std::optional<std::array<SolarTerm, 24>> SolarTermsOfYear(int year) noexcept;
+// The same instants as SecondsFromDateTime gives them (Beijing time), for a search that only
+// compares: nothing outside kFirstTermYear..kLastTermYear.
+std::optional<std::array<int64_t, 24>> SolarTermSecondsOfYear(int year) noexcept;
 // The name of the solar term whose moment falls on `date` ("立春"), or empty.
 std::string_view SolarTermOn(CivilDate date) noexcept;
 

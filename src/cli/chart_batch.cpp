@@ -52,8 +52,11 @@ std::optional<std::string> TakeBatchKey(const JsonMember& m, BatchLine& line) {
 std::optional<std::string> TakeMember(const JsonMember& m, std::bitset<32>& seen, BatchLine& line) {
   const auto options = ChartOptions();
   std::size_t index = options.size();
-  // header_basis is also taken for the option header-basis.
-  const std::string_view key = m.key == "header_basis" ? std::string_view("header-basis") : m.key;
+  // header_basis and solar_time, as the JSON's request writes them, are taken for the options
+  // header-basis and solar-time.
+  const std::string_view key = m.key == "header_basis" ? std::string_view("header-basis")
+                               : m.key == "solar_time" ? std::string_view("solar-time")
+                                                       : m.key;
   if (key == "id" || key == "text" || key == "analysis") {
     index = options.size() + (key == "id" ? 0 : key == "text" ? 1 : 2);
   } else {

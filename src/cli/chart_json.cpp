@@ -149,6 +149,29 @@ void PutWay(const std::optional<CastingResult>& way, PieceWriter& w) {
   w.Put('}');
 }
 
+// What a request gives beyond the default, so that it can be given again: the header basis,
+// the zone, place and solar time. A default request writes none of them.
+void PutRequestSettings(const ResolvedChart& resolved, PieceWriter& w) {
+  if (resolved.request.header_basis == HeaderBasis::kPillars) {
+    w.Put(R"(,"header_basis":"pillars")");
+  }
+  const CastSettings& s = resolved.place;
+  if (s.IsDefault()) {
+    return;
+  }
+  w.Put(R"(,"zone":)");
+  PutString(s.zone.IsBeijingStandard() ? std::string_view("UTC+8") : s.zone.name, w);
+  if (s.place && !s.place->name.empty()) {
+    w.Put(R"(,"place":)");
+    PutString(s.place->name, w);
+  }
+  if (s.place) {
+    w.Put(R"(,"longitude":)");
+    PutDouble(s.place->longitude, w);
+  }
+  w.Put(s.solar_time ? R"(,"solar_time":true)" : R"(,"solar_time":false)");
+}
+
 void PutRequest(const Chart& chart, const ResolvedChart& resolved, std::string_view lunar_date,
                 PieceWriter& w) {
   const ChartRequest& r = resolved.request;
@@ -169,17 +192,19 @@ void PutRequest(const Chart& chart, const ResolvedChart& resolved, std::string_v
     w.Put(",\"seed\":null");
   }
   PutWay(resolved.way, w);
+  const ChartRequest& given = resolved.given ? *resolved.given : r;
   std::string dates;
-  AppendDate(r.date, dates);
+  AppendDate(given.date, dates);
   AppendMoment(chart.reading.moment, false, dates);
   Member(",\"date\":", std::string_view(dates).substr(0, 10), w);
-  TextMember(",\"hour\":", r.hour_text, w);
-  TextMember(",\"minute\":", r.minute_text, w);
+  TextMember(",\"hour\":", given.hour_text, w);
+  TextMember(",\"minute\":", given.minute_text, w);
   Member(",\"moment\":", std::string_view(dates).substr(10), w);
   TextMember(",\"birth_year\":", chart.reading.birth_year_text, w);
   TextMember(",\"gender\":", chart.reading.gender_text, w);
   TextMember(",\"matter\":", chart.reading.matter_text, w);
   Member(",\"lunar_date\":", lunar_date, w);
+  PutRequestSettings(resolved, w);
   w.Put('}');
 }
 
@@ -216,10 +241,10 @@ void PutTimeAndBoundaries(const ResolvedChart& resolved, PieceWriter& w) {
     return;
   }
   const CastMoments& m = *resolved.moments;
-  w.Put(",\"time\":");
-  w.Put(TimeJson(resolved.place, m).dump());
-  w.Put(",\"boundaries\":");
-  w.Put(BoundariesJson(ChartBoundaries(resolved), m, resolved.place.solar_time).dump());
+  w.Put(R"(,"time":)");
+  PutTimeJson(resolved.place, m, w);
+  w.Put(R"(,"boundaries":)");
+  PutBoundariesJson(ChartBoundaries(resolved), m, resolved.place.solar_time, w);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "cli/chart_options.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <chrono>
@@ -57,7 +58,7 @@ constexpr std::array<ChartOption, 20> kOptions = {{
       "a city (see orvane-cli places): its zone and, for solar time, its\nlongitude"},
      &A::place,
      kStr},
-    {{"longitude", "DEG", "the longitude for solar time, degrees east (\"104.07\", \"74W\")"},
+    {{"longitude", "DEG", R"(the longitude for solar time, degrees east ("104.07", "74W"))"},
      &A::longitude,
      kNum},
     {{"solar-time", "",
@@ -225,14 +226,39 @@ std::optional<std::string> ResolveDates(const ChartArgs& args, const DateTime& n
   return std::nullopt;
 }
 
+// "伦敦, 英格兰, 英国; 伦敦, 安大略, 加拿大" from the candidates' lines (name, province and
+// country are their first three fields).
+std::string CandidateNames(std::string_view lines) {
+  std::string out;
+  while (!lines.empty()) {
+    const std::string_view line = lines.substr(0, lines.find('\n'));
+    lines.remove_prefix(std::min(lines.size(), line.size() + 1));
+    std::string_view rest = line;
+    for (int field = 0; field < 3 && !rest.empty(); ++field) {
+      const std::string_view text = rest.substr(0, rest.find('\t'));
+      rest.remove_prefix(std::min(rest.size(), text.size() + 1));
+      out += field == 0 ? (out.empty() ? "" : "; ") : ", ";
+      out += text;
+    }
+  }
+  return out;
+}
+
 // The zone, place and solar time, and "now" on the zone's clock when a zone is given.
-std::optional<std::string> ResolvePlace(const ChartArgs& args, ResolvedChart& out, DateTime& now) {
+std::optional<std::string> ResolvePlace(const ChartArgs& args, Naming naming, ResolvedChart& out,
+                                        DateTime& now) {
   const PlaceOptions options{args.zone, args.place, args.longitude, args.solar_time.has_value()};
   if (!options.Any()) {
     return std::nullopt;
   }
-  PlaceSettingsResult resolved = ResolvePlaceOptions(options);
+  PlaceSettingsResult resolved = ResolvePlaceOptions(
+      options, naming == Naming::kKey ? +[](std::string_view o) { return NameOf(o, Naming::kKey); }
+                                      : &DashedName);
   if (!resolved.settings) {
+    if (naming == Naming::kKey && !resolved.candidates.empty()) {
+      // A batch answer is one line: the cities go into the message.
+      resolved.error += ": " + CandidateNames(resolved.candidates);
+    }
     out.candidates = std::move(resolved.candidates);
     return std::move(resolved.error);
   }
@@ -248,6 +274,9 @@ std::optional<std::string> ResolvePlace(const ChartArgs& args, ResolvedChart& ou
 // as it is, and a moment the chart cannot read (a bad hour text, say) is left for the chart
 // to refuse or read as it always has.
 std::optional<std::string> ResolveMoments(Naming naming, ResolvedChart& out) {
+  if (!out.place.IsDefault()) {
+    out.given = out.request;
+  }
   CastMomentsResult result = PrepareChartRequest(out.place, out.request);
   out.moments = std::move(result.moments);
   if (!out.moments && !out.place.IsDefault()) {
@@ -275,7 +304,7 @@ std::optional<std::string> Resolve(const ChartArgs& args, const DateTime& now, u
     return error;
   }
   DateTime zone_now = now;
-  if (auto error = ResolvePlace(args, out, zone_now)) {
+  if (auto error = ResolvePlace(args, naming, out, zone_now)) {
     return error;
   }
   ChartRequest& request = out.request;

@@ -53,6 +53,9 @@ struct ResolvedChart {
   // The cast's moments, when the request's moment is a valid date-time in the zone.
   std::optional<CastMoments> moments;
   std::string candidates;  // after an ambiguous place: its cities, one a line
+  // Off the default: the request as given, before the cast's moments moved it to the local
+  // clock, so that the JSON's request can be given again.
+  std::optional<ChartRequest> given;
 };
 
 // How a message names what was given: "--matter" for an option, "\"matter\"" for a batch key.

@@ -163,7 +163,7 @@ std::string DateText(CivilDate date) {
 
 DateTime Now() noexcept {
   // Beijing time, UTC+8 all year, whatever TZ says: the calendar's own clock.
-  constexpr std::time_t kBeijingOffset = 8 * 3600;
+  constexpr std::time_t kBeijingOffset = std::time_t{8} * 3600;
   const std::time_t now = std::time(nullptr) + kBeijingOffset;
   std::tm t{};
   gmtime_r(&now, &t);

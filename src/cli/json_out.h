@@ -37,4 +37,13 @@ inline void PutNumber(uint64_t n, PieceWriter& out) {
       static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits)));
 }
 
+// The shortest text that reads back as the same double, as JSON readers want it ("-74.006",
+// "5"); not for NaN or infinities, which JSON has no text for.
+inline void PutDouble(double value, PieceWriter& out) {
+  char digits[48];  // room past the digits for the writer's chunked copy
+  out.Put(std::string_view(
+      digits,
+      static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits)));
+}
+
 }  // namespace orvane::cli

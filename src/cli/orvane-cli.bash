@@ -46,10 +46,13 @@ _orvane_cli() {
           return 0
           ;;
         --zone)
-          # The zones tzdata installs, names only (no posix/ or right/ copies).
-          mapfile -t COMPREPLY < <(cd /usr/share/zoneinfo 2>/dev/null &&
+          # Beijing time by its own name, then the zones tzdata installs (names only, no
+          # posix/ or right/ copies).
+          local zones
+          zones="UTC+8 UTC $(cd /usr/share/zoneinfo 2>/dev/null &&
             find . -type f ! -path './posix/*' ! -path './right/*' 2>/dev/null |
-            sed 's|^\./||' | grep '^[A-Z][A-Za-z_]*/' | compgen -P "$prefix" -W "$(cat)" -- "$value")
+            sed 's|^\./||' | grep '^[A-Z][A-Za-z_]*/')"
+          mapfile -t COMPREPLY < <(compgen -P "$prefix" -W "$zones" -- "$value")
           return 0
           ;;
         --seed | --date | --hour | --minute | --birth-year | --gender | --matter | --lunar-date | \

@@ -1,9 +1,12 @@
 #include "cli/place_options.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
 #include "cli/cli_common.h"
+#include "cli/json_out.h"
 #include "place/places.h"
 
 namespace orvane::cli {
@@ -36,20 +39,54 @@ std::string MomentText(const DateTime& t) {
   return out;
 }
 
-std::string UtcText(UtcSeconds utc) {
-  const DateTime t = DateTimeFromSeconds(utc);
-  std::string out = DateText(t.date);
-  char clock[16];
-  std::snprintf(clock, sizeof clock, "T%02d:%02d:%02dZ", t.hour, t.minute, t.second);
-  return out + clock;
+// "YYYY-MM-DD HH:MM:SS" (or, with kUtc, "YYYY-MM-DDTHH:MM:SSZ") in quotes. The calendar's
+// years have four digits; the digits go in without printf.
+enum class MomentStyle { kWall, kUtc };
+void PutMoment(const DateTime& t, PieceWriter& w, MomentStyle style = MomentStyle::kWall) {
+  char text[48];
+  const auto two = [&text](std::size_t at, int n) {
+    text[at] = static_cast<char>('0' + n / 10 % 10);
+    text[at + 1] = static_cast<char>('0' + n % 10);
+  };
+  const int year = t.date.year;
+  if (year < 0 || year > 9999) {
+    w.Put("null");
+    return;
+  }
+  text[0] = '"';
+  two(1, year / 100);
+  two(3, year % 100);
+  text[5] = '-';
+  two(6, t.date.month);
+  text[8] = '-';
+  two(9, t.date.day);
+  text[11] = style == MomentStyle::kUtc ? 'T' : ' ';
+  two(12, t.hour);
+  text[14] = ':';
+  two(15, t.minute);
+  text[17] = ':';
+  two(18, t.second);
+  std::size_t size = 20;
+  if (style == MomentStyle::kUtc) {
+    text[size++] = 'Z';
+  }
+  text[size++] = '"';
+  w.Put(std::string_view(text, size));
 }
 
+void PutUtc(UtcSeconds utc, PieceWriter& w) {
+  PutMoment(DateTimeFromSeconds(utc), w, MomentStyle::kUtc);
+}
+
+// "+08:00", "-04:00", "+05:45".
 std::string OffsetClock(int offset) {
   const int minutes = std::abs(offset) / 60;
-  char text[16];
-  std::snprintf(text, sizeof text, "%c%02d:%02d", offset < 0 ? '-' : '+', minutes / 60,
-                minutes % 60);
-  return text;
+  std::string out = offset < 0 ? "-00:00" : "+00:00";
+  out[1] = static_cast<char>('0' + minutes / 600 % 10);
+  out[2] = static_cast<char>('0' + minutes / 60 % 10);
+  out[4] = static_cast<char>('0' + minutes % 60 / 10);
+  out[5] = static_cast<char>('0' + minutes % 10);
+  return out;
 }
 
 std::string_view ClockName(PillarKind pillar, bool solar_time) {
@@ -67,7 +104,9 @@ std::string Duration(int64_t seconds) {
 
 }  // namespace
 
-PlaceSettingsResult ResolvePlaceOptions(const PlaceOptions& options) {
+std::string DashedName(std::string_view option) { return "--" + std::string(option); }
+
+PlaceSettingsResult ResolvePlaceOptions(const PlaceOptions& options, OptionNamer name) {
   CastSettings s;
   if (options.zone) {
     const ZoneLookup z = ResolveZone(*options.zone);
@@ -83,7 +122,7 @@ PlaceSettingsResult ResolvePlaceOptions(const PlaceOptions& options) {
         return {std::nullopt, "no city matches" + Quoted(*options.place), {}};
       }
       return {std::nullopt,
-              "--place" + Quoted(*options.place) +
+              name("place") + Quoted(*options.place) +
                   " is ambiguous; give one of these as NAME, PROVINCE or NAME, COUNTRY",
               CandidateLines(match.candidates)};
     }
@@ -95,13 +134,17 @@ PlaceSettingsResult ResolvePlaceOptions(const PlaceOptions& options) {
   if (options.longitude) {
     const std::optional<double> lon = ParseLongitude(*options.longitude);
     if (!lon) {
-      return {std::nullopt, R"(--longitude takes degrees east, -180..180 ("104.07", "74W"))", {}};
+      return {std::nullopt,
+              name("longitude") + R"( takes degrees east, -180..180 ("104.07", "74W"))",
+              {}};
     }
     s.place = CastPlace{s.place ? s.place->name : std::string(), *lon};
   }
   s.solar_time = options.solar_time;
   if (s.solar_time && !s.place) {
-    return {std::nullopt, "--solar-time needs --place or --longitude", {}};
+    return {std::nullopt,
+            name("solar-time") + " needs " + name("place") + " or " + name("longitude"),
+            {}};
   }
   return {std::move(s), {}, {}};
 }
@@ -127,42 +170,62 @@ std::string BoundaryNote(const Boundary& b, bool solar_time) {
   return out;
 }
 
-nlohmann::ordered_json TimeJson(const CastSettings& settings, const CastMoments& m) {
-  static constexpr const char* kKinds[] = {"unique", "skipped", "repeated"};
-  nlohmann::ordered_json j = {
-      {"utc", UtcText(m.utc)},
-      {"zone", settings.zone.IsBeijingStandard() ? "UTC+8" : settings.zone.name},
-      {"offset", OffsetClock(m.utc_offset)},
-      {"offset_seconds", m.utc_offset},
-      {"summer", m.summer},
-      {"wall", MomentText(m.wall)},
-      {"wall_kind", kKinds[static_cast<int>(m.wall_kind)]},
-      {"beijing", MomentText(m.beijing)},
-      {"solar", nullptr},
-      {"equation_of_time", nullptr},
-      {"place", nullptr}};
+void PutTimeJson(const CastSettings& settings, const CastMoments& m, PieceWriter& w) {
+  static constexpr std::array<std::string_view, 3> kKinds = {"unique", "skipped", "repeated"};
+  w.Put(R"({"utc":)");
+  PutUtc(m.utc, w);
+  w.Put(R"(,"zone":)");
+  PutString(settings.zone.IsBeijingStandard() ? std::string_view("UTC+8") : settings.zone.name, w);
+  w.Put(R"(,"offset":")");
+  w.Put(OffsetClock(m.utc_offset));
+  w.Put(R"(","offset_seconds":)");
+  w.PutNumber(m.utc_offset);
+  w.Put(m.summer ? R"(,"summer":true,"wall":)" : R"(,"summer":false,"wall":)");
+  PutMoment(m.wall, w);
+  w.Put(R"(,"wall_kind":")");
+  w.Put(kKinds[static_cast<std::size_t>(m.wall_kind)]);
+  w.Put(R"(","beijing":)");
+  PutMoment(m.beijing, w);
   if (m.solar) {
-    j["solar"] = MomentText(m.solar->moment);
-    j["equation_of_time"] = std::round(m.solar->equation_of_time * 10) / 10;
+    w.Put(R"(,"solar":)");
+    PutMoment(m.solar->moment, w);
+    w.Put(R"(,"equation_of_time":)");
+    PutDouble(std::round(m.solar->equation_of_time * 10) / 10, w);
+  } else {
+    w.Put(R"(,"solar":null,"equation_of_time":null)");
   }
   if (settings.place) {
-    j["place"] = {{"name", settings.place->name}, {"longitude", settings.place->longitude}};
+    w.Put(R"(,"place":{"name":)");
+    PutString(settings.place->name, w);
+    w.Put(R"(,"longitude":)");
+    PutDouble(settings.place->longitude, w);
+    w.Put("}}");
+  } else {
+    w.Put(R"(,"place":null})");
   }
-  return j;
 }
 
-nlohmann::ordered_json BoundariesJson(const std::vector<Boundary>& boundaries,
-                                      const CastMoments& moments, bool solar_time) {
-  nlohmann::ordered_json out = nlohmann::ordered_json::array();
+void PutBoundariesJson(const std::vector<Boundary>& boundaries, const CastMoments& moments,
+                       bool solar_time, PieceWriter& w) {
+  w.Put('[');
   for (const Boundary& b : boundaries) {
-    out.push_back({{"pillar", PillarKindName(b.pillar)},
-                   {"instant", MomentText(b.instant)},
-                   {"clock", ClockName(b.pillar, solar_time)},
-                   {"utc", UtcText(moments.utc + b.seconds_away)},
-                   {"minutes_away", static_cast<double>(b.seconds_away) / 60.0},
-                   {"other", b.other_text}});
+    w.Put(&b == boundaries.data() ? R"({"pillar":")" : R"(,{"pillar":")");
+    w.Put(PillarKindName(b.pillar));
+    w.Put(R"(","instant":)");
+    PutMoment(b.instant, w);
+    w.Put(R"(,"clock":")");
+    w.Put(ClockName(b.pillar, solar_time));
+    w.Put(R"(","utc":)");
+    PutUtc(moments.utc + b.seconds_away, w);
+    w.Put(R"(,"seconds_away":)");
+    w.PutNumber(static_cast<int>(b.seconds_away));  // within the window: |s| <= 600
+    w.Put(R"(,"minutes_away":)");
+    PutDouble(b.MinutesAway(), w);
+    w.Put(R"(,"other":")");
+    w.Put(b.other_text);
+    w.Put(R"("})");
   }
-  return out;
+  w.Put(']');
 }
 
 }  // namespace orvane::cli

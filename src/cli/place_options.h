@@ -3,14 +3,15 @@
 // the JSON's `time` and `boundaries`.
 #pragma once
 
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calendar/civil.h"
 #include "place/boundaries.h"
 #include "place/cast_time.h"
+#include "text/piece_writer.h"
 
 namespace orvane::cli {
 
@@ -33,7 +34,12 @@ struct PlaceSettingsResult {
   std::string error;
   std::string candidates;
 };
-PlaceSettingsResult ResolvePlaceOptions(const PlaceOptions& options);
+// `name` writes an option's name as the message names it ("--place" by default, "\"place\""
+// for a batch key).
+using OptionNamer = std::string (*)(std::string_view option);
+std::string DashedName(std::string_view option);
+PlaceSettingsResult ResolvePlaceOptions(const PlaceOptions& options,
+                                        OptionNamer name = &DashedName);
 
 // "now": the current instant on the zone's clock (Beijing standard time by default, whatever
 // TZ says), to the minute as the chart reads it.
@@ -48,13 +54,13 @@ std::string BoundaryNote(const Boundary& boundary, bool solar_time);
 
 // The JSON's `time`: utc ("2021-07-23T14:30:00Z"), zone ("UTC+8" for the default), offset
 // ("-04:00"), offset_seconds, summer, wall ("2021-07-23 10:30:00"), wall_kind ("unique",
-// "skipped", "repeated"), beijing, solar and equation_of_time (null without solar time) and
-// place ({name, longitude} or null).
-nlohmann::ordered_json TimeJson(const CastSettings& settings, const CastMoments& moments);
+// "skipped", "repeated"), beijing, solar and equation_of_time (seconds, to 0.1; null without
+// solar time) and place ({name, longitude} or null).
+void PutTimeJson(const CastSettings& settings, const CastMoments& moments, PieceWriter& w);
 
-// The JSON's `boundaries`: [{pillar, instant, clock, utc, minutes_away, other}], the clock
-// named as in BoundaryNote ("beijing", "local", "solar").
-nlohmann::ordered_json BoundariesJson(const std::vector<Boundary>& boundaries,
-                                      const CastMoments& moments, bool solar_time);
+// The JSON's `boundaries`: [{pillar, instant, clock, utc, seconds_away, minutes_away, other}],
+// the clock named as in BoundaryNote ("beijing", "local", "solar").
+void PutBoundariesJson(const std::vector<Boundary>& boundaries, const CastMoments& moments,
+                       bool solar_time, PieceWriter& w);
 
 }  // namespace orvane::cli

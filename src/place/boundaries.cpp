@@ -24,31 +24,30 @@ bool Near(int64_t change, int64_t cast) noexcept {
   return change - cast <= kBoundaryWindowSeconds && cast - change <= kBoundaryWindowSeconds;
 }
 
-// Year and month changes: the 节 (even terms) of the year before, this year and the next,
-// so that one just across New Year is seen.
+// Year and month changes: the 节 (even terms) of the cast's year. No 节 falls within ten minutes
+// of a New Year (the first, 小寒, comes in the first week of January and the last, 大雪, in
+// the first half of December), so the years around it need no look.
 void AddTermBoundaries(const DateTime& beijing, std::vector<Boundary>& years,
                        std::vector<Boundary>& months) {
   const int64_t cast = SecondsFromDateTime(beijing);
-  for (int year = beijing.date.year - 1; year <= beijing.date.year + 1; ++year) {
-    const std::optional<std::array<SolarTerm, 24>> terms = SolarTermsOfYear(year);
-    if (!terms) {
+  const std::optional<std::array<int64_t, 24>> terms = SolarTermSecondsOfYear(beijing.date.year);
+  if (!terms) {
+    return;
+  }
+  for (std::size_t i = 0; i < terms->size(); i += 2) {
+    const int64_t change = (*terms)[i];
+    if (!Near(change, cast)) {
       continue;
     }
-    for (std::size_t i = 0; i < terms->size(); i += 2) {
-      const DateTime& moment = (*terms)[i].moment;
-      const int64_t change = SecondsFromDateTime(moment);
-      if (!Near(change, cast)) {
-        continue;
-      }
-      const PillarTexts other = OtherSide(change, cast);
-      if (other.month.empty()) {
-        continue;
-      }
-      if (i == 2) {  // 立春
-        years.push_back({PillarKind::kYear, moment, change - cast, other.year});
-      }
-      months.push_back({PillarKind::kMonth, moment, change - cast, other.month});
+    const PillarTexts other = OtherSide(change, cast);
+    if (other.month.empty()) {
+      continue;
     }
+    const DateTime moment = DateTimeFromSeconds(change);
+    if (i == 2) {  // 立春
+      years.push_back({PillarKind::kYear, moment, change - cast, other.year});
+    }
+    months.push_back({PillarKind::kMonth, moment, change - cast, other.month});
   }
 }
 
@@ -94,11 +93,20 @@ std::vector<Boundary> FindBoundaries(const DateTime& beijing, const DateTime& lo
   std::vector<Boundary> months;
   std::vector<Boundary> days;
   std::vector<Boundary> hours;
-  if (IsValidMoment(beijing) && !GetPillarTexts(beijing).year.empty()) {
+  // Most casts lie near no change: the pillars of the cast are only asked for when one is near.
+  if (IsValidMoment(beijing)) {
     AddTermBoundaries(beijing, years, months);
+    if ((!years.empty() || !months.empty()) && GetPillarTexts(beijing).year.empty()) {
+      years.clear();
+      months.clear();
+    }
   }
-  if (IsValidMoment(local) && !GetPillarTexts(local).year.empty()) {
+  if (IsValidMoment(local)) {
     AddClockBoundaries(local, days, hours);
+    if ((!days.empty() || !hours.empty()) && GetPillarTexts(local).year.empty()) {
+      days.clear();
+      hours.clear();
+    }
   }
   std::vector<Boundary> out = std::move(years);
   for (std::vector<Boundary>* more : {&months, &days, &hours}) {

@@ -91,8 +91,11 @@ void ApplyCastMoments(const CastSettings& settings, const CastMoments& moments,
   if (settings.IsDefault()) {
     return;
   }
+  // A lunar box date that follows the date moves with it; one set apart from it stays.
+  if (request.lunar_box_date == request.date) {
+    request.lunar_box_date = moments.local.date;
+  }
   request.date = moments.local.date;
-  request.lunar_box_date = moments.local.date;
   request.hour_text = std::to_string(moments.local.hour);
   request.minute_text = std::to_string(moments.local.minute);
   request.year_month_moment = moments.beijing;

@@ -62,9 +62,10 @@ CastMomentsResult ComputeCastMoments(const CastSettings& settings, const DateTim
 // The header line's text for `moments` cast with `settings` (empty for the default).
 std::string CastHeaderLine(const CastSettings& settings, const CastMoments& moments);
 
-// Points a chart request at `moments`: the date, hour and minute (and the lunar box's date) of
-// the local moment, the year and month pillars judged at the Beijing one, and the header line.
-// With the default settings the request is left exactly as it is, so its chart is unchanged.
+// Points a chart request at `moments`: the date, hour and minute of the local moment (and the
+// lunar box's date too when it was the request's date), the year and month pillars judged at the
+// Beijing one, and the header line. With the default settings the request is left exactly as it is,
+// so its chart is unchanged.
 void ApplyCastMoments(const CastSettings& settings, const CastMoments& moments,
                       ChartRequest& request);
 

@@ -73,6 +73,13 @@ ZoneLookup ResolveZone(std::string_view name) {
 }
 
 std::optional<ZonedInstant> WallToUtc(const TimeZone& zone, const DateTime& wall) noexcept {
+  if (zone.IsBeijingStandard()) {  // the default: one offset all year, no zone to look up
+    if (!IsValidMoment(wall)) {
+      return std::nullopt;
+    }
+    return ZonedInstant{SecondsFromDateTime(wall) - kBeijingOffsetSeconds, kBeijingOffsetSeconds,
+                        WallKind::kUnique};
+  }
   const std::optional<cctz::time_zone> tz = Load(zone);
   if (!tz || !IsValidMoment(wall)) {
     return std::nullopt;
@@ -98,10 +105,20 @@ std::optional<ZonedInstant> WallToUtc(const TimeZone& zone, const DateTime& wall
 }
 
 std::optional<ZonedWall> UtcToWall(const TimeZone& zone, UtcSeconds utc) noexcept {
-  const std::optional<cctz::time_zone> tz = Load(zone);
   // Years 1..9999 lie well inside ±2^40 s; beyond that cctz's own arithmetic is not needed.
   constexpr UtcSeconds kLimit = UtcSeconds{1} << 40;
-  if (!tz || utc < -kLimit || utc > kLimit) {
+  if (utc < -kLimit || utc > kLimit) {
+    return std::nullopt;
+  }
+  if (zone.IsBeijingStandard()) {  // the default: one offset all year, no zone to look up
+    const DateTime wall = DateTimeFromSeconds(utc + kBeijingOffsetSeconds);
+    if (wall.date.year < kFirstYear || wall.date.year > kLastYear) {
+      return std::nullopt;
+    }
+    return ZonedWall{wall, kBeijingOffsetSeconds, false};
+  }
+  const std::optional<cctz::time_zone> tz = Load(zone);
+  if (!tz) {
     return std::nullopt;
   }
   const Seconds tp{cctz::seconds(utc)};

@@ -230,7 +230,7 @@ json JsonOf(const CliResult& r) {
 
 // "YYYY-MM-DD HH:MM" in Beijing time (UTC+8), the clock "now" is read on whatever TZ says.
 std::string LocalNow() {
-  const std::time_t now = std::time(nullptr) + 8 * 3600;
+  const std::time_t now = std::time(nullptr) + std::time_t{8} * 3600;
   std::tm t{};
   gmtime_r(&now, &t);
   char text[32];

@@ -23,7 +23,11 @@ expect() {  # expect "WANTED REPLIES" WORD...; the last word is the one being co
 expect "chart calendar terms places --help --version" orvane-cli ""
 expect "chart calendar" orvane-cli c
 expect "--help" orvane-cli --h
-expect "--lines --lunar-date" orvane-cli chart --l
+expect "--lines --lunar-date --longitude" orvane-cli chart --l
+expect "--zone" orvane-cli chart --z
+expect "America/New_York" orvane-cli chart --zone America/New_Y
+expect "--zone=Asia/Shanghai" orvane-cli chart --zone=Asia/Shangh
+expect "UTC+8" orvane-cli chart --zone UTC+
 expect "--birth-year --batch" orvane-cli chart --b
 expect "random coins time faces: numbers:" orvane-cli chart --lines ""
 expect "faces:" orvane-cli chart --lines f

@@ -77,11 +77,13 @@ def memory_limit(cli, work):
     path = os.path.join(work, "megabyte")
     with open(path, "w", encoding="utf-8") as f:
         f.write(GOOD * 5 + '{"lines":"411111","matter":"' + "x" * 1_000_000 + '"}\n' + GOOD * 5)
+    # Below the limit at which --version runs, the program never reaches main: the loader
+    # gives up (127) or a shared library's own start-up aborts (GLib's, under geonames).
+    floor = next(limit for limit in range(4000, 40000, 1000)
+                 if run([cli, "--version"], "/dev/null", limit)[0] == 0)
     ran_out = False
-    for limit in range(4000, 40000, 1000):
+    for limit in range(floor, 40000, 1000):
         code, out, err, _ = run([cli, "chart", "--batch"], path, limit)
-        if code == 127:
-            continue  # too little to load the program at all
         lines = out.decode().splitlines()
         whole = all(json.loads(line)["schema_version"] == 3 for line in lines)
         if code == 1:
@@ -93,11 +95,9 @@ def memory_limit(cli, work):
     check(ran_out, "no memory limit made the run run out of memory")
     # One chart from the command line, with a long matter: whole, or the one message.
     args = [cli, "chart", "--lines", "411111", "--date", "2021-07-23", "--hour", "1",
-            "--minute", "2", "--matter", "x" * 100_000]
-    for limit in range(4000, 40000, 1000):
+            "--minute", "32", "--matter", "x" * 100_000]
+    for limit in range(floor, 40000, 1000):
         code, out, err, _ = run(args, "/dev/null", limit)
-        if code == 127:
-            continue
         check((code == 0 and out.endswith(b"\r\n") and err == b"") or
               (code == 1 and out == b"" and err == b"orvane-cli: out of memory\n"),
               f"one chart under {limit} KiB: exit {code}, {err!r}")

@@ -3,9 +3,32 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 
 namespace orvane::cli {
 namespace {
+
+// The writers' bytes, read back by an independent JSON reader.
+nlohmann::ordered_json TimeJson(const CastSettings& s, const CastMoments& m) {
+  std::string out;
+  {
+    PieceWriter w(out);
+    PutTimeJson(s, m, w);
+    w.Flush();
+  }
+  return nlohmann::ordered_json::parse(out);
+}
+
+nlohmann::ordered_json BoundariesJson(const std::vector<Boundary>& b, const CastMoments& m,
+                                      bool solar_time) {
+  std::string out;
+  {
+    PieceWriter w(out);
+    PutBoundariesJson(b, m, solar_time, w);
+    w.Flush();
+  }
+  return nlohmann::ordered_json::parse(out);
+}
 
 TEST(ResolvePlaceOptions, APlaceBringsItsZoneAndLongitude) {
   const PlaceSettingsResult r = ResolvePlaceOptions({{}, "成都", {}, true});
@@ -101,6 +124,7 @@ TEST(BoundariesJson, EachChangeWithItsUtcInstant) {
   EXPECT_EQ(j[0].at("instant"), "2021-07-23 11:00:00");
   EXPECT_EQ(j[0].at("clock"), "local");
   EXPECT_EQ(j[0].at("utc"), "2021-07-23T15:00:00Z");
+  EXPECT_EQ(j[0].at("seconds_away"), 300);
   EXPECT_DOUBLE_EQ(j[0].at("minutes_away").get<double>(), 5.0);
   EXPECT_EQ(j[0].at("other"), "丙午");
 }

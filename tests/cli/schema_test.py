@@ -37,6 +37,15 @@ def main() -> int:
     for text in ["faces:012312", "faces:000000", "time", "numbers:3,5", "numbers:0,0,0",
                  "numbers:999999999999999,999999999999999,999999999999999"]:
         requests.append({"lines": text, "date": "2020-05-23", "hour": "23"})
+    # Zones and places: summer time, a skipped and a repeated wall time, solar time by city and
+    # by longitude, a 节 and 23:00 nearby.
+    for extra in [{"zone": "America/New_York", "date": "2038-07-01"},
+                  {"zone": "America/New_York", "date": "2021-03-14", "hour": "2"},
+                  {"zone": "America/New_York", "date": "2021-11-07", "hour": "1"},
+                  {"place": "成都", "solar-time": True, "hour": "22", "minute": "59"},
+                  {"longitude": "74W", "solar-time": True, "date": "2021-08-07", "hour": "9"},
+                  {"zone": "Asia/Shanghai", "date": "1988-07-01"}]:
+        requests.append({"lines": "411111", "minute": "50", **extra})
     bad = ['{"lines": "9"}', "not json", '{"lines": "111111", "date": "2050-01-01"}']
     text = "\n".join([json.dumps(r, ensure_ascii=False) for r in requests] + bad) + "\n"
 

@@ -106,6 +106,21 @@ TEST(FindBoundaries, EachPillarOnItsOwnClock) {
   EXPECT_EQ(b[0].pillar, PillarKind::kHour);
 }
 
+// The search looks at the cast's own year only: that holds because every 节 lies more than a
+// day inside its year, in every year the calendar covers.
+TEST(FindBoundaries, EveryJieLiesWellInsideItsYear) {
+  for (int year = kFirstTermYear; year <= kLastTermYear; ++year) {
+    const std::array<SolarTerm, 24> terms = *SolarTermsOfYear(year);
+    const int64_t start = SecondsFromDateTime({{year, 1, 1}, 0, 0, 0});
+    const int64_t end = SecondsFromDateTime({{year + 1, 1, 1}, 0, 0, 0});
+    for (std::size_t i = 0; i < terms.size(); i += 2) {
+      const int64_t t = SecondsFromDateTime(terms[i].moment);
+      EXPECT_GT(t - start, 86400) << year << ' ' << terms[i].name;
+      EXPECT_GT(end - t, 86400) << year << ' ' << terms[i].name;
+    }
+  }
+}
+
 TEST(FindBoundaries, NothingOutsideTheCalendarOrForInvalidMoments) {
   const DateTime early{{1901, 1, 1}, 0, 55, 0};
   EXPECT_TRUE(FindBoundaries(early, early).empty());

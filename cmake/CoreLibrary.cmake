@@ -44,12 +44,12 @@ target_link_libraries(orvane_core PUBLIC SQLite::SQLite3)
 target_include_directories(orvane_core PUBLIC
   $<BUILD_INTERFACE:${_orvane_include}>
   $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
-# The place room's libraries (cctz, geonames with GLib), which a static archive cannot carry:
-# in the tree the targets found for the room, installed the plain library names (Debian's
-# libcctz-dev and libgeonames-dev, which orvane-dev depends on).
+# The place room's libraries (cctz, geonames with GLib, OpenCC), which a static archive cannot
+# carry: in the tree the targets found for the room, installed the plain library names
+# (Debian's libcctz-dev, libgeonames-dev and libopencc-dev, which orvane-dev depends on).
 target_link_libraries(orvane_core INTERFACE
-  "$<BUILD_INTERFACE:PkgConfig::GEONAMES;${ORVANE_CCTZ_LIBRARY}>"
-  "$<INSTALL_INTERFACE:geonames;gio-2.0;gobject-2.0;glib-2.0;cctz>")
+  "$<BUILD_INTERFACE:PkgConfig::GEONAMES;PkgConfig::OPENCC;${ORVANE_CCTZ_LIBRARY}>"
+  "$<INSTALL_INTERFACE:geonames;gio-2.0;gobject-2.0;glib-2.0;opencc;cctz>")
 
 include(CMakePackageConfigHelpers)
 set(ORVANE_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Orvane)

@@ -118,8 +118,8 @@ set(CPACK_ORVANE_OBJCOPY ${CMAKE_OBJCOPY})
 
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME orvane-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
-# The static library leaves SQLite, cctz and geonames to the program that links it.
-set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libsqlite3-dev, libcctz-dev, libgeonames-dev")
+# The static library leaves SQLite, cctz, geonames and OpenCC to the program that links it.
+set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libsqlite3-dev, libcctz-dev, libgeonames-dev, libopencc-dev")
 set(CPACK_DEBIAN_DEV_DESCRIPTION
     "Liu Yao (六爻) chart and calendar core, static library and headers
 The core of Orvane as a C++20 static library: one call turns six line states,

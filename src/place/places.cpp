@@ -1,14 +1,19 @@
 #include "place/places.h"
 
 #include <geonames.h>
+#include <opencc/opencc.h>
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <unordered_map>
 #include <utility>
+
+#include "text/utf8.h"
 
 namespace orvane {
 namespace {
@@ -107,6 +112,50 @@ std::optional<City> ReadCity(int index, const Catalogue& zh) {
   return city;
 }
 
+// Traditional characters to simplified ones (OpenCC's t2s tables): the data names some cities
+// in traditional characters (紐約市), and a user types 纽约. Without OpenCC's tables a text
+// stays as it is.
+class Simplifier {
+ public:
+  Simplifier() : converter_(opencc_open("t2s.json")) {}
+  Simplifier(const Simplifier&) = delete;
+  Simplifier& operator=(const Simplifier&) = delete;
+  ~Simplifier() {
+    if (Usable()) {
+      opencc_close(converter_);
+    }
+  }
+
+  std::string operator()(std::string_view text) const {
+    const bool ascii = std::all_of(text.begin(), text.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    // OpenCC reads a C string of valid UTF-8: anything else stays as it is.
+    if (ascii || !Usable() || !IsValidUtf8(text) || text.find('\0') != std::string_view::npos) {
+      return std::string(text);
+    }
+    // One converter serves every caller; OpenCC does not promise that it may be shared.
+    const std::lock_guard<std::mutex> lock(mutex_);
+    char* converted = opencc_convert_utf8(converter_, text.data(), text.size());
+    if (converted == nullptr) {
+      return std::string(text);
+    }
+    std::string out(converted);
+    opencc_convert_utf8_free(converted);
+    return out;
+  }
+
+ private:
+  // opencc_open gives (opencc_t)-1 when it cannot read its tables.
+  bool Usable() const noexcept { return reinterpret_cast<std::intptr_t>(converter_) != -1; }
+  opencc_t converter_;
+  mutable std::mutex mutex_;
+};
+
+const Simplifier& Simplified() {
+  static const Simplifier simplifier;
+  return simplifier;
+}
+
 const std::vector<City>& AllCities() {
   static const std::vector<City> cities = [] {
     Catalogue zh;
@@ -124,6 +173,19 @@ const std::vector<City>& AllCities() {
     return out;
   }();
   return cities;
+}
+
+// Each city's Chinese name in simplified characters (empty where it has none), by index.
+const std::vector<std::string>& SimplifiedNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> out;
+    out.reserve(AllCities().size());
+    for (const City& city : AllCities()) {
+      out.push_back(city.name_zh.empty() ? std::string() : Simplified()(city.name_zh));
+    }
+    return out;
+  }();
+  return names;
 }
 
 std::string Folded(std::string_view s) {
@@ -195,11 +257,18 @@ std::vector<std::pair<int, const City*>> RankedMatches(std::string_view query) {
   if (folded_name.empty()) {
     return {};
   }
+  const std::string simplified_name = Simplified()(folded_name);
+  const std::vector<City>& cities = AllCities();
+  const std::vector<std::string>& simplified = SimplifiedNames();
   std::vector<std::pair<int, const City*>> found;
-  for (const City& city : AllCities()) {
+  for (std::size_t i = 0; i < cities.size(); ++i) {
+    const City& city = cities[i];
     int rank = MatchRank(city.name, folded_name);
     if (!city.name_zh.empty()) {
       rank = std::min(rank, MatchRank(city.name_zh, folded_name));
+      if (!simplified_name.empty()) {
+        rank = std::min(rank, MatchRank(simplified[i], simplified_name));
+      }
     }
     if (rank < 2 && (folded_qualifier.empty() || QualifierMatches(city, folded_qualifier))) {
       found.emplace_back(rank, &city);

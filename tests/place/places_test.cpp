@@ -24,6 +24,20 @@ TEST(FindCities, ChineseAndEnglishNamesFindTheSameCity) {
   }
 }
 
+// The data writes New York in traditional characters; simplified ones find it too, whole or as
+// the beginning of the name.
+TEST(FindCities, SimplifiedAndTraditionalCharactersFindTheSameCity) {
+  for (const char* query : {"纽约", "紐約", "纽约市", "紐約市", "纽约，美国"}) {
+    const std::vector<City> found = FindCities(query);
+    ASSERT_FALSE(found.empty()) << query;
+    EXPECT_EQ(found[0].name, "New York") << query;
+    EXPECT_EQ(found[0].zone, "America/New_York");
+  }
+  const PlaceMatch match = FindPlace("纽约");
+  ASSERT_TRUE(match.city);
+  EXPECT_EQ(match.city->name, "New York");
+}
+
 TEST(FindCities, AnAmbiguousNameGivesCandidatesLargestFirstAndAQualifierNarrowsThem) {
   const std::vector<City> all = FindCities("Springfield");
   ASSERT_GE(all.size(), 5U);

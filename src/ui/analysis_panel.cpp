@@ -12,6 +12,7 @@
 #include "readings/input.h"
 #include "readings/readings.h"
 #include "readings/writers.h"
+#include "ui/colours.h"
 #include "ui/qt_text.h"
 #include "ui/style.h"
 
@@ -19,6 +20,8 @@ namespace orvane::ui {
 namespace {
 
 constexpr const char* kFlagScheme = "flag:";
+// In colour, so that the 12-pixel type's thin strokes draw at 4.5:1 and more.
+constexpr double kFlagContrast = 7.0;
 constexpr const char* kNoReadings =
     "此卦没有分析：起卦时间不在历表范围之内（1901-02-19 至 2048 年）。";
 
@@ -106,10 +109,12 @@ void AnalysisPanel::showChart(const Chart& chart) {
 QString AnalysisPanel::text() const { return block_; }
 
 void AnalysisPanel::render() {
-  // The anchors take the palette's link colour; the rest its text colour, in any scheme.
+  // The anchors take the palette's link colour, lightened or darkened where it would not read
+  // on the text's ground (qt6ct's darker scheme gives under 3:1); the rest its text colour.
+  const QColor link = Readable(palette().color(QPalette::Link),
+                               browser_->palette().color(QPalette::Base), kFlagContrast);
   browser_->document()->setDefaultStyleSheet(
-      QStringLiteral("a { text-decoration: none; color: %1; }")
-          .arg(palette().color(QPalette::Link).name()));
+      QStringLiteral("a { text-decoration: none; color: %1; }").arg(link.name()));
   browser_->setHtml(has_readings_ ? ReadingsHtml(block_) : block_.toHtmlEscaped());
 }
 

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRect>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -26,13 +27,14 @@ inline double Contrast(QColor a, QColor b) {
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// The pixel farthest from the commonest one (the background) against it, inside the frame and
-// left of a drop-down arrow, where the text stands.
-inline double DrawnContrast(QWidget* w) {
+// The pixel farthest from the commonest one (the background) against it, within `area` of the
+// control's pixels.
+inline double DrawnContrast(QWidget* w, const QRect& area) {
   const QImage image = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
   std::map<QRgb, int> counts;
-  for (int y = 3; y < image.height() - 3; ++y) {
-    for (int x = 3; x < image.width() - 16; ++x) {
+  const QRect inside = area.intersected(image.rect());
+  for (int y = inside.top(); y <= inside.bottom(); ++y) {
+    for (int x = inside.left(); x <= inside.right(); ++x) {
       ++counts[image.pixel(x, y)];
     }
   }
@@ -47,6 +49,11 @@ inline double DrawnContrast(QWidget* w) {
     best = std::max(best, Contrast(QColor(rgb), background));
   }
   return best;
+}
+
+// The same inside the control's frame and left of a drop-down arrow, where its text stands.
+inline double DrawnContrast(QWidget* w) {
+  return DrawnContrast(w, QRect(QPoint(3, 3), QPoint(w->width() - 17, w->height() - 4)));
 }
 
 }  // namespace orvane::testing

@@ -49,21 +49,7 @@ JournalWindow::JournalWindow(const std::string& path, QWidget* parent)
   setAccessibleName(QString::fromUtf8("卦例"));
   model_ = new JournalModel(*journal_, this);
   createFilters();
-  list_ = Named(new QTableView, "卦例列表");
-  list_->setModel(model_);
-  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list_->setSelectionMode(QAbstractItemView::SingleSelection);
-  list_->setWordWrap(false);
-  list_->verticalHeader()->hide();
-  // The longest pair of names (four characters each and an arrow) on one line; the matter
-  // takes what is left.
-  QHeaderView* header = list_->horizontalHeader();
-  header->setStretchLastSection(false);
-  header->setSectionResizeMode(JournalModel::kMatter, QHeaderView::Stretch);
-  header->resizeSection(
-      JournalModel::kHexagrams,
-      list_->fontMetrics().horizontalAdvance(QString::fromUtf8("乾乾乾乾→乾乾乾乾")) +
-          2 * list_->fontMetrics().averageCharWidth() + 8);
+  createList();
   chart_ = Named(new QPlainTextEdit, "卦");
   chart_->setReadOnly(true);
   chart_->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -87,6 +73,32 @@ JournalWindow::JournalWindow(const std::string& path, QWidget* parent)
   createLayout();
   fitColours();
 
+  connect(outcome_, &QComboBox::activated, this, [this] { saveFields(); });
+  connect(use_god_, &QLineEdit::editingFinished, this, [this] { saveFields(); });
+  connect(timing_, &QLineEdit::editingFinished, this, [this] { saveFields(); });
+  connect(delete_, &QPushButton::clicked, this, &JournalWindow::deleteSelected);
+  connect(undo_, &QPushButton::clicked, this, &JournalWindow::undoDelete);
+  notes_->installEventFilter(this);
+  createKeys();
+  resize(720, 760);
+}
+
+void JournalWindow::createList() {
+  list_ = Named(new QTableView, "卦例列表");
+  list_->setModel(model_);
+  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  list_->setWordWrap(false);
+  list_->verticalHeader()->hide();
+  // The longest pair of names (four characters each and an arrow) on one line; the matter
+  // takes what is left.
+  QHeaderView* header = list_->horizontalHeader();
+  header->setStretchLastSection(false);
+  header->setSectionResizeMode(JournalModel::kMatter, QHeaderView::Stretch);
+  header->resizeSection(
+      JournalModel::kHexagrams,
+      list_->fontMetrics().horizontalAdvance(QString::fromUtf8("乾乾乾乾→乾乾乾乾")) +
+          2 * list_->fontMetrics().averageCharWidth() + 8);
   connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
     saveFields();
     showSelected();
@@ -99,14 +111,6 @@ JournalWindow::JournalWindow(const std::string& path, QWidget* parent)
       list_->setCurrentIndex(rows.front());
     }
   });
-  connect(outcome_, &QComboBox::activated, this, [this] { saveFields(); });
-  connect(use_god_, &QLineEdit::editingFinished, this, [this] { saveFields(); });
-  connect(timing_, &QLineEdit::editingFinished, this, [this] { saveFields(); });
-  connect(delete_, &QPushButton::clicked, this, &JournalWindow::deleteSelected);
-  connect(undo_, &QPushButton::clicked, this, &JournalWindow::undoDelete);
-  notes_->installEventFilter(this);
-  createKeys();
-  resize(720, 760);
 }
 
 void JournalWindow::createLayout() {

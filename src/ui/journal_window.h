@@ -67,6 +67,7 @@ class JournalWindow : public QWidget {
  private:
   void fitColours();
   void createFilters();
+  void createList();
   void createLayout();
   void createKeys();
   void applyFilter();

@@ -123,6 +123,31 @@ TEST_F(AnalysisPanelTest, EveryFlagExplainsItselfInItsTooltip) {
   EXPECT_TRUE(panel_.toolTipAt(QPoint(-5, -5)).isEmpty());
 }
 
+// Without a mouse, Tab goes from flag to flag; the box's description, which a screen reader
+// reads, is the explanation of the flag reached.
+TEST_F(AnalysisPanelTest, TabReachesEachFlagAndItsExplanationIsHeard) {
+  panel_.showChart(ChartOf("244222", {2021, 7, 23}));
+  QTextBrowser* area = panel_.textArea();
+  const QString at_rest = area->accessibleDescription();
+  area->setFocus();
+  QString before;
+  for (int k = 0; k < 3; ++k) {
+    QTest::keyClick(area, Qt::Key_Tab);
+    const QString flag = area->textCursor().selectedText();
+    ASSERT_FALSE(flag.isEmpty()) << "Tab " << k;
+    const QByteArray name = flag.toUtf8();
+    const QString explained = FromView(ExplainFlag(std::string_view(name.data(), name.size())));
+    // The 卦身 line's label is named by its flag, spaced as the block spaces it.
+    if (!flag.startsWith(QStringLiteral("卦 "))) {
+      EXPECT_FALSE(explained.isEmpty()) << flag.toStdString();
+      EXPECT_EQ(area->accessibleDescription(), explained) << flag.toStdString();
+    }
+    EXPECT_NE(area->accessibleDescription(), at_rest);
+    EXPECT_NE(area->accessibleDescription(), before) << "Tab " << k << " moved on";
+    before = area->accessibleDescription();
+  }
+}
+
 TEST_F(AnalysisPanelTest, SaysSoWhenAChartHasNoReadings) {
   ChartRequest r;
   r.line_states = {0, 1, 1, 1, 1, 1, 1};

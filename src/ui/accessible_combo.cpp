@@ -111,8 +111,10 @@ QAccessibleInterface* ComboBoxFactory(const QString& class_name, QObject* object
     return new AccessibleRadioButton(static_cast<QWidget*>(object));
   }
   if (object != nullptr && object->isWidgetType() &&
-      class_name == QLatin1String("orvane::ui::MainWindow")) {
-    // A frame, as screen readers expect of an application's top-level window.
+      (class_name == QLatin1String("orvane::ui::MainWindow") ||
+       class_name == QLatin1String("orvane::ui::JournalWindow") ||
+       class_name == QLatin1String("orvane::ui::AnalysisPanel"))) {
+    // A frame, as screen readers expect of an application's top-level windows.
     return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
   }
   return nullptr;

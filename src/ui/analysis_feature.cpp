@@ -29,7 +29,9 @@ class PanelOpener {
       QObject::connect(&window_, &MainWindow::chartMade, panel,
                        [panel](const Chart& chart) { panel->showChart(chart); });
     }
-    panel_->showChart(window_.chart());
+    if (window_.hasChart()) {
+      panel_->showChart(window_.chart());  // else it keeps saying that there is none yet
+    }
     panel_->show();
     panel_->raise();
     panel_->activateWindow();

@@ -2,7 +2,9 @@
 
 #include <QEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <cstring>
@@ -12,6 +14,7 @@
 #include "readings/input.h"
 #include "readings/readings.h"
 #include "readings/writers.h"
+#include "ui/colours.h"
 #include "ui/qt_text.h"
 #include "ui/style.h"
 
@@ -19,6 +22,10 @@ namespace orvane::ui {
 namespace {
 
 constexpr const char* kFlagScheme = "flag:";
+// In colour, so that the 12-pixel type's thin strokes draw at 4.5:1 and more.
+constexpr double kFlagContrast = 7.0;
+constexpr const char* kAreaDescription =
+    "本卦各爻的旺衰、月日关系、旬空、动变、卦身与神煞；按 Tab 逐一查看各项的解释";
 constexpr const char* kNoReadings =
     "此卦没有分析：起卦时间不在历表范围之内（1901-02-19 至 2048 年）。";
 
@@ -74,12 +81,15 @@ AnalysisPanel::AnalysisPanel(QWidget* parent) : QWidget(parent, Qt::Tool) {
   browser_ = new QTextBrowser(this);
   browser_->setObjectName(QStringLiteral("分析框"));
   browser_->setAccessibleName(QStringLiteral("分析框"));
-  browser_->setAccessibleDescription(
-      QStringLiteral("本卦各爻的旺衰、月日关系、旬空、动变、卦身与神煞"));
+  browser_->setAccessibleDescription(QString::fromUtf8(kAreaDescription));
   browser_->setFont(PanelFont());
   browser_->setLineWrapMode(QTextEdit::NoWrap);
   browser_->setOpenLinks(false);  // a flag is there for its tooltip
   browser_->viewport()->installEventFilter(this);
+  // Without a mouse, Tab goes from flag to flag (the browser selects each in turn); the one
+  // reached says what it means in a tooltip and in the box's description, which a screen
+  // reader reads.
+  browser_->installEventFilter(this);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
   layout->addWidget(browser_);
@@ -106,15 +116,21 @@ void AnalysisPanel::showChart(const Chart& chart) {
 QString AnalysisPanel::text() const { return block_; }
 
 void AnalysisPanel::render() {
-  // The anchors take the palette's link colour; the rest its text colour, in any scheme.
+  // The anchors take the palette's link colour, lightened or darkened where it would not read
+  // on the text's ground (qt6ct's darker scheme gives under 3:1); the rest its text colour.
+  const QColor link = Readable(palette().color(QPalette::Link),
+                               browser_->palette().color(QPalette::Base), kFlagContrast);
   browser_->document()->setDefaultStyleSheet(
-      QStringLiteral("a { text-decoration: none; color: %1; }")
-          .arg(palette().color(QPalette::Link).name()));
+      QStringLiteral("a { text-decoration: none; color: %1; }").arg(link.name()));
   browser_->setHtml(has_readings_ ? ReadingsHtml(block_) : block_.toHtmlEscaped());
+  browser_->setAccessibleDescription(QString::fromUtf8(kAreaDescription));  // no flag selected
 }
 
 QString AnalysisPanel::toolTipAt(const QPoint& pos) const {
-  const QString anchor = browser_->anchorAt(pos);
+  return explanationOf(browser_->anchorAt(pos));
+}
+
+QString AnalysisPanel::explanationOf(const QString& anchor) {
   if (!anchor.startsWith(QString::fromLatin1(kFlagScheme))) {
     return {};
   }
@@ -122,7 +138,26 @@ QString AnalysisPanel::toolTipAt(const QPoint& pos) const {
   return FromView(ExplainFlag(std::string_view(name.data(), name.size())));
 }
 
+void AnalysisPanel::describeSelectedFlag() {
+  // The selection is the flag's text; the character before its end carries the anchor.
+  QTextCursor at = browser_->textCursor();
+  const bool selected = at.hasSelection();
+  at.setPosition(at.selectionEnd());
+  const QString tip = selected ? explanationOf(at.charFormat().anchorHref()) : QString();
+  browser_->setAccessibleDescription(tip.isEmpty() ? QString::fromUtf8(kAreaDescription) : tip);
+  if (!tip.isEmpty()) {
+    QToolTip::showText(browser_->viewport()->mapToGlobal(browser_->cursorRect().bottomLeft()), tip,
+                       browser_->viewport());
+  }
+}
+
 bool AnalysisPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == browser_ && event->type() == QEvent::KeyRelease) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+      describeSelectedFlag();
+    }
+  }
   if (watched == browser_->viewport() && event->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(event);
     const QString tip = toolTipAt(help->pos());

@@ -44,6 +44,10 @@ class AnalysisPanel : public QWidget {
 
  private:
   void render();
+  // The explanation of the flag an anchor names, or empty.
+  static QString explanationOf(const QString& anchor);
+  // The selected flag's explanation as the text area's description and tooltip.
+  void describeSelectedFlag();
 
   QTextBrowser* browser_ = nullptr;
   QString block_;  // the readings block, or the note

@@ -1,6 +1,20 @@
 #include "ui/journal_model.h"
 
+#include <iterator>
+
 namespace orvane::ui {
+
+QString OutcomeLabel(std::string_view outcome) {
+  // In the order of journal::kOutcomes.
+  static const char* const kLabels[] = {"待验", "应验", "部分应验", "不应验"};
+  static_assert(std::size(kLabels) == std::size(journal::kOutcomes));
+  for (std::size_t i = 0; i < std::size(kLabels); ++i) {
+    if (journal::kOutcomes[i] == outcome) {
+      return QString::fromUtf8(kLabels[i]);
+    }
+  }
+  return QString::fromUtf8(outcome.data(), static_cast<qsizetype>(outcome.size()));
+}
 
 JournalModel::JournalModel(journal::Journal& journal, QObject* parent)
     : QAbstractTableModel(parent), journal_(journal) {
@@ -57,7 +71,7 @@ QVariant JournalModel::data(const QModelIndex& index, int role) const {
       return QString::fromStdString(
           e->changed_name.empty() ? e->primary_name : e->primary_name + "→" + e->changed_name);
     case kOutcome:
-      return QString::fromStdString(e->outcome);
+      return OutcomeLabel(e->outcome);
     default:
       return {};
   }

@@ -3,11 +3,17 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QString>
+#include <string_view>
 #include <vector>
 
 #include "journal/journal.h"
 
 namespace orvane::ui {
+
+// What the window calls an outcome (journal::kOutcomes): 待验, 应验, 部分应验, 不应验; the code
+// itself for one it does not know.
+QString OutcomeLabel(std::string_view outcome);
 
 class JournalModel : public QAbstractTableModel {
   Q_OBJECT

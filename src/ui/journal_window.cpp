@@ -1,5 +1,6 @@
 #include "ui/journal_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
@@ -14,7 +15,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "ui/accessible_combo.h"
 #include "ui/chart_export.h"
+#include "ui/colours.h"
 #include "ui/journal_model.h"
 #include "ui/style.h"
 
@@ -22,6 +25,15 @@ namespace orvane::ui {
 namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+constexpr double kHintFade = 0.5;  // a field's hint, between its text and its background
+
+// The outcomes as the window names them, each with its code as the item's data.
+void AddOutcomes(QComboBox* box) {
+  for (const std::string_view o : journal::kOutcomes) {
+    box->addItem(OutcomeLabel(o), QString::fromUtf8(o.data(), static_cast<qsizetype>(o.size())));
+  }
+}
 
 template <typename T>
 T* Named(T* widget, const char* name) {
@@ -37,12 +49,7 @@ JournalWindow::JournalWindow(const std::string& path, QWidget* parent)
   setAccessibleName(QString::fromUtf8("卦例"));
   model_ = new JournalModel(*journal_, this);
   createFilters();
-  list_ = Named(new QTableView, "卦例列表");
-  list_->setModel(model_);
-  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list_->setSelectionMode(QAbstractItemView::SingleSelection);
-  list_->horizontalHeader()->setStretchLastSection(true);
-  list_->verticalHeader()->hide();
+  createList();
   chart_ = Named(new QPlainTextEdit, "卦");
   chart_->setReadOnly(true);
   chart_->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -52,10 +59,8 @@ JournalWindow::JournalWindow(const std::string& path, QWidget* parent)
   notes_ = Named(new QPlainTextEdit, "笔记");
   use_god_ = Named(new QLineEdit, "用神");
   timing_ = Named(new QLineEdit, "应期");
-  outcome_ = Named(new QComboBox, "应验");
-  for (const std::string_view o : journal::kOutcomes) {
-    outcome_->addItem(QString::fromUtf8(o.data(), static_cast<int>(o.size())));
-  }
+  outcome_ = Named(new ComboBox, "应验");
+  AddOutcomes(outcome_);
   delete_ = Named(new QPushButton(QString::fromUtf8("删除")), "删除");
   undo_ = Named(new QPushButton(QString::fromUtf8("撤销删除")), "撤销删除");
   undo_->setEnabled(false);
@@ -66,11 +71,8 @@ JournalWindow::JournalWindow(const std::string& path, QWidget* parent)
   status_ = Named(new QLabel, "状态");
 
   createLayout();
+  fitColours();
 
-  connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
-    saveFields();
-    showSelected();
-  });
   connect(outcome_, &QComboBox::activated, this, [this] { saveFields(); });
   connect(use_god_, &QLineEdit::editingFinished, this, [this] { saveFields(); });
   connect(timing_, &QLineEdit::editingFinished, this, [this] { saveFields(); });
@@ -79,6 +81,36 @@ JournalWindow::JournalWindow(const std::string& path, QWidget* parent)
   notes_->installEventFilter(this);
   createKeys();
   resize(720, 760);
+}
+
+void JournalWindow::createList() {
+  list_ = Named(new QTableView, "卦例列表");
+  list_->setModel(model_);
+  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  list_->setWordWrap(false);
+  list_->verticalHeader()->hide();
+  // The longest pair of names (four characters each and an arrow) on one line; the matter
+  // takes what is left.
+  QHeaderView* header = list_->horizontalHeader();
+  header->setStretchLastSection(false);
+  header->setSectionResizeMode(JournalModel::kMatter, QHeaderView::Stretch);
+  header->resizeSection(
+      JournalModel::kHexagrams,
+      list_->fontMetrics().horizontalAdvance(QString::fromUtf8("乾乾乾乾→乾乾乾乾")) +
+          2 * list_->fontMetrics().averageCharWidth() + 8);
+  connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+    saveFields();
+    showSelected();
+  });
+  // A row selected without moving the current one (a screen reader's select action) is the
+  // entry shown, as a click would make it.
+  connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    const QModelIndexList rows = list_->selectionModel()->selectedRows();
+    if (rows.size() == 1 && rows.front().row() != list_->currentIndex().row()) {
+      list_->setCurrentIndex(rows.front());
+    }
+  });
 }
 
 void JournalWindow::createLayout() {
@@ -114,12 +146,9 @@ void JournalWindow::createLayout() {
 void JournalWindow::createFilters() {
   search_ = Named(new QLineEdit, "搜索");
   search_->setPlaceholderText(QString::fromUtf8("搜索占事、笔记（Ctrl+F）"));
-  outcome_filter_ = Named(new QComboBox, "应验筛选");
-  outcome_filter_->addItem(QString::fromUtf8("全部"), QString());
-  for (const std::string_view o : journal::kOutcomes) {
-    outcome_filter_->addItem(QString::fromUtf8(o.data(), static_cast<int>(o.size())),
-                             QString::fromUtf8(o.data(), static_cast<int>(o.size())));
-  }
+  outcome_filter_ = Named(new ComboBox, "应验筛选");
+  outcome_filter_->addItem(QString::fromUtf8("应验：全部"), QString());
+  AddOutcomes(outcome_filter_);
   const auto field = [this](const char* name, const char* hint) {
     auto* box = Named(new QLineEdit, name);
     box->setPlaceholderText(QString::fromUtf8(hint));
@@ -127,7 +156,7 @@ void JournalWindow::createFilters() {
     return box;
   };
   hexagram_filter_ = field("本卦筛选", "本卦：卦名或卦码");
-  moving_filter_ = Named(new QComboBox, "动爻筛选");
+  moving_filter_ = Named(new ComboBox, "动爻筛选");
   moving_filter_->addItem(QString::fromUtf8("动爻：全部"), 0);
   for (int k = 1; k <= 6; ++k) {
     moving_filter_->addItem(QString::fromUtf8("第%1爻动").arg(k), k);
@@ -263,7 +292,7 @@ void JournalWindow::showSelected() {
   notes_->setPlainText(Q(e->notes));
   use_god_->setText(Q(e->use_god));
   timing_->setText(Q(e->timing_text));
-  outcome_->setCurrentText(Q(e->outcome));
+  outcome_->setCurrentIndex(outcome_->findData(Q(e->outcome)));
   report(replay.same ? QString() : QString::fromUtf8("现在排出的卦与保存的不同"));
 }
 
@@ -275,7 +304,7 @@ bool JournalWindow::saveFields() {
   const std::string notes = notes_->toPlainText().toStdString();
   const std::string use_god = use_god_->text().toStdString();
   const std::string timing = timing_->text().toStdString();
-  const std::string outcome = outcome_->currentText().toStdString();
+  const std::string outcome = outcome_->currentData().toString().toStdString();
   try {
     if (notes != e->notes) {
       journal_->SetNotes(e->id, notes);
@@ -332,14 +361,34 @@ void JournalWindow::undoDelete() {
   }
   last_deleted_.clear();
   undo_->setEnabled(false);
-  undo_->setToolTip(QString::fromUtf8("撤销删除（在列表中按 Ctrl+Z）"));
-  delete_->setToolTip(QString::fromUtf8("删除所选卦例（在列表中按 Delete）"));
-  export_ = Named(new QPushButton(QString::fromUtf8("导出为…")), "导出为");
-  print_ = Named(new QPushButton(QString::fromUtf8("打印…")), "打印");
   model_->reload();
 }
 
 void JournalWindow::report(const QString& text) { status_->setText(text); }
+
+void JournalWindow::fitColours() {
+  // The scheme's palette whole, with hints and disabled captions (撤销删除) that still read.
+  QPalette pal = QApplication::palette();
+  MakeDisabledTextReadable(pal);
+  const QColor hint = Faded(pal.color(QPalette::Active, QPalette::Text),
+                            pal.color(QPalette::Active, QPalette::Base), kHintFade);
+  pal.setColor(QPalette::Active, QPalette::PlaceholderText, hint);
+  pal.setColor(QPalette::Inactive, QPalette::PlaceholderText, hint);
+  fitting_colours_ = true;
+  setPalette(pal);
+  fitting_colours_ = false;
+}
+
+void JournalWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // A scheme changed while the window is open: the roles not fitted follow it as a
+  // PaletteChange, the fitted ones are fitted again.
+  if ((event->type() == QEvent::ApplicationPaletteChange ||
+       event->type() == QEvent::PaletteChange) &&
+      !fitting_colours_) {
+    fitColours();
+  }
+}
 
 bool JournalWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == notes_ && event->type() == QEvent::FocusOut) {

@@ -1,9 +1,8 @@
-// The journal window: the kept casts in a list fetched as it scrolls, a search field and an
-// filters (outcome,
-// hexagram, moving line, dates, tag), the selected entry's chart (made again and compared with the
-// kept text), and its notes, 用神, 应期 and outcome, saved on leaving each field and on closing;
-// export, print and a double-click (or Return) that hands the entry's inputs back to the main
-// window.
+// The journal window: the kept casts in a list fetched as it scrolls, a search field and
+// filters (outcome, hexagram, moving line, dates, tag), the selected entry's chart (made again
+// and compared with the kept text), and its notes, 用神, 应期 and outcome, saved on leaving each
+// field and on closing; export, print and a double-click (or Return) that hands the entry's
+// inputs back to the main window.
 #pragma once
 
 #include <QWidget>
@@ -42,6 +41,8 @@ class JournalWindow : public QWidget {
   QLineEdit* fromFilter() const { return from_filter_; }
   QLineEdit* toFilter() const { return to_filter_; }
   QLineEdit* tagFilter() const { return tag_filter_; }
+  QComboBox* outcomeField() const { return outcome_; }
+  QPushButton* undoButton() const { return undo_; }
 
   // Saves what the fields hold into the selected entry; false (and the status line says why)
   // when the journal refused it.
@@ -61,9 +62,12 @@ class JournalWindow : public QWidget {
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  void fitColours();
   void createFilters();
+  void createList();
   void createLayout();
   void createKeys();
   void applyFilter();
@@ -93,6 +97,7 @@ class JournalWindow : public QWidget {
   QLabel* status_ = nullptr;
   std::string selected_id_;
   std::string last_deleted_;
+  bool fitting_colours_ = false;
 };
 
 }  // namespace orvane::ui

@@ -86,10 +86,11 @@ TEST_F(AnalysisFeatureTest, IsMadeOnFirstOpenAndOpensFromEachPlace) {
 }
 
 TEST_F(AnalysisFeatureTest, ShowsTheChartOnScreenAndFollowsEachNewOne) {
-  PressKeys();  // before any chart: the note that there is none
+  PressKeys();  // before any chart: the note that there is none, not that a moment is amiss
   AnalysisPanel* panel = Panel();
   ASSERT_NE(panel, nullptr);
   EXPECT_FALSE(panel->text().contains(QStringLiteral("卦    身")));
+  EXPECT_TRUE(panel->text().startsWith(QStringLiteral("尚未起卦"))) << panel->text().toStdString();
 
   MakeChart({0, kYoungYang, kYoungYang, kYoungYang, kYoungYang, kYoungYang, kYoungYang});
   const QString pure = panel->text();

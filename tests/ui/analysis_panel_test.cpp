@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "chart/chart.h"
+#include "drawn_contrast.h"
 #include "readings/input.h"
 #include "readings/readings.h"
 #include "readings/writers.h"
@@ -122,6 +123,31 @@ TEST_F(AnalysisPanelTest, EveryFlagExplainsItselfInItsTooltip) {
   EXPECT_TRUE(panel_.toolTipAt(QPoint(-5, -5)).isEmpty());
 }
 
+// Without a mouse, Tab goes from flag to flag; the box's description, which a screen reader
+// reads, is the explanation of the flag reached.
+TEST_F(AnalysisPanelTest, TabReachesEachFlagAndItsExplanationIsHeard) {
+  panel_.showChart(ChartOf("244222", {2021, 7, 23}));
+  QTextBrowser* area = panel_.textArea();
+  const QString at_rest = area->accessibleDescription();
+  area->setFocus();
+  QString before;
+  for (int k = 0; k < 3; ++k) {
+    QTest::keyClick(area, Qt::Key_Tab);
+    const QString flag = area->textCursor().selectedText();
+    ASSERT_FALSE(flag.isEmpty()) << "Tab " << k;
+    const QByteArray name = flag.toUtf8();
+    const QString explained = FromView(ExplainFlag(std::string_view(name.data(), name.size())));
+    // The 卦身 line's label is named by its flag, spaced as the block spaces it.
+    if (!flag.startsWith(QStringLiteral("卦 "))) {
+      EXPECT_FALSE(explained.isEmpty()) << flag.toStdString();
+      EXPECT_EQ(area->accessibleDescription(), explained) << flag.toStdString();
+    }
+    EXPECT_NE(area->accessibleDescription(), at_rest);
+    EXPECT_NE(area->accessibleDescription(), before) << "Tab " << k << " moved on";
+    before = area->accessibleDescription();
+  }
+}
+
 TEST_F(AnalysisPanelTest, SaysSoWhenAChartHasNoReadings) {
   ChartRequest r;
   r.line_states = {0, 1, 1, 1, 1, 1, 1};
@@ -152,6 +178,29 @@ TEST_F(AnalysisPanelTest, FollowsTheSchemeColours) {
   // Either no colour of its own (the palette's text colour) or that very colour.
   EXPECT_TRUE(text.style() == Qt::NoBrush || text.color() == dark.color(QPalette::Text));
   EXPECT_EQ(panel_.textArea()->palette().color(QPalette::Base), dark.color(QPalette::Base));
+}
+
+// qt6ct's "darker" scheme gives a link colour that reads at under 3:1 on its text ground; the
+// flags are drawn lighter, so that each reads at 4.5:1.
+TEST_F(AnalysisPanelTest, FlagsReadInADarkSchemeWhoseLinkColourIsDim) {
+  QPalette darker(QColor(0x42, 0x42, 0x45), QColor(0x22, 0x20, 0x20));  // button, window
+  darker.setColor(QPalette::Base, QColor(0x3d, 0x3d, 0x3d));
+  darker.setColor(QPalette::Text, Qt::white);
+  darker.setColor(QPalette::WindowText, Qt::white);
+  darker.setColor(QPalette::Link, QColor(0x09, 0x86, 0xd3));
+  panel_.setPalette(darker);
+  panel_.showChart(ChartOf("244222", {2021, 7, 23}));
+  QTextBrowser* area = panel_.textArea();
+  for (const char* flag : {"六冲卦", "月破", "有气"}) {
+    const QTextCursor found = area->document()->find(QString::fromUtf8(flag));
+    ASSERT_FALSE(found.isNull()) << flag;
+    QTextCursor first(area->document());
+    first.setPosition(found.selectionStart());
+    QTextCursor last(area->document());
+    last.setPosition(found.selectionEnd());
+    const QRect word = area->cursorRect(first).united(area->cursorRect(last));
+    EXPECT_GE(::orvane::testing::DrawnContrast(area->viewport(), word), 4.5) << flag;
+  }
 }
 
 }  // namespace

@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <filesystem>
+
+#include "drawn_contrast.h"
 
 #include "journal/journal.h"
 #include "journal/journal_fixture.h"
@@ -82,6 +88,81 @@ TEST_F(JournalWindowTest, TheListFetchesPageByPage) {
     window.model().fetchMore({});
   }
   EXPECT_EQ(window.model().rowCount(), 1003);
+}
+
+TEST_F(JournalWindowTest, TheOutcomeIsShownInWordsAndKeptAsItsCode) {
+  ui::JournalWindow window(path_);
+  QComboBox* outcome = window.outcomeField();
+  // Every outcome has an item of its own, in words rather than the stored code.
+  for (const std::string_view code : journal::kOutcomes) {
+    const int item = outcome->findData(QString::fromUtf8(code.data(), code.size()));
+    ASSERT_GE(item, 0) << code;
+    EXPECT_NE(outcome->itemText(item).toStdString(), code);
+  }
+  window.list()->setCurrentIndex(window.model().index(0, 0));
+  const std::string id = window.model().entryAt(0)->id;
+  const QModelIndex cell = window.model().index(0, ui::JournalModel::kOutcome);
+  EXPECT_EQ(window.model().data(cell).toString(), outcome->currentText());  // open
+
+  outcome->setCurrentIndex(outcome->findData(QStringLiteral("yes")));
+  ASSERT_TRUE(window.saveFields());
+  EXPECT_EQ(journal::Journal(path_).Get(id)->outcome, "yes");
+  EXPECT_EQ(window.model().data(window.model().index(0, ui::JournalModel::kOutcome)).toString(),
+            outcome->itemText(outcome->findData(QStringLiteral("yes"))));
+}
+
+// A screen reader selects a row without moving the current one; the entry is shown all the same.
+TEST_F(JournalWindowTest, ARowSelectedAloneIsTheEntryShown) {
+  ui::JournalWindow window(path_);
+  window.list()->selectionModel()->select(
+      window.model().index(2, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  const journal::Entry* e = window.model().entryAt(2);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(window.chartView()->toPlainText(),
+            QString::fromStdString(e->chart_text).replace(QString::fromUtf8("\r\n"), "\n"));
+  EXPECT_EQ(window.list()->currentIndex().row(), 2);
+}
+
+// qt6ct's "darker" scheme: its grounds, its text, and the half-white hint it gives.
+QPalette DarkerScheme() {
+  QPalette p(QColor(0x42, 0x42, 0x45), QColor(0x22, 0x20, 0x20));  // button, window
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    p.setColor(group, QPalette::WindowText, Qt::white);
+    p.setColor(group, QPalette::Text, Qt::white);
+    p.setColor(group, QPalette::ButtonText, Qt::white);
+    p.setColor(group, QPalette::Base, QColor(0x3d, 0x3d, 0x3d));
+    p.setColor(group, QPalette::PlaceholderText, QColor(0xff, 0xff, 0xff, 0x80));
+  }
+  for (const QPalette::ColorRole role :
+       {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+    p.setColor(QPalette::Disabled, role, QColor(0x80, 0x80, 0x80));
+  }
+  p.setColor(QPalette::Disabled, QPalette::Base, QColor(0x3d, 0x3d, 0x3d));
+  return p;
+}
+
+// The hints of the empty fields and the disabled 撤销删除 read at 4.5:1 in the light scheme
+// and in a dark one set while the window is open.
+TEST_F(JournalWindowTest, HintsAndDisabledCaptionsReadInLightAndDarkSchemes) {
+  ui::JournalWindow window(path_);
+  window.resize(720, 760);
+  const QPalette light = QApplication::palette();
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    if (dark) {
+      QApplication::setPalette(DarkerScheme());
+      QApplication::processEvents();
+      EXPECT_EQ(window.palette().color(QPalette::Base), QColor(0x3d, 0x3d, 0x3d));
+    }
+    for (QLineEdit* hint :
+         {window.searchField(), window.hexagramFilter(), window.fromFilter(), window.tagFilter()}) {
+      ASSERT_TRUE(hint->text().isEmpty());
+      EXPECT_GE(DrawnContrast(hint), 4.5) << hint->placeholderText().toStdString();
+    }
+    ASSERT_FALSE(window.undoButton()->isEnabled());
+    EXPECT_GE(DrawnContrast(window.undoButton()), 4.5);
+  }
+  QApplication::setPalette(light);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "chart/chart.h"
+#include "drawn_contrast.h"
 #include "support/chart_text.h"
 #include "window_fixture.h"
 
@@ -215,44 +216,7 @@ TEST_F(InputTest, OutputBoxScrollsUnderTheWheelWithoutTheFocus) {
 
 // ---- Contrast of disabled controls that carry information ----
 
-double Luminance(QColor c) {
-  auto channel = [](double v) {
-    v /= 255.0;
-    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
-}
-
-// The WCAG ratio, measured here independently of the window's own arithmetic.
-double Contrast(QColor a, QColor b) {
-  const double la = Luminance(a);
-  const double lb = Luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// The contrast of a control's text as drawn: the pixel farthest from the commonest one (the
-// background) against it.
-double DrawnContrast(QWidget* w) {
-  const QImage image = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  std::map<QRgb, int> counts;
-  // Inside the frame and left of the arrow, where the text stands.
-  for (int y = 3; y < image.height() - 3; ++y) {
-    for (int x = 3; x < image.width() - 16; ++x) {
-      ++counts[image.pixel(x, y)];
-    }
-  }
-  if (counts.empty()) {
-    return 0;
-  }
-  const QColor background(std::max_element(counts.begin(), counts.end(), [](auto a, auto b) {
-                            return a.second < b.second;
-                          })->first);
-  double best = 1;
-  for (const auto& [rgb, n] : counts) {
-    best = std::max(best, Contrast(QColor(rgb), background));
-  }
-  return best;
-}
+using orvane::testing::DrawnContrast;
 
 TEST_F(InputTest, DisabledLinesAndLabelsStayReadable) {
   Click(Radio("手工指定"));

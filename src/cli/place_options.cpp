@@ -109,6 +109,10 @@ std::string DashedName(std::string_view option) { return "--" + std::string(opti
 PlaceSettingsResult ResolvePlaceOptions(const PlaceOptions& options, OptionNamer name) {
   CastSettings s;
   if (options.zone) {
+    // The library reads "" as the default; an option given empty is a slip.
+    if (options.zone->empty()) {
+      return {std::nullopt, name("zone") + " takes a zone name (UTC+8, Asia/Shanghai, ...)", {}};
+    }
     const ZoneLookup z = ResolveZone(*options.zone);
     if (!z.zone) {
       return {std::nullopt, z.error, {}};

@@ -58,6 +58,8 @@ TEST(ResolvePlaceOptions, AmbiguousUnknownAndBadValuesAreUsageErrors) {
   EXPECT_EQ(ResolvePlaceOptions({"Mars/Base", {}, {}, false}).error,
             "unknown time zone: Mars/Base");
   EXPECT_FALSE(ResolvePlaceOptions({{}, {}, "200", false}).settings);
+  EXPECT_EQ(ResolvePlaceOptions({"", {}, {}, false}).error,
+            "--zone takes a zone name (UTC+8, Asia/Shanghai, ...)");
   EXPECT_EQ(ResolvePlaceOptions({"Asia/Tokyo", {}, {}, true}).error,
             "--solar-time needs --place or --longitude");
 }

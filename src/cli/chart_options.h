@@ -22,6 +22,7 @@ struct ChartArgs {
   std::optional<std::string> lines, seed, date, hour, minute, birth_year, gender, matter,
       lunar_date, header_basis;
   std::optional<std::string> json, batch, no_text, encoding, max_line_bytes, readings;
+  std::optional<std::string> save, note, journal;  // the chart kept in the journal as well
 };
 
 enum class BatchKey { kNo, kString, kStringOrNumber };

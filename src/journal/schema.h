@@ -11,7 +11,7 @@ namespace orvane::journal::detail {
 inline constexpr int32_t kApplicationId = 0x4F52564A;
 
 // migrations[v] takes a file from user_version v to v + 1.
-inline constexpr std::array<const char*, 1> kMigrations = {
+inline constexpr std::array<const char*, 2> kMigrations = {
     R"sql(
 CREATE TABLE entries (
   seq INTEGER PRIMARY KEY,
@@ -89,6 +89,15 @@ CREATE TRIGGER entries_text_update AFTER UPDATE OF matter, notes, outcome_notes 
   INSERT INTO entries_text (rowid, matter, notes, outcome_notes)
   VALUES (new.seq, new.matter, new.notes, new.outcome_notes);
 END;
+)sql",
+    // The rest of a request that remakes its chart: a way of casting, the header's settings.
+    // A way's lines come out of the way, so its row keeps casting 'given' and the way beside.
+    R"sql(
+ALTER TABLE entries ADD COLUMN way TEXT;
+ALTER TABLE entries ADD COLUMN header_basis TEXT NOT NULL DEFAULT 'gregorian'
+  CHECK (header_basis IN ('gregorian', 'pillars'));
+ALTER TABLE entries ADD COLUMN year_month_moment TEXT;
+ALTER TABLE entries ADD COLUMN extra_header TEXT;
 )sql",
 };
 

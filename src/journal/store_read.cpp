@@ -21,7 +21,9 @@ constexpr std::string_view kColumns =
     "coalesce(e.changed_name, ''), e.moving_mask, e.month_branch, e.day_branch, e.notes, "
     "coalesce((SELECT group_concat(tag, char(31)) FROM tags WHERE entry = e.seq), ''), "
     "coalesce(e.use_god, ''), coalesce(e.timing_text, ''), coalesce(e.timing_date, ''), "
-    "e.outcome, coalesce(e.outcome_date, ''), e.outcome_notes, e.deleted_at IS NOT NULL";
+    "e.outcome, coalesce(e.outcome_date, ''), e.outcome_notes, e.deleted_at IS NOT NULL, "
+    "coalesce(e.way, ''), e.header_basis, coalesce(e.year_month_moment, ''), "
+    "coalesce(e.extra_header, '')";
 
 std::vector<std::string> SplitTags(const std::string& joined) {
   std::vector<std::string> tags;
@@ -60,7 +62,14 @@ Entry ReadEntry(const Statement& s) {
                              &e.outcome_date, &e.outcome_notes}) {
     *field = s.Text(c++);
   }
-  e.deleted = s.Int(c) != 0;
+  e.deleted = s.Int(c++) != 0;
+  for (std::string* field : {&r.way, &r.header_basis, &r.year_month_moment, &r.extra_header}) {
+    *field = s.Text(c++);
+  }
+  if (!r.way.empty()) {
+    // The row keeps 'given' for the lines a way gave; the way's name is the casting.
+    r.casting = r.way.substr(0, r.way.find(':'));
+  }
   return e;
 }
 

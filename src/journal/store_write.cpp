@@ -3,6 +3,7 @@
 #include <chrono>
 #include <ctime>
 
+#include "chart/casting_ways.h"
 #include "journal/journal.h"
 #include "journal/sqlite_util.h"
 
@@ -45,20 +46,29 @@ constexpr std::string_view kInsert = R"sql(
 INSERT INTO entries (id, created, updated, version, lines, casting, seed, date, hour, minute,
   birth_year, gender, matter, lunar_date, zone, place, solar_time, primary_code, primary_name,
   changed_code, changed_name, moving_mask, month_branch, day_branch, notes, use_god,
-  timing_text, timing_date, outcome, outcome_date, outcome_notes, deleted_at)
-VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?20, ?21,
-  ?22, ?23, ?24, ?25, ?26, ?27, ?28, ?29, ?30, ?31, ?32, ?33, ?34)
+  timing_text, timing_date, outcome, outcome_date, outcome_notes, deleted_at, way, header_basis,
+  year_month_moment, extra_header)
+VALUES (?1, ?2, ?3, ?4, ?5, CASE WHEN ?36 IS NULL THEN ?6 ELSE 'given' END, ?7, ?8, ?9, ?10,
+  ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?20, ?21, ?22, ?23, ?24, ?25, ?26, ?27, ?28, ?29, ?30, ?31,
+  ?32, ?33, ?34, ?36, ?37, ?38, ?39)
 )sql";
 
 // The request's JSON is made by SQLite from the very values bound to the entry's columns.
 constexpr std::string_view kInsertChart = R"sql(
 INSERT INTO charts (seq, request_json, chart_text, chart_json)
 VALUES (?35,
-  json_object('lines', ?5, 'casting', ?6, 'seed', ?7, 'date', ?8, 'hour', ?9, 'minute', ?10,
-    'birth_year', ?11, 'gender', ?12, 'matter', ?13, 'lunar_date', ?14, 'zone', ?15,
+  json_object('lines', ?5, 'casting', ?6, 'seed', ?7, 'way', ?36, 'date', ?8, 'hour', ?9,
+    'minute', ?10, 'birth_year', ?11, 'gender', ?12, 'matter', ?13, 'lunar_date', ?14,
+    'header_basis', ?37, 'year_month_moment', ?38, 'extra_header', ?39, 'zone', ?15,
     'place', ?16, 'solar_time', ?17),
   ?18, coalesce(?19, ''))
 )sql";
+
+// Whether `way` parses as a way of casting named `casting`.
+bool WayOfCasting(std::string_view way, std::string_view casting) {
+  const CastingParse parse = ParseCastingWay(way);
+  return parse.way && CastingWayName(parse.way->way) == casting;
+}
 
 void CheckEntry(const Entry& e) {
   const auto bad = [&](const std::string& what) {
@@ -74,8 +84,15 @@ void CheckEntry(const Entry& e) {
   if (r.lines.size() != 6 || r.lines.find_first_not_of("1234") != std::string::npos) {
     bad("lines must be six digits 1 to 4");
   }
-  if (r.casting != "given" && r.casting != "random" && r.casting != "coins") {
+  if (r.casting != "given" && r.casting != "random" && r.casting != "coins" &&
+      r.casting != "faces" && r.casting != "time" && r.casting != "numbers") {
     bad("unknown casting '" + r.casting + "'");
+  }
+  if (r.way.empty() ? IsCastingWayText(r.casting) : !WayOfCasting(r.way, r.casting)) {
+    bad("the way of casting '" + r.way + "' does not match the casting '" + r.casting + "'");
+  }
+  if (r.header_basis != "gregorian" && r.header_basis != "pillars") {
+    bad("unknown header basis '" + r.header_basis + "'");
   }
   if (e.primary_code.size() != 6 || e.moving_mask < 0 || e.moving_mask > 63) {
     bad("the hexagram keys are missing");
@@ -101,6 +118,8 @@ void BindEntry(Statement& s, const Entry& e) {
   if (e.deleted) {
     s.Bind(34, e.updated);
   }
+  s.BindOrNull(36, r.way).Bind(37, r.header_basis).BindOrNull(38, r.year_month_moment);
+  s.BindOrNull(39, r.extra_header);
 }
 
 constexpr std::string_view kInsertText =
@@ -143,22 +162,35 @@ void Insert(sqlite3* db, Inserts& s, const Entry& e, bool index_text = true) {
 }  // namespace
 
 std::string Journal::Add(Entry& entry) {
-  if (entry.id.empty()) {
-    entry.id = NewUuid();
+  std::vector<Entry> one{std::move(entry)};
+  AddAll(one);
+  entry = std::move(one.front());
+  return entry.id;
+}
+
+std::vector<std::string> Journal::AddAll(std::vector<Entry>& entries) {
+  for (Entry& entry : entries) {
+    if (entry.id.empty()) {
+      entry.id = NewUuid();
+    }
+    if (entry.created.empty()) {
+      entry.created = entry.updated = UtcNow();
+    }
+    if (entry.version.empty()) {
+      entry.version = std::string(ProgramVersion());
+    }
+    CheckEntry(entry);
   }
-  if (entry.created.empty()) {
-    entry.created = entry.updated = UtcNow();
-  }
-  if (entry.version.empty()) {
-    entry.version = std::string(ProgramVersion());
-  }
-  CheckEntry(entry);
   MustWrite();
   Transaction t(db_, path_);
   Inserts inserts(db_, path_);
-  Insert(db_, inserts, entry);
+  std::vector<std::string> ids;
+  for (const Entry& entry : entries) {
+    Insert(db_, inserts, entry);
+    ids.push_back(entry.id);
+  }
   t.Commit();
-  return entry.id;
+  return ids;
 }
 
 // A large import drops the entries' secondary indexes and builds them again at its end, in

@@ -99,27 +99,32 @@ void CheckEntry(const Entry& e) {
   }
 }
 
-void BindEntry(Statement& s, const Entry& e) {
+// Binds the entry's values without copying them: `e` outlives the statement's run. The
+// chart's texts (?18, ?19) only for `with_chart`, the statement that stores them.
+void BindEntry(Statement& s, const Entry& e, bool with_chart) {
   const Request& r = e.request;
-  s.Bind(1, e.id).Bind(2, e.created).Bind(3, e.updated).Bind(4, e.version).Bind(5, r.lines);
-  s.Bind(6, r.casting);
+  s.BindView(1, e.id).BindView(2, e.created).BindView(3, e.updated).BindView(4, e.version);
+  s.BindView(5, r.lines).BindView(6, r.casting);
   if (r.seed) {
     s.Bind(7, int64_t{*r.seed});
   }
-  s.Bind(8, r.date).Bind(9, r.hour).Bind(10, r.minute).Bind(11, r.birth_year);
-  s.Bind(12, r.gender).Bind(13, r.matter).Bind(14, r.lunar_date);
-  s.BindOrNull(15, r.zone).BindOrNull(16, r.place).BindOrNull(17, r.solar_time);
-  s.Bind(18, e.chart_text).BindOrNull(19, e.chart_json).Bind(20, e.primary_code);
-  s.Bind(21, e.primary_name).BindOrNull(22, e.changed_code).BindOrNull(23, e.changed_name);
-  s.Bind(24, int64_t{e.moving_mask}).Bind(25, e.month_branch).Bind(26, e.day_branch);
-  s.Bind(27, e.notes).BindOrNull(28, e.use_god).BindOrNull(29, e.timing_text);
-  s.BindOrNull(30, e.timing_date).Bind(31, e.outcome).BindOrNull(32, e.outcome_date);
-  s.Bind(33, e.outcome_notes);
-  if (e.deleted) {
-    s.Bind(34, e.updated);
+  s.BindView(8, r.date).BindView(9, r.hour).BindView(10, r.minute).BindView(11, r.birth_year);
+  s.BindView(12, r.gender).BindView(13, r.matter).BindView(14, r.lunar_date);
+  s.BindViewOrNull(15, r.zone).BindViewOrNull(16, r.place).BindViewOrNull(17, r.solar_time);
+  if (with_chart) {
+    s.BindView(18, e.chart_text).BindViewOrNull(19, e.chart_json);
   }
-  s.BindOrNull(36, r.way).Bind(37, r.header_basis).BindOrNull(38, r.year_month_moment);
-  s.BindOrNull(39, r.extra_header);
+  s.BindView(20, e.primary_code).BindView(21, e.primary_name);
+  s.BindViewOrNull(22, e.changed_code).BindViewOrNull(23, e.changed_name);
+  s.Bind(24, int64_t{e.moving_mask}).BindView(25, e.month_branch).BindView(26, e.day_branch);
+  s.BindView(27, e.notes).BindViewOrNull(28, e.use_god).BindViewOrNull(29, e.timing_text);
+  s.BindViewOrNull(30, e.timing_date).BindView(31, e.outcome);
+  s.BindViewOrNull(32, e.outcome_date).BindView(33, e.outcome_notes);
+  if (e.deleted) {
+    s.BindView(34, e.updated);
+  }
+  s.BindViewOrNull(36, r.way).BindView(37, r.header_basis);
+  s.BindViewOrNull(38, r.year_month_moment).BindViewOrNull(39, r.extra_header);
 }
 
 constexpr std::string_view kInsertText =
@@ -128,10 +133,14 @@ constexpr std::string_view kInsertChars =
     "INSERT INTO entries_chars (rowid, matter, notes, outcome_notes) "
     "VALUES (?1, orvane_cjk(?2), orvane_cjk(?3), orvane_cjk(?4))";
 
+// An import skips the entries whose ID is known already, in the insert itself.
+constexpr std::string_view kSkipKnown = " ON CONFLICT (id) DO NOTHING";
+
 struct Inserts {
   Statement entry, chart, text, chars, tag;
-  Inserts(sqlite3* db, const std::string& path)
-      : entry(db, path, kInsert),
+  Inserts(sqlite3* db, const std::string& path, bool skip_known = false)
+      : entry(db, path,
+              skip_known ? std::string(kInsert) + std::string(kSkipKnown) : std::string(kInsert)),
         chart(db, path, kInsertChart),
         text(db, path, kInsertText),
         chars(db, path, kInsertChars),
@@ -139,24 +148,30 @@ struct Inserts {
 };
 
 // Inserts `e`, its chart and its tags, and indexes its texts unless `index_text` is false;
-// the caller holds the transaction.
-void Insert(sqlite3* db, Inserts& s, const Entry& e, bool index_text = true) {
-  BindEntry(s.entry, e);
+// the caller holds the transaction. False when the entry's ID was known already (only with
+// Inserts that skip known IDs).
+bool Insert(sqlite3* db, Inserts& s, const Entry& e, bool index_text = true) {
+  BindEntry(s.entry, e, false);
   s.entry.Run();
+  if (sqlite3_changes(db) == 0) {
+    return false;
+  }
   const int64_t seq = sqlite3_last_insert_rowid(db);
-  BindEntry(s.chart, e);
+  BindEntry(s.chart, e, true);
   s.chart.Bind(35, seq);
   s.chart.Run();
   if (index_text) {
     for (Statement* index : {&s.text, &s.chars}) {
-      index->Bind(1, seq).Bind(2, e.request.matter).Bind(3, e.notes).Bind(4, e.outcome_notes);
+      index->Bind(1, seq).BindView(2, e.request.matter).BindView(3, e.notes);
+      index->BindView(4, e.outcome_notes);
       index->Run();
     }
   }
   for (const std::string& t : e.tags) {
-    s.tag.Bind(1, seq).Bind(2, t);
+    s.tag.Bind(1, seq).BindView(2, t);
     s.tag.Run();
   }
+  return true;
 }
 
 }  // namespace
@@ -222,17 +237,10 @@ int64_t Journal::Import(const std::vector<Entry>& entries) {
   }
   Statement last(db_, path_, "SELECT coalesce(max(seq), 0) FROM entries");
   const int64_t last_seq = last.Step() ? last.Int(0) : 0;
-  Statement exists(db_, path_, "SELECT 1 FROM entries WHERE id = ?1");
-  Inserts inserts(db_, path_);
+  Inserts inserts(db_, path_, true);
   int64_t added = 0;
   for (const Entry& e : entries) {
-    exists.Bind(1, e.id);
-    const bool known = exists.Step();
-    exists.Reset();
-    if (!known) {
-      Insert(db_, inserts, e, !bulk);
-      ++added;
-    }
+    added += Insert(db_, inserts, e, !bulk) ? 1 : 0;
   }
   if (bulk) {
     Statement text(db_, path_,

@@ -98,6 +98,9 @@ ALTER TABLE entries ADD COLUMN header_basis TEXT NOT NULL DEFAULT 'gregorian'
   CHECK (header_basis IN ('gregorian', 'pillars'));
 ALTER TABLE entries ADD COLUMN year_month_moment TEXT;
 ALTER TABLE entries ADD COLUMN extra_header TEXT;
+-- The request's JSON is made from the columns when it is exported; kept apart it was written
+-- twice and could disagree with them.
+ALTER TABLE charts DROP COLUMN request_json;
 )sql",
 };
 

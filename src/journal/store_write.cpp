@@ -53,16 +53,9 @@ VALUES (?1, ?2, ?3, ?4, ?5, CASE WHEN ?36 IS NULL THEN ?6 ELSE 'given' END, ?7, 
   ?32, ?33, ?34, ?36, ?37, ?38, ?39)
 )sql";
 
-// The request's JSON is made by SQLite from the very values bound to the entry's columns.
-constexpr std::string_view kInsertChart = R"sql(
-INSERT INTO charts (seq, request_json, chart_text, chart_json)
-VALUES (?35,
-  json_object('lines', ?5, 'casting', ?6, 'seed', ?7, 'way', ?36, 'date', ?8, 'hour', ?9,
-    'minute', ?10, 'birth_year', ?11, 'gender', ?12, 'matter', ?13, 'lunar_date', ?14,
-    'header_basis', ?37, 'year_month_moment', ?38, 'extra_header', ?39, 'zone', ?15,
-    'place', ?16, 'solar_time', ?17),
-  ?18, coalesce(?19, ''))
-)sql";
+// The request's JSON is made at export from the entry's columns: nothing kept twice.
+constexpr std::string_view kInsertChart =
+    "INSERT INTO charts (seq, chart_text, chart_json) VALUES (?1, ?2, coalesce(?3, ''))";
 
 // Whether `way` parses as a way of casting named `casting`.
 bool WayOfCasting(std::string_view way, std::string_view casting) {
@@ -99,9 +92,8 @@ void CheckEntry(const Entry& e) {
   }
 }
 
-// Binds the entry's values without copying them: `e` outlives the statement's run. The
-// chart's texts (?18, ?19) only for `with_chart`, the statement that stores them.
-void BindEntry(Statement& s, const Entry& e, bool with_chart) {
+// Binds the entry's columns without copying them: `e` outlives the statement's run.
+void BindEntry(Statement& s, const Entry& e) {
   const Request& r = e.request;
   s.BindView(1, e.id).BindView(2, e.created).BindView(3, e.updated).BindView(4, e.version);
   s.BindView(5, r.lines).BindView(6, r.casting);
@@ -111,9 +103,6 @@ void BindEntry(Statement& s, const Entry& e, bool with_chart) {
   s.BindView(8, r.date).BindView(9, r.hour).BindView(10, r.minute).BindView(11, r.birth_year);
   s.BindView(12, r.gender).BindView(13, r.matter).BindView(14, r.lunar_date);
   s.BindViewOrNull(15, r.zone).BindViewOrNull(16, r.place).BindViewOrNull(17, r.solar_time);
-  if (with_chart) {
-    s.BindView(18, e.chart_text).BindViewOrNull(19, e.chart_json);
-  }
   s.BindView(20, e.primary_code).BindView(21, e.primary_name);
   s.BindViewOrNull(22, e.changed_code).BindViewOrNull(23, e.changed_name);
   s.Bind(24, int64_t{e.moving_mask}).BindView(25, e.month_branch).BindView(26, e.day_branch);
@@ -151,14 +140,13 @@ struct Inserts {
 // the caller holds the transaction. False when the entry's ID was known already (only with
 // Inserts that skip known IDs).
 bool Insert(sqlite3* db, Inserts& s, const Entry& e, bool index_text = true) {
-  BindEntry(s.entry, e, false);
+  BindEntry(s.entry, e);
   s.entry.Run();
   if (sqlite3_changes(db) == 0) {
     return false;
   }
   const int64_t seq = sqlite3_last_insert_rowid(db);
-  BindEntry(s.chart, e, true);
-  s.chart.Bind(35, seq);
+  s.chart.Bind(1, seq).BindView(2, e.chart_text).BindViewOrNull(3, e.chart_json);
   s.chart.Run();
   if (index_text) {
     for (Statement* index : {&s.text, &s.chars}) {

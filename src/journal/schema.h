@@ -101,6 +101,18 @@ ALTER TABLE entries ADD COLUMN extra_header TEXT;
 -- The request's JSON is made from the columns when it is exported; kept apart it was written
 -- twice and could disagree with them.
 ALTER TABLE charts DROP COLUMN request_json;
+-- Neither text index ranks what it finds, so neither keeps the column sizes ranking reads:
+-- they cost every entry one more row in each.
+DROP TABLE entries_text;
+CREATE VIRTUAL TABLE entries_text USING fts5 (
+  matter, notes, outcome_notes, content = 'entries', content_rowid = 'seq',
+  tokenize = 'trigram', columnsize = 0);
+INSERT INTO entries_text (entries_text) VALUES ('rebuild');
+DROP TABLE entries_chars;
+CREATE VIRTUAL TABLE entries_chars USING fts5 (
+  matter, notes, outcome_notes, tokenize = 'unicode61', columnsize = 0);
+INSERT INTO entries_chars (rowid, matter, notes, outcome_notes)
+  SELECT seq, orvane_cjk(matter), orvane_cjk(notes), orvane_cjk(outcome_notes) FROM entries;
 )sql",
 };
 

@@ -407,7 +407,7 @@ TEST_F(StoreTest, AWayOfCastingIsCastAgainOnReplay) {
 
 // A journal of the first format, as the program before the header's settings wrote it.
 TEST_F(StoreTest, AnOlderJournalIsBroughtUpToDateAndItsEntriesReplayEqual) {
-  const Entry e = journal::MakeEntry(MakeRequest("123412", "2020-02-02", "旧事"), "");
+  const Entry e = journal::MakeEntry(MakeRequest("123412", "2020-02-02", "旧日的事"), "");
   {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
@@ -416,18 +416,19 @@ TEST_F(StoreTest, AnOlderJournalIsBroughtUpToDateAndItsEntriesReplayEqual) {
            std::to_string(journal::detail::kApplicationId) + ";";
     ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_stmt* s = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db,
-                                 "INSERT INTO entries (id, created, updated, version, lines, "
-                                 "casting, date, hour, minute, birth_year, gender, matter, "
-                                 "lunar_date, primary_code, primary_name, moving_mask, "
-                                 "month_branch, day_branch) VALUES ('"
-                                 "00000000-0000-4000-8000-000000000001', '2020-02-02T00:00:00Z', "
-                                 "'2020-02-02T00:00:00Z', '2.0.0', '123412', 'given', "
-                                 "'2020-02-02', '10', '30', '1974', '男', '旧事', '2020-02-02', "
-                                 "?1, ?2, ?3, ?4, ?5);"
-                                 "",
-                                 -1, &s, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO entries (id, created, updated, version, lines, "
+                           "casting, date, hour, minute, birth_year, gender, matter, "
+                           "lunar_date, primary_code, primary_name, moving_mask, "
+                           "month_branch, day_branch) VALUES ('"
+                           "00000000-0000-4000-8000-000000000001', '2020-02-02T00:00:00Z', "
+                           "'2020-02-02T00:00:00Z', '2.0.0', '123412', 'given', "
+                           "'2020-02-02', '10', '30', '1974', '男', '旧日的事', '2020-02-02', "
+                           "?1, ?2, ?3, ?4, ?5);"
+                           "",
+                           -1, &s, nullptr),
+        SQLITE_OK);
     int i = 0;
     for (const std::string* t : {&e.primary_code, &e.primary_name}) {
       sqlite3_bind_text(s, ++i, t->data(), static_cast<int>(t->size()), SQLITE_TRANSIENT);
@@ -456,6 +457,12 @@ TEST_F(StoreTest, AnOlderJournalIsBroughtUpToDateAndItsEntriesReplayEqual) {
   EXPECT_EQ(old->request.way, "");
   EXPECT_EQ(old->request.casting, "given");
   EXPECT_TRUE(journal::ReplayEntry(*old).same);
+  // Both text indexes were made again with the entries already there.
+  for (const char* words : {"旧日", "日的事"}) {
+    Filter f;
+    f.text = words;
+    EXPECT_EQ(j.List(f).size(), 1U) << words;
+  }
   // The new settings are kept from now on.
   Entry fresh = journal::MakeEntry(WithWay(MakeRequest("", "2020-02-02", ""), "time"), "");
   fresh.request.header_basis = "pillars";

@@ -46,13 +46,13 @@ _orvane_cli() {
           return 0
           ;;
         --seed | --date | --hour | --minute | --birth-year | --gender | --matter | --lunar-date | \
-          --max-line-bytes)
+          --max-line-bytes | --note | --journal)
           return 0  # free values
           ;;
       esac
       mapfile -t COMPREPLY < <(compgen -W "--lines --seed --date --hour --minute --birth-year
         --gender --matter --lunar-date --header-basis --readings --json --batch --no-text
-        --max-line-bytes --encoding --help --version" -- "$cur")
+        --max-line-bytes --encoding --save --note --journal --help --version" -- "$cur")
       ;;
     calendar)
       mapfile -t COMPREPLY < <(compgen -W "--json --help --version" -- "$cur")

@@ -212,7 +212,7 @@ for page in orvane orvane-cli; do
 done
 man_text=$(zcat "$root/usr/share/man/man1/orvane-cli.1.gz" | sed 's/\\-/-/g')
 help_text=$("$cli" --help)
-for cmd in chart calendar terms; do
+for cmd in chart calendar terms journal; do
   grep -q "^\.SS $cmd\$" <<<"$man_text" || fail "orvane-cli.1 has no section for $cmd"
   help_text+=$'\n'$("$cli" "$cmd" --help 2>/dev/null || true)
 done

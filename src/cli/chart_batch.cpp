@@ -23,6 +23,7 @@ struct BatchLine {
   std::string id;  // as JSON, empty when the line gave none
   bool with_text = true;
   bool with_analysis = true;
+  std::string_view answer_key;  // the first of "id", "text" and "analysis" given
 };
 
 std::string KeyQuoted(std::string_view key) {
@@ -32,6 +33,9 @@ std::string KeyQuoted(std::string_view key) {
 
 // The "id", "text" and "analysis" keys.
 std::optional<std::string> TakeBatchKey(const JsonMember& m, BatchLine& line) {
+  if (line.answer_key.empty()) {
+    line.answer_key = m.key == "id" ? "id" : m.key == "text" ? "text" : "analysis";
+  }
   if (m.key == "id") {
     if (m.kind == JsonKind::kNested) {
       return std::string("\"id\" takes a string, a number, true, false or null");
@@ -173,6 +177,21 @@ bool Answer(const LineReader::Line& in, uint64_t number, std::size_t max_line_by
 }
 
 }  // namespace
+
+std::optional<std::string> ReadRequestLine(std::string_view text, ChartArgs& args) {
+  BatchLine line;
+  if (auto error = ReadBatchLine(text, line)) {
+    return error;
+  }
+  if (!line.answer_key.empty()) {
+    std::string error = "\"";
+    error += line.answer_key;
+    error += "\" belongs to a --batch answer, not to a request";
+    return error;
+  }
+  args = std::move(line.args);
+  return std::nullopt;
+}
 
 int RunBatch(std::size_t max_line_bytes, bool with_text) {
   Output output;

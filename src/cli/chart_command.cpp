@@ -14,6 +14,7 @@
 #include "cli/chart_json.h"
 #include "cli/chart_options.h"
 #include "cli/cli_common.h"
+#include "cli/journal_save.h"
 #include "cli/options.h"
 #include "cli/place_options.h"
 #include "readings/input.h"
@@ -31,6 +32,7 @@ constexpr std::string_view kChartSynopsis =
     "                        [--lunar-date YYYY-MM-DD] [--header-basis gregorian|pillars]\n"
     "                        [--zone ZONE] [--place NAME] [--longitude DEG] [--solar-time]\n"
     "                        [--readings] [--json [--no-text]] [--encoding utf-8|gbk]\n"
+    "                        [--save [--note TEXT] [--journal PATH]]\n"
     "       orvane-cli chart --batch [--no-text] [--max-line-bytes N] < REQUESTS\n"
     "\n"
     "Casts the chart the window's 确定 button would show.\n"
@@ -140,6 +142,12 @@ std::optional<std::string> CheckCombination(const ChartArgs& args, const Setting
   if (s.readings && (s.json || s.batch)) {
     return std::string("--readings is for the chart text; the JSON has them as analysis");
   }
+  if (args.save && s.batch) {
+    return std::string("--save keeps one chart; journal add takes many");
+  }
+  if ((args.note || args.journal) && !args.save) {
+    return std::string(args.note ? "--note" : "--journal") + " is for --save";
+  }
   if (!s.with_text && !s.json && !s.batch) {
     return std::string("--no-text is for --json and --batch");
   }
@@ -191,19 +199,25 @@ int WriteChart(const ChartArgs& args, const Settings& settings) {
   for (const Boundary& boundary : ChartBoundaries(chart)) {
     std::fprintf(stderr, "%s\n", BoundaryNote(boundary, chart.place.solar_time).c_str());
   }
+  if (!settings.json && chart.casting != Casting::kGiven) {
+    std::string drawn = "lines: ";
+    for (std::size_t k = 1; k <= 6; ++k) {
+      drawn += static_cast<char>('0' + chart.request.line_states[k]);
+    }
+    std::fprintf(stderr, "%s\n", drawn.c_str());
+  }
+  // Kept before it is printed: a chart that could not be kept is not printed as if it were.
+  if (args.save) {
+    if (const int code = SaveChart(args, chart, state); code != 0) {
+      return code;
+    }
+  }
   Output output;
   if (settings.json) {
     std::string json;
     AppendChartJson(state, chart, JsonExtras{{}, settings.with_text}, json);
     Write(output, json);
     return Finish(output, 0);
-  }
-  if (chart.casting != Casting::kGiven) {
-    std::string drawn = "lines: ";
-    for (std::size_t k = 1; k <= 6; ++k) {
-      drawn += static_cast<char>('0' + chart.request.line_states[k]);
-    }
-    std::fprintf(stderr, "%s\n", drawn.c_str());
   }
   std::string text = state.text;
   if (settings.readings) {

@@ -21,7 +21,7 @@ constexpr BatchKey kNum = BatchKey::kStringOrNumber;
 constexpr BatchKey kFlag = BatchKey::kFlag;
 
 // NOLINTBEGIN(readability-line-length): one row an option reads best on one line
-constexpr std::array<ChartOption, 20> kOptions = {{
+constexpr std::array<ChartOption, 23> kOptions = {{
     {{"lines", "DIGITS",
       "six digits 1-4, lines 1 (bottom) to 6 (top):\n1 少阳, 2 少阴, 3 老阳, 4 老阴;\nrandom: "
       "drawn as the window's 开始摇卦 button does (each 1/4);\ncoins: drawn with three coins "
@@ -79,6 +79,13 @@ constexpr std::array<ChartOption, 20> kOptions = {{
      &A::max_line_bytes,
      kNo},
     {{"encoding", "ENC", "utf-8 (default) or gbk, for the chart text"}, &A::encoding, kNo},
+    {{"save", "", "keep the chart in the journal too; prints \"saved: ID\" to stderr"},
+     &A::save,
+     kNo},
+    {{"note", "TEXT", "with --save, the entry's notes"}, &A::note, kNo},
+    {{"journal", "PATH", "with --save, the journal file (default as for orvane-cli journal)"},
+     &A::journal,
+     kNo},
 }};
 // NOLINTEND(readability-line-length)
 

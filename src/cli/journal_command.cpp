@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/chart_options.h"
 #include "cli/journal_command_parts.h"
 
 namespace orvane::cli {
@@ -21,8 +22,8 @@ constexpr const char* kJournalUsage =
     "\n"
     "  add [chart options] [--note T] [--tag T]... [--use-god G] [--timing T]\n"
     "      [--timing-date D]     save a chart: the chart command's options, or without\n"
-    "                            --lines a JSON request on stdin (as a chart --batch line);\n"
-    "                            prints the entry's ID\n"
+    "                            --lines JSON requests on stdin, one a line as chart --batch\n"
+    "                            reads them, all saved or none; prints each entry's ID\n"
     "  list [--hexagram NAME|CODE] [--changed] [--moving N] [--from D] [--to D]\n"
     "       [--outcome O] [--tag T] [--text WORDS] [--deleted] [--limit N]   newest first\n"
     "  show ID                   the entry, its chart made again and compared with the kept one\n"
@@ -47,10 +48,24 @@ constexpr const char* kJournalUsage =
     "  An ID may be shortened to a unique prefix of 4 characters or more.\n"
     "Exit codes: 0 done, 1 I/O or database error, 2 bad arguments or input.\n";
 
-const std::set<std::string> kValueOptions = {
-    "journal", "lines",      "seed", "date",    "hour",    "minute", "birth-year",  "gender",
-    "matter",  "lunar-date", "note", "tag",     "use-god", "timing", "timing-date", "hexagram",
-    "moving",  "from",       "to",   "outcome", "text",    "format", "limit"};
+// The chart command's request options, which `add` takes too.
+std::set<std::string> RequestOptions() {
+  std::set<std::string> names;
+  for (const ChartOption& option : ChartOptions()) {
+    if (option.batch != BatchKey::kNo) {
+      names.emplace(option.row.name);
+    }
+  }
+  return names;
+}
+
+const std::set<std::string> kValueOptions = [] {
+  std::set<std::string> names = {"journal",     "note",     "tag",    "use-god", "timing",
+                                 "timing-date", "hexagram", "moving", "from",    "to",
+                                 "outcome",     "text",     "format", "limit"};
+  names.merge(RequestOptions());
+  return names;
+}();
 const std::set<std::string> kFlagOptions = {"json", "changed", "deleted", "help"};
 
 Args Parse(int argc, char** argv) {
@@ -103,8 +118,11 @@ Args Parse(int argc, char** argv) {
 void CheckOptions(const std::string& command, const Args& args) {
   static const std::map<std::string, std::set<std::string>> kAllowed = {
       {"add",
-       {"lines", "seed", "date", "hour", "minute", "birth-year", "gender", "matter", "lunar-date",
-        "note", "tag", "use-god", "timing", "timing-date", "json"}},
+       [] {
+         std::set<std::string> names = {"note", "tag", "use-god", "timing", "timing-date", "json"};
+         names.merge(RequestOptions());
+         return names;
+       }()},
       {"list",
        {"hexagram", "changed", "moving", "from", "to", "outcome", "tag", "text", "deleted", "limit",
         "json"}},
@@ -233,15 +251,17 @@ int RunJournalCommand(int argc, char** argv) {
     const std::string command = args.positional[0];
     CheckOptions(command, args);
     // The chart is made before the file is opened: a bad request leaves no journal behind.
-    std::optional<journal::Entry> to_add;
+    std::vector<journal::Entry> to_add;
     if (command == "add") {
-      WantPositional(args, 0, 0, "add [chart options] (or a JSON request on stdin)");
-      to_add = journal_command::EntryToAdd(args);
+      WantPositional(args, 0, 0, "add [chart options] (or JSON requests on stdin)");
+      to_add = journal_command::EntriesToAdd(args);
     }
     const std::string path = args.Get("journal").value_or(journal::DefaultPath());
     journal::Journal j(path);
-    if (to_add) {
-      Write(out, j.Add(*to_add) + "\n");
+    if (!to_add.empty()) {
+      for (const std::string& id : j.AddAll(to_add)) {
+        Write(out, id + "\n");
+      }
       return Finish(out, 0);
     }
     return Finish(out, RunSubcommand(j, command, args, out));

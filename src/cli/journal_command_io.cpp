@@ -1,7 +1,4 @@
 // The journal command's way in and out: the chart of `add`, and the JSONL and CSV forms.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -10,67 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "cli/chart_command.h"
+#include "cli/chart_options.h"
 #include "cli/journal_command_parts.h"
+#include "cli/journal_save.h"
 
 namespace orvane::cli::journal_command {
 namespace {
 
 using Json = nlohmann::ordered_json;  // kept JSON texts keep their key order
-
-// Runs the chart command with `argv` and returns what it wrote to stdout: its own reader
-// checks every option and draws random or coin lines, so a kept request is exactly what the
-// chart command would take. Throws BadArguments("") after the chart command reported a fault.
-std::string ChartJson(std::vector<std::string> argv) {
-  std::vector<char*> pointers;
-  pointers.reserve(argv.size() + 1);
-  for (std::string& a : argv) {
-    pointers.push_back(a.data());
-  }
-  pointers.push_back(nullptr);
-  std::fflush(stdout);
-  const int saved = dup(STDOUT_FILENO);
-  const int capture = memfd_create("orvane-chart", MFD_CLOEXEC);
-  if (saved < 0 || capture < 0 || dup2(capture, STDOUT_FILENO) < 0) {
-    throw journal::Error(journal::Error::Kind::kStorage, "cannot capture the chart's output");
-  }
-  const int code = RunChartCommand(static_cast<int>(argv.size()), pointers.data());
-  std::fflush(stdout);
-  dup2(saved, STDOUT_FILENO);
-  close(saved);
-  std::string json;
-  char buffer[8192];
-  ssize_t got = 0;
-  lseek(capture, 0, SEEK_SET);
-  while ((got = read(capture, buffer, sizeof buffer)) > 0) {
-    json.append(buffer, static_cast<std::size_t>(got));
-  }
-  close(capture);
-  if (code != 0) {
-    throw BadArguments{""};
-  }
-  while (json.ends_with('\n')) {
-    json.pop_back();
-  }
-  return json;
-}
-
-// A JSON request (the keys of a chart --batch line) as chart options.
-std::vector<std::string> OptionsOfRequest(const std::string& text) {
-  const Json request = Json::parse(text, nullptr, false);
-  if (!request.is_object()) {
-    throw BadArguments{"add: stdin holds no JSON request object"};
-  }
-  std::vector<std::string> argv;
-  for (const auto& [key, value] : request.items()) {
-    if (!value.is_string() && !value.is_number()) {
-      throw BadArguments{"add: \"" + key + "\" takes a string or a number"};
-    }
-    argv.push_back("--" + key);
-    argv.push_back(value.is_string() ? value.get<std::string>() : value.dump());
-  }
-  return argv;
-}
 
 journal::Request RequestOfJson(const Json& r) {
   journal::Request q;
@@ -86,6 +30,15 @@ journal::Request RequestOfJson(const Json& r) {
   q.gender = r.at("gender").get<std::string>();
   q.matter = r.at("matter").get<std::string>();
   q.lunar_date = r.at("lunar_date").get<std::string>();
+  // Absent from the records of older journals: their charts were made without them.
+  for (const auto& [key, field] :
+       {std::pair{"way", &q.way}, std::pair{"header_basis", &q.header_basis},
+        std::pair{"year_month_moment", &q.year_month_moment},
+        std::pair{"extra_header", &q.extra_header}}) {
+    if (r.contains(key) && r.at(key).is_string()) {
+      *field = r.at(key).get<std::string>();
+    }
+  }
   for (const auto& [key, field] : {std::pair{"zone", &q.zone}, std::pair{"place", &q.place},
                                    std::pair{"solar_time", &q.solar_time}}) {
     if (r.contains(key) && r.at(key).is_string()) {
@@ -113,44 +66,44 @@ std::string DateOption(const Args& args, const std::string& name) {
   return *value;
 }
 
-journal::Entry EntryToAdd(const Args& args) {
-  std::vector<std::string> argv = {"chart", "--json"};
-  if (args.Has("lines")) {
-    for (const char* name : {"lines", "seed", "date", "hour", "minute", "birth-year", "gender",
-                             "matter", "lunar-date"}) {
-      if (const auto value = args.Get(name)) {
-        argv.push_back(std::string("--") + name);
-        argv.push_back(*value);
+std::vector<journal::Entry> EntriesToAdd(const Args& args) {
+  ChartArgs chart_args;
+  bool any = false;  // a request option given
+  for (const ChartOption& option : ChartOptions()) {
+    if (option.batch != BatchKey::kNo) {
+      if (const auto value = args.Get(std::string(option.row.name))) {
+        chart_args.*(option.field) = *value;
+        any = true;
       }
     }
+  }
+  std::vector<journal::Entry> entries;
+  if (chart_args.lines) {
+    ResolvedChart resolved;
+    if (const auto error = Resolve(chart_args, Now(), 0, Naming::kOption, resolved)) {
+      throw BadArguments{"add: " + *error};
+    }
+    Chart chart;
+    if (const ChartStatus status = MakeChartFromRequest(chart, resolved.request); !status.made) {
+      throw BadArguments{"add: " + std::string(status.reason)};
+    }
+    entries.push_back(EntryOfChart(resolved, chart));
+  } else if (any) {
+    throw BadArguments{
+        "add: the chart options go with --lines; a request on stdin holds every value"};
   } else {
-    for (const char* name :
-         {"seed", "date", "hour", "minute", "birth-year", "gender", "matter", "lunar-date"}) {
-      if (args.Has(name)) {
-        throw BadArguments{std::string("add: --") + name +
-                           " goes with --lines; a request on stdin holds every value"};
-      }
+    entries = EntriesOfStdin();
+  }
+  for (journal::Entry& entry : entries) {
+    entry.notes = args.Get("note").value_or("");
+    if (const auto it = args.options.find("tag"); it != args.options.end()) {
+      entry.tags = it->second;
     }
-    const std::string text(std::istreambuf_iterator<char>(std::cin), {});
-    for (std::string& a : OptionsOfRequest(text)) {
-      argv.push_back(std::move(a));
-    }
+    entry.use_god = args.Get("use-god").value_or("");
+    entry.timing_text = args.Get("timing").value_or("");
+    entry.timing_date = DateOption(args, "timing-date");
   }
-  std::string json = ChartJson(argv);
-  const Json chart = Json::parse(json, nullptr, false);
-  journal::Entry entry = journal::MakeEntry(RequestOfJson(chart.at("request")), std::move(json));
-  if (entry.chart_text != chart.at("chart_text").get<std::string>()) {
-    throw journal::Error(journal::Error::Kind::kStorage,
-                         "the chart made from the request differs from the chart command's");
-  }
-  entry.notes = args.Get("note").value_or("");
-  if (const auto it = args.options.find("tag"); it != args.options.end()) {
-    entry.tags = it->second;
-  }
-  entry.use_god = args.Get("use-god").value_or("");
-  entry.timing_text = args.Get("timing").value_or("");
-  entry.timing_date = DateOption(args, "timing-date");
-  return entry;
+  return entries;
 }
 
 journal::Entry EntryOfRecord(const std::string& line) {

@@ -30,9 +30,10 @@ struct BadArguments {
   std::string message;
 };
 
-// The entry for `add`: the chart made by the chart command's own reader (the options, or a
-// JSON request on stdin when no --lines is given), with its JSON as the chart command writes it.
-journal::Entry EntryToAdd(const Args& args);
+// The entries for `add`: the chart of the chart command's options, or without --lines of every
+// request line on stdin (as chart --batch reads them), with their JSON as the chart command
+// writes it.
+std::vector<journal::Entry> EntriesToAdd(const Args& args);
 
 // One JSONL record (docs/journal.schema.json) into an entry; throws journal::Error(kInput).
 journal::Entry EntryOfRecord(const std::string& line);

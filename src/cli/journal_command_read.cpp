@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/journal_command_parts.h"
+#include "cli/journal_strength.h"
 
 namespace orvane::cli::journal_command {
 namespace {
@@ -25,6 +26,7 @@ Json EntryJson(const Entry& e) {
   Json request = {{"lines", r.lines},
                   {"casting", r.casting},
                   {"seed", r.seed ? Json(*r.seed) : Json()},
+                  {"way", NullIfEmpty(r.way)},
                   {"date", r.date},
                   {"hour", r.hour},
                   {"minute", r.minute},
@@ -32,6 +34,9 @@ Json EntryJson(const Entry& e) {
                   {"gender", r.gender},
                   {"matter", r.matter},
                   {"lunar_date", r.lunar_date},
+                  {"header_basis", r.header_basis},
+                  {"year_month_moment", NullIfEmpty(r.year_month_moment)},
+                  {"extra_header", NullIfEmpty(r.extra_header)},
                   {"zone", NullIfEmpty(r.zone)},
                   {"place", NullIfEmpty(r.place)},
                   {"solar_time", NullIfEmpty(r.solar_time)}};
@@ -250,6 +255,7 @@ int RunExport(journal::Journal& j, const Args& args, Output& out) {
 
 int RunStats(journal::Journal& j, const Args& args, Output& out) {
   const journal::Stats s = j.GetStats();
+  const auto by_strength = OutcomesByUseGodStrength(j);
   const double share = s.entries == 0 ? 0.0 : static_cast<double>(s.verified) / s.entries;
   if (args.json) {
     Json by = Json::array();
@@ -265,11 +271,20 @@ int RunStats(journal::Journal& j, const Args& args, Output& out) {
     for (int k = 1; k <= 6; ++k) {
       moving[std::to_string(k)] = s.moving_by_line[static_cast<std::size_t>(k)];
     }
+    Json strength = Json::array();
+    for (const auto& row : by_strength) {
+      strength.push_back({{"strength", row.strength},
+                          {"yes", row.yes},
+                          {"partly", row.partly},
+                          {"no", row.no},
+                          {"open", row.open}});
+    }
     Write(out, Json{{"entries", s.entries},
                     {"verified", s.verified},
                     {"verified_share", share},
                     {"by_hexagram", by},
-                    {"moving_by_line", moving}}
+                    {"moving_by_line", moving},
+                    {"by_use_god_strength", strength}}
                        .dump() +
                    "\n");
     return 0;
@@ -287,6 +302,12 @@ int RunStats(journal::Journal& j, const Args& args, Output& out) {
   for (const auto& h : s.by_hexagram) {
     text += "  " + h.name + "  " + std::to_string(h.yes) + " / " + std::to_string(h.partly) +
             " / " + std::to_string(h.no) + " / " + std::to_string(h.open) + "\n";
+  }
+  text += "outcomes by the 用神's strength (yes / partly / no / open):\n";
+  for (const auto& row : by_strength) {
+    text.append("  ").append(row.strength).append("  ");
+    text += std::to_string(row.yes) + " / " + std::to_string(row.partly) + " / " +
+            std::to_string(row.no) + " / " + std::to_string(row.open) + "\n";
   }
   Write(out, text);
   return 0;

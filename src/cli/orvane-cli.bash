@@ -56,13 +56,14 @@ _orvane_cli() {
           return 0
           ;;
         --seed | --date | --hour | --minute | --birth-year | --gender | --matter | --lunar-date | \
-          --place | --longitude | --max-line-bytes)
+          --place | --longitude | --max-line-bytes | --note | --journal)
           return 0  # free values
           ;;
       esac
       mapfile -t COMPREPLY < <(compgen -W "--lines --seed --date --hour --minute --birth-year
         --gender --matter --lunar-date --header-basis --zone --place --longitude --solar-time
-        --readings --json --batch --no-text --max-line-bytes --encoding --help --version" -- "$cur")
+        --readings --json --batch --no-text --max-line-bytes --encoding --save --note --journal
+        --help --version" -- "$cur")
       ;;
     calendar)
       mapfile -t COMPREPLY < <(compgen -W "--json --help --version" -- "$cur")

@@ -45,16 +45,25 @@ class Error : public std::runtime_error {
 
 // Every input of a chart, as texts the way the chart command takes them.
 struct Request {
-  std::string lines;              // six digits 1..4, line 1 (bottom) first, as cast
-  std::string casting = "given";  // given, random or coins
-  std::optional<uint32_t> seed;   // the draw's seed for random and coins
-  std::string date;               // YYYY-MM-DD
-  std::string hour, minute;       // the hour and minute box texts
+  std::string lines;  // six digits 1..4, line 1 (bottom) first, as cast
+  // given, random or coins; or faces, time or numbers, a way of casting whose text is `way`.
+  std::string casting = "given";
+  std::optional<uint32_t> seed;  // the draw's seed for random and coins
+  // The way's --lines text ("faces:123012", "time", "numbers:3,5"); empty for the others. The
+  // way is cast again on replay, so its lines follow today's rules, as the chart's do.
+  std::string way;
+  std::string date;          // YYYY-MM-DD
+  std::string hour, minute;  // the hour and minute box texts
   std::string birth_year{kDefaultBirthYear};
   std::string gender{kDefaultGender};
-  std::string matter;                   // as given; empty means the default matter
-  std::string lunar_date;               // YYYY-MM-DD, the lunar date box's date
-  std::string zone, place, solar_time;  // not used by the chart yet; kept when given
+  std::string matter;                      // as given; empty means the default matter
+  std::string lunar_date;                  // YYYY-MM-DD, the lunar date box's date
+  std::string header_basis = "gregorian";  // gregorian or pillars
+  // "YYYY-MM-DD HH:MM:SS", Beijing time, where the year and month pillars were judged; empty
+  // when at the divination time itself.
+  std::string year_month_moment;
+  std::string extra_header;             // the header line after 公历时间; empty for none
+  std::string zone, place, solar_time;  // the zone and place as given; kept when given
 };
 
 inline constexpr std::string_view kOutcomes[] = {"open", "yes", "partly", "no"};
@@ -81,9 +90,14 @@ struct Entry {
 };
 
 // The ChartRequest a stored request makes; nullopt when a value cannot be read (lines that are
-// not six digits 1..4, a date not written YYYY-MM-DD). Whether the dates exist is the chart's
-// to judge.
+// not six digits 1..4, a date not written YYYY-MM-DD, an unknown header basis, a way of casting
+// that does not parse or cast). Whether the dates exist is the chart's to judge.
 std::optional<ChartRequest> ToChartRequest(const Request& request);
+
+// The stored form of a chart request, cast as given: its line states as digits (a state
+// outside 1..4 as 0, which no chart is made from), its dates as YYYY-MM-DD, its header's
+// settings.
+Request RequestOf(const ChartRequest& request);
 
 // An entry for `request` with its chart made now (text, index keys, version). Throws
 // Error(kInput) when the request makes no chart. `chart_json` is kept as given.
@@ -147,6 +161,8 @@ class Journal {
 
   // Adds `entry`, giving it an ID and times when it has none; returns the ID.
   std::string Add(Entry& entry);
+  // Adds every entry as Add does, all or none in one transaction; returns their IDs in order.
+  std::vector<std::string> AddAll(std::vector<Entry>& entries);
   std::optional<Entry> Get(const std::string& id) const;
   std::vector<Entry> List(const Filter& filter) const;  // newest first
 

@@ -1,8 +1,10 @@
 // Making an entry's chart from its request, now and again on opening: the one place that
 // turns stored texts into a ChartRequest.
 #include <charconv>
+#include <cstdio>
 
 #include "calendar/lunar.h"
+#include "chart/casting_ways.h"
 #include "journal/journal.h"
 #include "tables/hexagrams.h"
 
@@ -23,6 +25,55 @@ std::optional<CivilDate> ReadDate(std::string_view text) {
     return std::nullopt;
   }
   return d;
+}
+
+// "YYYY-MM-DD HH:MM:SS"; the values are the chart's to judge.
+std::optional<DateTime> ReadMoment(std::string_view text) {
+  const auto date = ReadDate(text.substr(0, 10));
+  if (!date || text.size() != 19 || text[10] != ' ' || text[13] != ':' || text[16] != ':') {
+    return std::nullopt;
+  }
+  DateTime moment{*date};
+  for (const auto& [at, field] : {std::pair{11, &moment.hour}, std::pair{14, &moment.minute},
+                                  std::pair{17, &moment.second}}) {
+    const char* first = text.data() + at;
+    const auto [ptr, ec] = std::from_chars(first, first + 2, *field);
+    if (ec != std::errc() || ptr != first + 2) {
+      return std::nullopt;
+    }
+  }
+  return moment;
+}
+
+// The header settings of `r` into `request`; false when one cannot be read.
+bool ReadHeader(const Request& r, ChartRequest& request) {
+  if (r.header_basis != "gregorian" && r.header_basis != "pillars") {
+    return false;
+  }
+  request.header_basis =
+      r.header_basis == "pillars" ? HeaderBasis::kPillars : HeaderBasis::kGregorian;
+  if (!r.year_month_moment.empty()) {
+    request.year_month_moment = ReadMoment(r.year_month_moment);
+    if (!request.year_month_moment) {
+      return false;
+    }
+  }
+  request.extra_header_line = r.extra_header;
+  return true;
+}
+
+// The lines of a way of casting, cast again from the request's date and time.
+bool CastAgain(const Request& r, ChartRequest& request) {
+  const CastingParse parse = ParseCastingWay(r.way);
+  if (!parse.way || CastingWayName(parse.way->way) != r.casting) {
+    return false;
+  }
+  const CastingOutcome cast = CastWay(*parse.way, request);
+  if (!cast.result) {
+    return false;
+  }
+  request.line_states = cast.result->line_states;
+  return true;
 }
 
 // "乾为天" out of "乾宫：乾为天（六冲）".
@@ -58,7 +109,43 @@ std::optional<ChartRequest> ToChartRequest(const Request& r) {
   request.birth_year_text = r.birth_year;
   request.gender_text = r.gender;
   request.matter_text = r.matter;
+  if (!ReadHeader(r, request) || (!r.way.empty() && !CastAgain(r, request))) {
+    return std::nullopt;
+  }
   return request;
+}
+
+namespace {
+
+std::string DateText(const CivilDate& d) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
+  return text;
+}
+
+}  // namespace
+
+Request RequestOf(const ChartRequest& request) {
+  Request r;
+  for (std::size_t k = 1; k <= 6; ++k) {
+    const int state = request.line_states[k];
+    r.lines += state >= 1 && state <= 4 ? static_cast<char>('0' + state) : '0';
+  }
+  r.date = DateText(request.date);
+  r.lunar_date = DateText(request.lunar_box_date);
+  r.hour = request.hour_text;
+  r.minute = request.minute_text;
+  r.birth_year = request.birth_year_text;
+  r.gender = request.gender_text;
+  r.matter = request.matter_text;
+  r.header_basis = request.header_basis == HeaderBasis::kPillars ? "pillars" : "gregorian";
+  if (const auto& m = request.year_month_moment) {
+    char clock[16];
+    std::snprintf(clock, sizeof clock, " %02d:%02d:%02d", m->hour, m->minute, m->second);
+    r.year_month_moment = DateText(m->date) + clock;
+  }
+  r.extra_header = request.extra_header_line;
+  return r;
 }
 
 // The one call into the chart room: the chart of a stored request, or the reason it made none.
@@ -66,7 +153,9 @@ ChartStatus MakeStoredChart(const Request& stored, Chart& chart) {
   const auto request = ToChartRequest(stored);
   if (!request) {
     ChartStatus status;
-    status.reason = "the kept request cannot be read (lines, or a date that is not YYYY-MM-DD)";
+    status.reason =
+        "the kept request cannot be read (its lines, a date, the header basis or the way of "
+        "casting)";
     return status;
   }
   return MakeChartFromRequest(chart, *request);

@@ -11,7 +11,7 @@ namespace orvane::journal::detail {
 inline constexpr int32_t kApplicationId = 0x4F52564A;
 
 // migrations[v] takes a file from user_version v to v + 1.
-inline constexpr std::array<const char*, 1> kMigrations = {
+inline constexpr std::array<const char*, 2> kMigrations = {
     R"sql(
 CREATE TABLE entries (
   seq INTEGER PRIMARY KEY,
@@ -89,6 +89,30 @@ CREATE TRIGGER entries_text_update AFTER UPDATE OF matter, notes, outcome_notes 
   INSERT INTO entries_text (rowid, matter, notes, outcome_notes)
   VALUES (new.seq, new.matter, new.notes, new.outcome_notes);
 END;
+)sql",
+    // The rest of a request that remakes its chart: a way of casting, the header's settings.
+    // A way's lines come out of the way, so its row keeps casting 'given' and the way beside.
+    R"sql(
+ALTER TABLE entries ADD COLUMN way TEXT;
+ALTER TABLE entries ADD COLUMN header_basis TEXT NOT NULL DEFAULT 'gregorian'
+  CHECK (header_basis IN ('gregorian', 'pillars'));
+ALTER TABLE entries ADD COLUMN year_month_moment TEXT;
+ALTER TABLE entries ADD COLUMN extra_header TEXT;
+-- The request's JSON is made from the columns when it is exported; kept apart it was written
+-- twice and could disagree with them.
+ALTER TABLE charts DROP COLUMN request_json;
+-- Neither text index ranks what it finds, so neither keeps the column sizes ranking reads:
+-- they cost every entry one more row in each.
+DROP TABLE entries_text;
+CREATE VIRTUAL TABLE entries_text USING fts5 (
+  matter, notes, outcome_notes, content = 'entries', content_rowid = 'seq',
+  tokenize = 'trigram', columnsize = 0);
+INSERT INTO entries_text (entries_text) VALUES ('rebuild');
+DROP TABLE entries_chars;
+CREATE VIRTUAL TABLE entries_chars USING fts5 (
+  matter, notes, outcome_notes, tokenize = 'unicode61', columnsize = 0);
+INSERT INTO entries_chars (rowid, matter, notes, outcome_notes)
+  SELECT seq, orvane_cjk(matter), orvane_cjk(notes), orvane_cjk(outcome_notes) FROM entries;
 )sql",
 };
 

@@ -29,6 +29,9 @@ class Statement {
   Statement& BindNull(int index);
   // Binds NULL for an empty text.
   Statement& BindOrNull(int index, std::string_view text);
+  // Without a copy: the text must stay alive and unchanged until the statement is reset.
+  Statement& BindView(int index, std::string_view text);
+  Statement& BindViewOrNull(int index, std::string_view text);
 
   bool Step();  // true: a row is ready; false: done. Throws on error.
   void Run();   // steps to the end, then resets

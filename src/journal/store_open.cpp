@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <random>
 
 #include "journal/journal.h"
@@ -162,6 +163,11 @@ Journal::Journal(const std::string& path) : path_(path) {
   if (path.empty()) {
     throw Error(Error::Kind::kInput, "the journal's path is empty");
   }
+  // SQLite's allocation statistics, which nothing here reads, take a global mutex on every
+  // allocation; they can only be turned off before SQLite starts (else this call is refused
+  // and changes nothing).
+  static std::once_flag statistics_off;
+  std::call_once(statistics_off, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
   const bool exists = CheckHeader(path);
   if (!exists && path == DefaultPath()) {
     std::error_code ec;

@@ -21,7 +21,9 @@ constexpr std::string_view kColumns =
     "coalesce(e.changed_name, ''), e.moving_mask, e.month_branch, e.day_branch, e.notes, "
     "coalesce((SELECT group_concat(tag, char(31)) FROM tags WHERE entry = e.seq), ''), "
     "coalesce(e.use_god, ''), coalesce(e.timing_text, ''), coalesce(e.timing_date, ''), "
-    "e.outcome, coalesce(e.outcome_date, ''), e.outcome_notes, e.deleted_at IS NOT NULL";
+    "e.outcome, coalesce(e.outcome_date, ''), e.outcome_notes, e.deleted_at IS NOT NULL, "
+    "coalesce(e.way, ''), e.header_basis, coalesce(e.year_month_moment, ''), "
+    "coalesce(e.extra_header, '')";
 
 std::vector<std::string> SplitTags(const std::string& joined) {
   std::vector<std::string> tags;
@@ -60,7 +62,14 @@ Entry ReadEntry(const Statement& s) {
                              &e.outcome_date, &e.outcome_notes}) {
     *field = s.Text(c++);
   }
-  e.deleted = s.Int(c) != 0;
+  e.deleted = s.Int(c++) != 0;
+  for (std::string* field : {&r.way, &r.header_basis, &r.year_month_moment, &r.extra_header}) {
+    *field = s.Text(c++);
+  }
+  if (!r.way.empty()) {
+    // The row keeps 'given' for the lines a way gave; the way's name is the casting.
+    r.casting = r.way.substr(0, r.way.find(':'));
+  }
   return e;
 }
 
@@ -252,7 +261,15 @@ void Journal::ExportJsonl(const std::function<bool(std::string_view)>& sink) con
   // SQLite writes the records itself: the stored JSON texts go in as JSON, not re-read here.
   Statement s(db_, path_, R"sql(
 SELECT json_object('schema_version', 1, 'id', e.id, 'created', e.created,
-  'updated', e.updated, 'version', e.version, 'request', json(c.request_json),
+  'updated', e.updated, 'version', e.version,
+  'request', json_object('lines', e.lines,
+    'casting', CASE WHEN e.way IS NULL THEN e.casting
+      ELSE substr(e.way, 1, instr(e.way || ':', ':') - 1) END,
+    'seed', e.seed, 'way', e.way, 'date', e.date, 'hour', e.hour, 'minute', e.minute,
+    'birth_year', e.birth_year, 'gender', e.gender, 'matter', e.matter,
+    'lunar_date', e.lunar_date, 'header_basis', e.header_basis,
+    'year_month_moment', e.year_month_moment, 'extra_header', e.extra_header, 'zone', e.zone,
+    'place', e.place, 'solar_time', e.solar_time),
   'chart_text', c.chart_text,
   'chart_json', CASE WHEN c.chart_json = '' THEN NULL ELSE json(c.chart_json) END,
   'primary', json_object('code', e.primary_code, 'name', e.primary_name),

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <ctime>
 
+#include "chart/casting_ways.h"
 #include "journal/journal.h"
 #include "journal/sqlite_util.h"
 
@@ -45,20 +46,22 @@ constexpr std::string_view kInsert = R"sql(
 INSERT INTO entries (id, created, updated, version, lines, casting, seed, date, hour, minute,
   birth_year, gender, matter, lunar_date, zone, place, solar_time, primary_code, primary_name,
   changed_code, changed_name, moving_mask, month_branch, day_branch, notes, use_god,
-  timing_text, timing_date, outcome, outcome_date, outcome_notes, deleted_at)
-VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?20, ?21,
-  ?22, ?23, ?24, ?25, ?26, ?27, ?28, ?29, ?30, ?31, ?32, ?33, ?34)
+  timing_text, timing_date, outcome, outcome_date, outcome_notes, deleted_at, way, header_basis,
+  year_month_moment, extra_header)
+VALUES (?1, ?2, ?3, ?4, ?5, CASE WHEN ?36 IS NULL THEN ?6 ELSE 'given' END, ?7, ?8, ?9, ?10,
+  ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?20, ?21, ?22, ?23, ?24, ?25, ?26, ?27, ?28, ?29, ?30, ?31,
+  ?32, ?33, ?34, ?36, ?37, ?38, ?39)
 )sql";
 
-// The request's JSON is made by SQLite from the very values bound to the entry's columns.
-constexpr std::string_view kInsertChart = R"sql(
-INSERT INTO charts (seq, request_json, chart_text, chart_json)
-VALUES (?35,
-  json_object('lines', ?5, 'casting', ?6, 'seed', ?7, 'date', ?8, 'hour', ?9, 'minute', ?10,
-    'birth_year', ?11, 'gender', ?12, 'matter', ?13, 'lunar_date', ?14, 'zone', ?15,
-    'place', ?16, 'solar_time', ?17),
-  ?18, coalesce(?19, ''))
-)sql";
+// The request's JSON is made at export from the entry's columns: nothing kept twice.
+constexpr std::string_view kInsertChart =
+    "INSERT INTO charts (seq, chart_text, chart_json) VALUES (?1, ?2, coalesce(?3, ''))";
+
+// Whether `way` parses as a way of casting named `casting`.
+bool WayOfCasting(std::string_view way, std::string_view casting) {
+  const CastingParse parse = ParseCastingWay(way);
+  return parse.way && CastingWayName(parse.way->way) == casting;
+}
 
 void CheckEntry(const Entry& e) {
   const auto bad = [&](const std::string& what) {
@@ -74,33 +77,43 @@ void CheckEntry(const Entry& e) {
   if (r.lines.size() != 6 || r.lines.find_first_not_of("1234") != std::string::npos) {
     bad("lines must be six digits 1 to 4");
   }
-  if (r.casting != "given" && r.casting != "random" && r.casting != "coins") {
+  if (r.casting != "given" && r.casting != "random" && r.casting != "coins" &&
+      r.casting != "faces" && r.casting != "time" && r.casting != "numbers") {
     bad("unknown casting '" + r.casting + "'");
+  }
+  if (r.way.empty() ? IsCastingWayText(r.casting) : !WayOfCasting(r.way, r.casting)) {
+    bad("the way of casting '" + r.way + "' does not match the casting '" + r.casting + "'");
+  }
+  if (r.header_basis != "gregorian" && r.header_basis != "pillars") {
+    bad("unknown header basis '" + r.header_basis + "'");
   }
   if (e.primary_code.size() != 6 || e.moving_mask < 0 || e.moving_mask > 63) {
     bad("the hexagram keys are missing");
   }
 }
 
+// Binds the entry's columns without copying them: `e` outlives the statement's run.
 void BindEntry(Statement& s, const Entry& e) {
   const Request& r = e.request;
-  s.Bind(1, e.id).Bind(2, e.created).Bind(3, e.updated).Bind(4, e.version).Bind(5, r.lines);
-  s.Bind(6, r.casting);
+  s.BindView(1, e.id).BindView(2, e.created).BindView(3, e.updated).BindView(4, e.version);
+  s.BindView(5, r.lines).BindView(6, r.casting);
   if (r.seed) {
     s.Bind(7, int64_t{*r.seed});
   }
-  s.Bind(8, r.date).Bind(9, r.hour).Bind(10, r.minute).Bind(11, r.birth_year);
-  s.Bind(12, r.gender).Bind(13, r.matter).Bind(14, r.lunar_date);
-  s.BindOrNull(15, r.zone).BindOrNull(16, r.place).BindOrNull(17, r.solar_time);
-  s.Bind(18, e.chart_text).BindOrNull(19, e.chart_json).Bind(20, e.primary_code);
-  s.Bind(21, e.primary_name).BindOrNull(22, e.changed_code).BindOrNull(23, e.changed_name);
-  s.Bind(24, int64_t{e.moving_mask}).Bind(25, e.month_branch).Bind(26, e.day_branch);
-  s.Bind(27, e.notes).BindOrNull(28, e.use_god).BindOrNull(29, e.timing_text);
-  s.BindOrNull(30, e.timing_date).Bind(31, e.outcome).BindOrNull(32, e.outcome_date);
-  s.Bind(33, e.outcome_notes);
+  s.BindView(8, r.date).BindView(9, r.hour).BindView(10, r.minute).BindView(11, r.birth_year);
+  s.BindView(12, r.gender).BindView(13, r.matter).BindView(14, r.lunar_date);
+  s.BindViewOrNull(15, r.zone).BindViewOrNull(16, r.place).BindViewOrNull(17, r.solar_time);
+  s.BindView(20, e.primary_code).BindView(21, e.primary_name);
+  s.BindViewOrNull(22, e.changed_code).BindViewOrNull(23, e.changed_name);
+  s.Bind(24, int64_t{e.moving_mask}).BindView(25, e.month_branch).BindView(26, e.day_branch);
+  s.BindView(27, e.notes).BindViewOrNull(28, e.use_god).BindViewOrNull(29, e.timing_text);
+  s.BindViewOrNull(30, e.timing_date).BindView(31, e.outcome);
+  s.BindViewOrNull(32, e.outcome_date).BindView(33, e.outcome_notes);
   if (e.deleted) {
-    s.Bind(34, e.updated);
+    s.BindView(34, e.updated);
   }
+  s.BindViewOrNull(36, r.way).BindView(37, r.header_basis);
+  s.BindViewOrNull(38, r.year_month_moment).BindViewOrNull(39, r.extra_header);
 }
 
 constexpr std::string_view kInsertText =
@@ -109,10 +122,14 @@ constexpr std::string_view kInsertChars =
     "INSERT INTO entries_chars (rowid, matter, notes, outcome_notes) "
     "VALUES (?1, orvane_cjk(?2), orvane_cjk(?3), orvane_cjk(?4))";
 
+// An import skips the entries whose ID is known already, in the insert itself.
+constexpr std::string_view kSkipKnown = " ON CONFLICT (id) DO NOTHING";
+
 struct Inserts {
   Statement entry, chart, text, chars, tag;
-  Inserts(sqlite3* db, const std::string& path)
-      : entry(db, path, kInsert),
+  Inserts(sqlite3* db, const std::string& path, bool skip_known = false)
+      : entry(db, path,
+              skip_known ? std::string(kInsert) + std::string(kSkipKnown) : std::string(kInsert)),
         chart(db, path, kInsertChart),
         text(db, path, kInsertText),
         chars(db, path, kInsertChars),
@@ -120,45 +137,63 @@ struct Inserts {
 };
 
 // Inserts `e`, its chart and its tags, and indexes its texts unless `index_text` is false;
-// the caller holds the transaction.
-void Insert(sqlite3* db, Inserts& s, const Entry& e, bool index_text = true) {
+// the caller holds the transaction. False when the entry's ID was known already (only with
+// Inserts that skip known IDs).
+bool Insert(sqlite3* db, Inserts& s, const Entry& e, bool index_text = true) {
   BindEntry(s.entry, e);
   s.entry.Run();
+  if (sqlite3_changes(db) == 0) {
+    return false;
+  }
   const int64_t seq = sqlite3_last_insert_rowid(db);
-  BindEntry(s.chart, e);
-  s.chart.Bind(35, seq);
+  s.chart.Bind(1, seq).BindView(2, e.chart_text).BindViewOrNull(3, e.chart_json);
   s.chart.Run();
   if (index_text) {
     for (Statement* index : {&s.text, &s.chars}) {
-      index->Bind(1, seq).Bind(2, e.request.matter).Bind(3, e.notes).Bind(4, e.outcome_notes);
+      index->Bind(1, seq).BindView(2, e.request.matter).BindView(3, e.notes);
+      index->BindView(4, e.outcome_notes);
       index->Run();
     }
   }
   for (const std::string& t : e.tags) {
-    s.tag.Bind(1, seq).Bind(2, t);
+    s.tag.Bind(1, seq).BindView(2, t);
     s.tag.Run();
   }
+  return true;
 }
 
 }  // namespace
 
 std::string Journal::Add(Entry& entry) {
-  if (entry.id.empty()) {
-    entry.id = NewUuid();
+  std::vector<Entry> one{std::move(entry)};
+  AddAll(one);
+  entry = std::move(one.front());
+  return entry.id;
+}
+
+std::vector<std::string> Journal::AddAll(std::vector<Entry>& entries) {
+  for (Entry& entry : entries) {
+    if (entry.id.empty()) {
+      entry.id = NewUuid();
+    }
+    if (entry.created.empty()) {
+      entry.created = entry.updated = UtcNow();
+    }
+    if (entry.version.empty()) {
+      entry.version = std::string(ProgramVersion());
+    }
+    CheckEntry(entry);
   }
-  if (entry.created.empty()) {
-    entry.created = entry.updated = UtcNow();
-  }
-  if (entry.version.empty()) {
-    entry.version = std::string(ProgramVersion());
-  }
-  CheckEntry(entry);
   MustWrite();
   Transaction t(db_, path_);
   Inserts inserts(db_, path_);
-  Insert(db_, inserts, entry);
+  std::vector<std::string> ids;
+  for (const Entry& entry : entries) {
+    Insert(db_, inserts, entry);
+    ids.push_back(entry.id);
+  }
   t.Commit();
-  return entry.id;
+  return ids;
 }
 
 // A large import drops the entries' secondary indexes and builds them again at its end, in
@@ -190,17 +225,10 @@ int64_t Journal::Import(const std::vector<Entry>& entries) {
   }
   Statement last(db_, path_, "SELECT coalesce(max(seq), 0) FROM entries");
   const int64_t last_seq = last.Step() ? last.Int(0) : 0;
-  Statement exists(db_, path_, "SELECT 1 FROM entries WHERE id = ?1");
-  Inserts inserts(db_, path_);
+  Inserts inserts(db_, path_, true);
   int64_t added = 0;
   for (const Entry& e : entries) {
-    exists.Bind(1, e.id);
-    const bool known = exists.Step();
-    exists.Reset();
-    if (!known) {
-      Insert(db_, inserts, e, !bulk);
-      ++added;
-    }
+    added += Insert(db_, inserts, e, !bulk) ? 1 : 0;
   }
   if (bulk) {
     Statement text(db_, path_,

@@ -20,12 +20,6 @@
 namespace orvane::ui {
 namespace {
 
-std::string DateText(const CivilDate& d) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
-  return text;
-}
-
 // What the feature keeps for its window: the request of the chart last made, and the journal,
 // the store and the journal window each made on first use.
 class JournalFeature : public QObject {
@@ -102,22 +96,7 @@ void AddKeys(MainWindow& window, QAction* entry, const char* keys, QObject* feat
 
 }  // namespace
 
-journal::Request StoredRequest(const ChartRequest& request) {
-  journal::Request r;
-  r.lines.clear();
-  for (std::size_t k = 1; k <= 6; ++k) {
-    const int state = request.line_states[k];
-    r.lines += state >= 1 && state <= 4 ? static_cast<char>('0' + state) : '0';
-  }
-  r.date = DateText(request.date);
-  r.lunar_date = DateText(request.lunar_box_date);
-  r.hour = request.hour_text;
-  r.minute = request.minute_text;
-  r.birth_year = request.birth_year_text;
-  r.gender = request.gender_text;
-  r.matter = request.matter_text;
-  return r;
-}
+journal::Request StoredRequest(const ChartRequest& request) { return journal::RequestOf(request); }
 
 void InstallJournal(MainWindow& window) {
   auto* feature = new JournalFeature(window);

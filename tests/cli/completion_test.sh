@@ -41,7 +41,7 @@ expect "--encoding=gbk" orvane-cli chart --encoding=g
 expect "" orvane-cli chart --matter ""
 expect "" orvane-cli chart -- --l
 expect "--json --help --version" orvane-cli calendar --
-expect "--no-text" orvane-cli chart --n
+expect "--no-text --note" orvane-cli chart --n
 expect "--json" orvane-cli terms --j
 expect "" orvane-cli terms 20
 exit $((failures > 0))

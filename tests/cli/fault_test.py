@@ -82,16 +82,19 @@ def memory_limit(cli, work):
     floor = next(limit for limit in range(4000, 40000, 1000)
                  if run([cli, "--version"], "/dev/null", limit)[0] == 0)
     ran_out = False
+    first_start = True  # the least limit that starts the program may hold no chart at all
     for limit in range(floor, 40000, 1000):
         code, out, err, _ = run([cli, "chart", "--batch"], path, limit)
         lines = out.decode().splitlines()
         whole = all(json.loads(line)["schema_version"] == 3 for line in lines)
         if code == 1:
             ran_out = True
-            check(err == b"orvane-cli: out of memory\n" and whole and len(lines) >= 5,
+            check(err == b"orvane-cli: out of memory\n" and whole and
+                  (len(lines) >= 5 or first_start),
                   f"limit {limit} KiB: {len(lines)} answers, {err!r}")
         else:
             check(code == 0 and len(lines) == 11 and err == b"", f"limit {limit} KiB: exit {code}")
+        first_start = False
     check(ran_out, "no memory limit made the run run out of memory")
     # One chart from the command line, with a long matter: whole, or the one message.
     args = [cli, "chart", "--lines", "411111", "--date", "2021-07-23", "--hour", "1",

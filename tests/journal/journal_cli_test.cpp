@@ -1,7 +1,9 @@
 // orvane-cli journal as a user runs it: round trips, Chinese search, exit codes and messages.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -151,6 +153,149 @@ TEST_F(JournalCliTest, AFileThatIsNotAJournalIsLeftAsItIs) {
   const std::string fresh = dir_ + "/fresh.sqlite3";
   EXPECT_EQ(Journal({"add", "--lines", "5"}, "", CliStdout::kCapture, &fresh).exit_code, 2);
   EXPECT_FALSE(std::filesystem::exists(fresh));
+}
+
+TEST_F(JournalCliTest, ChartSaveKeepsWhatItPrintsForEveryWayOfCasting) {
+  struct Case {
+    std::vector<std::string> chart;
+    const char* casting;
+  };
+  const std::vector<std::string> at = {"--date", "2021-02-03", "--hour", "10", "--minute", "30"};
+  const Case cases[] = {
+      {{"--lines", "123412", "--matter", "问事"}, "given"},
+      {{"--lines", "random", "--seed", "7"}, "random"},
+      {{"--lines", "coins", "--seed", "4294967295"}, "coins"},
+      {{"--lines", "faces:123012"}, "faces"},
+      {{"--lines", "time", "--header-basis", "pillars"}, "time"},
+      {{"--lines", "numbers:3,5"}, "numbers"},
+      {{"--lines", "numbers:3,5,1", "--json"}, "numbers"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"chart"};
+    args.insert(args.end(), c.chart.begin(), c.chart.end());
+    args.insert(args.end(), at.begin(), at.end());
+    const CliResult plain = RunCli(args);
+    ASSERT_EQ(plain.exit_code, 0) << plain.err;
+    args.insert(args.end(), {"--save", "--note", "记下", "--journal", path_});
+    const CliResult saved = RunCli(args);
+    EXPECT_EQ(saved.exit_code, 0) << saved.err;
+    EXPECT_TRUE(saved.out == plain.out) << c.casting;
+    const std::size_t at_id = saved.err.rfind("saved: ");
+    ASSERT_NE(at_id, std::string::npos) << saved.err;
+    EXPECT_EQ(saved.err.substr(0, at_id), plain.err);  // "lines: ..." of a draw, as before
+    const std::string id = saved.err.substr(at_id + 7, 36);
+    EXPECT_EQ(saved.err.substr(at_id + 7 + 36), "\n");
+
+    const Json shown = Json::parse(Journal({"show", id, "--json"}).out);
+    EXPECT_EQ(shown["replay"]["same"], true) << c.casting;
+    EXPECT_EQ(shown["request"]["casting"], c.casting);
+    EXPECT_EQ(shown["notes"], "记下");
+    const std::string printed = plain.out.starts_with("{")
+                                    ? Json::parse(plain.out)["chart_text"].get<std::string>()
+                                    : plain.out;
+    EXPECT_EQ(shown["chart_text"], printed) << c.casting;
+  }
+  // The export carries the whole request, so an imported copy replays equal as well.
+  const std::string file = dir_ + "/export.jsonl";
+  std::ofstream(file, std::ios::binary) << Journal({"export"}).out;
+  const std::string other = dir_ + "/other.sqlite3";
+  ASSERT_EQ(Journal({"import", file}, "", CliStdout::kCapture, &other).exit_code, 0);
+  for (const auto& entry :
+       Json::parse(Journal({"list", "--json"}, "", CliStdout::kCapture, &other).out)) {
+    const std::string id = entry["id"];
+    const Json shown =
+        Json::parse(Journal({"show", id, "--json"}, "", CliStdout::kCapture, &other).out);
+    EXPECT_EQ(shown["replay"]["same"], true) << shown["request"].dump();
+  }
+}
+
+TEST_F(JournalCliTest, ChartSaveFollowsTheJournalVariableAndRefusesWhatItCannotKeep) {
+  setenv("ORVANE_JOURNAL", path_.c_str(), 1);
+  const CliResult saved = RunCli({"chart", "--lines", "411111", "--date", "2021-07-23", "--save"});
+  unsetenv("ORVANE_JOURNAL");
+  EXPECT_EQ(saved.exit_code, 0) << saved.err;
+  EXPECT_EQ(Journal({"show", saved.err.substr(7, 36)}).exit_code, 0);
+  const std::string foreign = dir_ + "/notes.txt";
+  std::ofstream(foreign) << "not a journal\n";
+  const CliResult refused = RunCli({"chart", "--lines", "411111", "--save", "--journal", foreign});
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_EQ(refused.out, "");  // no chart that looks kept when it was not
+  EXPECT_NE(refused.err.find(foreign), std::string::npos) << refused.err;
+  EXPECT_EQ(ReadBytes(foreign), "not a journal\n");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"chart", "--lines", "411111", "--note", "x"},
+        std::vector<std::string>{"chart", "--lines", "411111", "--journal", path_},
+        std::vector<std::string>{"chart", "--batch", "--save"}}) {
+    const CliResult r = RunCli(args);
+    EXPECT_EQ(r.exit_code, 2) << args.back();
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+}
+
+TEST_F(JournalCliTest, AddReadsRequestLinesAsChartBatchDoesAllOrNone) {
+  const std::string two =
+      "{\"lines\":\"numbers:3,5\",\"date\":\"2021-07-23\",\"hour\":10,\"minute\":\"30\"}\n"
+      "\n"
+      "{\"lines\":\"411111\",\"date\":\"2021-07-23\",\"header_basis\":\"pillars\"}\r\n";
+  const CliResult added = Journal({"add", "--tag", "批"}, two);
+  EXPECT_EQ(added.exit_code, 0) << added.err;
+  EXPECT_EQ(std::count(added.out.begin(), added.out.end(), '\n'), 2) << added.out;
+  EXPECT_EQ(Json::parse(Journal({"list", "--tag", "批", "--json"}).out).size(), 2U);
+
+  struct Bad {
+    std::string in;
+    int code;
+    const char* message;
+  };
+  const Bad bad[] = {
+      {two + "{\"lines\":\"411111\",\"bogus\":1}\n", 2, "stdin line 4: unknown key"},
+      {two + "{\"lines\":\"411111\",\"id\":1}\n", 2, "stdin line 4: \"id\""},
+      {"{\"lines\":\"411111\",\"date\":\"2021-02-30\"}\n", 2, "stdin line 1: \"date\""},
+      {"[1]\n", 2, "not a JSON object"},
+      {"\n \n", 2, "no request"},
+  };
+  for (const Bad& b : bad) {
+    const CliResult r = Journal({"add"}, b.in);
+    EXPECT_EQ(r.exit_code, b.code) << b.in;
+    EXPECT_NE(r.err.find(b.message), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+  // A stdin whose reads fail saves nothing either.
+  const CliResult unreadable = RunCliFrom("/", {"journal", "--journal", path_, "add"});
+  EXPECT_EQ(unreadable.exit_code, 1);
+  EXPECT_NE(unreadable.err.find("cannot read stdin"), std::string::npos) << unreadable.err;
+  EXPECT_EQ(Json::parse(Journal({"list", "--json"}).out).size(), 2U);
+}
+
+TEST_F(JournalCliTest, StatsCountOutcomesByTheUseGodsStrength) {
+  // 天风姤 in a 未 month: 初爻 丑土 旺, 二爻 亥水 子孙 死, 三爻 酉金 相, 四爻 午火 休, and
+  // 妻财 only as the 伏神 寅木 under the second line, 囚.
+  struct Pick {
+    const char* use_god;
+    const char* outcome;
+  };
+  for (const Pick& p : {Pick{"1", "yes"}, Pick{"子孙", "no"}, Pick{"妻财", "partly"},
+                        Pick{"4", "open"}, Pick{"3", "yes"}, Pick{"", "yes"}}) {
+    const std::string id =
+        Journal({"add", "--lines", "411111", "--date", "2021-07-23", "--hour", "10"})
+            .out.substr(0, 36);
+    if (*p.use_god != '\0') {
+      ASSERT_EQ(Journal({"use-god", id, p.use_god}).exit_code, 0);
+    }
+    ASSERT_EQ(Journal({"verify", id, "--outcome", p.outcome}).exit_code, 0);
+  }
+  const Json stats = Json::parse(Journal({"stats", "--json"}).out);
+  std::map<std::string, std::array<int, 4>> by;
+  for (const auto& row : stats["by_use_god_strength"]) {
+    by[row["strength"]] = {row["yes"], row["partly"], row["no"], row["open"]};
+  }
+  EXPECT_EQ(by["旺"], (std::array<int, 4>{1, 0, 0, 0}));
+  EXPECT_EQ(by["相"], (std::array<int, 4>{1, 0, 0, 0}));
+  EXPECT_EQ(by["休"], (std::array<int, 4>{0, 0, 0, 1}));
+  EXPECT_EQ(by["囚"], (std::array<int, 4>{0, 1, 0, 0}));
+  EXPECT_EQ(by["死"], (std::array<int, 4>{0, 0, 1, 0}));
+  const std::string text = Journal({"stats"}).out;
+  EXPECT_NE(text.find("\n  囚  0 / 1 / 0 / 0\n"), std::string::npos) << text;
 }
 
 }  // namespace

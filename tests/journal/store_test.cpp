@@ -5,6 +5,7 @@
 #include <set>
 
 #include "journal/journal.h"
+#include "journal/schema.h"
 #include "journal_fixture.h"
 
 namespace orvane::testing {
@@ -302,6 +303,173 @@ TEST_F(StoreTest, ForeignAndDamagedFilesAreLeftAsTheyAre) {
     EXPECT_FALSE(std::filesystem::exists(path + "-wal")) << path;
     EXPECT_FALSE(std::filesystem::exists(path + "-shm")) << path;
   }
+}
+
+// A request with `way` set has its stored lines cast by the way, as a front end casts them.
+journal::Request WithWay(journal::Request r, const std::string& way) {
+  r.way = way;
+  r.casting = way.substr(0, way.find(':'));
+  r.lines = "111111";  // any lines: the way's own replace them
+  const auto request = journal::ToChartRequest(r);
+  EXPECT_TRUE(request) << way;
+  r.lines.clear();
+  for (std::size_t k = 1; request && k <= 6; ++k) {
+    r.lines += static_cast<char>('0' + request->line_states[k]);
+  }
+  return r;
+}
+
+TEST_F(StoreTest, EveryKeptRequestSettingRemakesItsChart) {
+  // 2021-02-03 10:30 is before that day's 立春, so judging the pillars a day later moves both.
+  const journal::Request base = MakeRequest("111111", "2021-02-03", "问事");
+  struct Case {
+    const char* what;
+    journal::Request request;
+  };
+  std::vector<Case> cases = {
+      {"faces", WithWay(base, "faces:123012")},
+      {"time", WithWay(base, "time")},
+      {"two numbers", WithWay(base, "numbers:3,5")},
+      {"three numbers", WithWay(base, "numbers:3,5,1")},
+  };
+  journal::Request pillars = WithWay(base, "time");
+  pillars.header_basis = "pillars";
+  journal::Request moment = WithWay(base, "time");
+  moment.year_month_moment = "2021-02-04 00:00:00";
+  journal::Request extra = WithWay(base, "time");
+  extra.extra_header = "时    区:UTC+08:00";
+  cases.insert(
+      cases.end(),
+      {{"header basis", pillars}, {"year and month moment", moment}, {"extra header", extra}});
+  Journal j(path_);
+  // Each way against the given lines; each header setting against the time way without it.
+  const std::string given = journal::MakeEntry(base, "").chart_text;
+  const std::string timed = journal::MakeEntry(WithWay(base, "time"), "").chart_text;
+  EXPECT_EQ(cases[0].request.lines, "123412");  // 1 背 少阳, 2 少阴, 3 老阳, 0 老阴
+  for (const Case& c : cases) {
+    Entry e = journal::MakeEntry(c.request, "");
+    const bool header = c.request.header_basis != "gregorian" ||
+                        !c.request.year_month_moment.empty() || !c.request.extra_header.empty();
+    EXPECT_NE(e.chart_text, header ? timed : given) << c.what;
+    const auto got = j.Get(j.Add(e));
+    ASSERT_TRUE(got) << c.what;
+    const journal::Request& r = got->request;
+    EXPECT_EQ(r.casting, c.request.casting) << c.what;
+    EXPECT_EQ(r.way, c.request.way) << c.what;
+    EXPECT_EQ(r.lines, c.request.lines) << c.what;
+    EXPECT_EQ(r.header_basis, c.request.header_basis) << c.what;
+    EXPECT_EQ(r.year_month_moment, c.request.year_month_moment) << c.what;
+    EXPECT_EQ(r.extra_header, c.request.extra_header) << c.what;
+    const journal::Replay replay = journal::ReplayEntry(*got);
+    EXPECT_TRUE(replay.same) << c.what;
+    EXPECT_EQ(replay.made_now, e.chart_text) << c.what;
+  }
+}
+
+TEST_F(StoreTest, AWayOfCastingIsCastAgainOnReplay) {
+  std::string id;
+  {
+    Journal j(path_);
+    Entry e = journal::MakeEntry(WithWay(MakeRequest("", "2021-07-23", ""), "numbers:3,5"), "");
+    id = j.Add(e);
+  }
+  Journal j(path_);
+  Entry e = *j.Get(id);
+  EXPECT_TRUE(journal::ReplayEntry(e).same);
+  // Another way's lines for the same moment make another chart: the way is read, not only
+  // the lines kept beside it.
+  e.request.way = "numbers:4,6";
+  EXPECT_FALSE(journal::ReplayEntry(e).same);
+  e.request.way = "numbers:x";
+  const journal::Replay unreadable = journal::ReplayEntry(e);
+  EXPECT_FALSE(unreadable.same);
+  EXPECT_TRUE(unreadable.made_now.empty());
+
+  // A way that does not match its casting is refused, never stored.
+  struct Bad {
+    const char* casting;
+    const char* way;
+  };
+  for (const Bad& bad : {Bad{"time", "numbers:3,5"}, Bad{"faces", ""}, Bad{"given", "time"},
+                         Bad{"numbers", "numbers:3"}}) {
+    Entry wrong = *j.Get(id);
+    wrong.id.clear();
+    wrong.request.casting = bad.casting;
+    wrong.request.way = bad.way;
+    EXPECT_THROW(j.Add(wrong), journal::Error) << bad.casting << " " << bad.way;
+  }
+  Entry bad_basis = *j.Get(id);
+  bad_basis.id.clear();
+  bad_basis.request.header_basis = "lunar";
+  EXPECT_THROW(j.Add(bad_basis), journal::Error);
+  EXPECT_EQ(j.Count(), 1);
+}
+
+// A journal of the first format, as the program before the header's settings wrote it.
+TEST_F(StoreTest, AnOlderJournalIsBroughtUpToDateAndItsEntriesReplayEqual) {
+  const Entry e = journal::MakeEntry(MakeRequest("123412", "2020-02-02", "旧日的事"), "");
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+    std::string sql = journal::detail::kMigrations[0];
+    sql += "PRAGMA user_version = 1; PRAGMA application_id = " +
+           std::to_string(journal::detail::kApplicationId) + ";";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO entries (id, created, updated, version, lines, "
+                           "casting, date, hour, minute, birth_year, gender, matter, "
+                           "lunar_date, primary_code, primary_name, moving_mask, "
+                           "month_branch, day_branch) VALUES ('"
+                           "00000000-0000-4000-8000-000000000001', '2020-02-02T00:00:00Z', "
+                           "'2020-02-02T00:00:00Z', '2.0.0', '123412', 'given', "
+                           "'2020-02-02', '10', '30', '1974', '男', '旧日的事', '2020-02-02', "
+                           "?1, ?2, ?3, ?4, ?5);"
+                           "",
+                           -1, &s, nullptr),
+        SQLITE_OK);
+    int i = 0;
+    for (const std::string* t : {&e.primary_code, &e.primary_name}) {
+      sqlite3_bind_text(s, ++i, t->data(), static_cast<int>(t->size()), SQLITE_TRANSIENT);
+    }
+    sqlite3_bind_int(s, ++i, e.moving_mask);
+    for (const std::string* t : {&e.month_branch, &e.day_branch}) {
+      sqlite3_bind_text(s, ++i, t->data(), static_cast<int>(t->size()), SQLITE_TRANSIENT);
+    }
+    EXPECT_EQ(sqlite3_step(s), SQLITE_DONE);
+    sqlite3_finalize(s);
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "INSERT INTO charts (seq, request_json, chart_text, chart_json) "
+                                 "VALUES (1, '{}', ?1, '')",
+                                 -1, &s, nullptr),
+              SQLITE_OK);
+    sqlite3_bind_text(s, 1, e.chart_text.data(), static_cast<int>(e.chart_text.size()),
+                      SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(s), SQLITE_DONE);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+  }
+  Journal j(path_);
+  const auto old = j.Get("00000000-0000-4000-8000-000000000001");
+  ASSERT_TRUE(old);
+  EXPECT_EQ(old->request.header_basis, "gregorian");
+  EXPECT_EQ(old->request.way, "");
+  EXPECT_EQ(old->request.casting, "given");
+  EXPECT_TRUE(journal::ReplayEntry(*old).same);
+  // Both text indexes were made again with the entries already there.
+  for (const char* words : {"旧日", "日的事"}) {
+    Filter f;
+    f.text = words;
+    EXPECT_EQ(j.List(f).size(), 1U) << words;
+  }
+  // The new settings are kept from now on.
+  Entry fresh = journal::MakeEntry(WithWay(MakeRequest("", "2020-02-02", ""), "time"), "");
+  fresh.request.header_basis = "pillars";
+  const auto got = j.Get(j.Add(fresh));
+  EXPECT_EQ(got->request.way, "time");
+  EXPECT_EQ(got->request.header_basis, "pillars");
+  EXPECT_EQ(j.Check(), "ok");
 }
 
 TEST_F(StoreTest, TheDefaultPathFollowsTheEnvironment) {

@@ -24,6 +24,16 @@ journal::Request JournalRequestOf(const ResolvedChart& resolved) {
   if (resolved.way) {
     q.way = CastingWayText(resolved.way->way_spec);
   }
+  // The settings off the default, as the JSON's request gives them; the chart itself is made
+  // again from the moments kept above.
+  if (const CastSettings& place = resolved.place; !place.IsDefault()) {
+    q.zone = place.zone.IsBeijingStandard() ? "UTC+8" : place.zone.name;
+    if (place.place) {
+      q.place =
+          place.place->name.empty() ? std::to_string(place.place->longitude) : place.place->name;
+    }
+    q.solar_time = place.solar_time ? "true" : "false";
+  }
   return q;
 }
 

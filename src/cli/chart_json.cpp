@@ -236,8 +236,7 @@ void AppendChartJson(const Chart& chart, const ResolvedChart& resolved, const Js
   PutLines(chart, w);
   if (extras.with_analysis) {
     w.Put(",\"analysis\":");
-    const std::optional<ReadingsInput> input = ReadingsInputOf(chart);
-    const std::optional<Readings> readings = input ? ComputeReadings(*input) : std::nullopt;
+    const std::optional<Readings> readings = ReadingsOf(chart);
     if (readings) {
       w.Flush();  // the analysis writer appends to `out` itself
       AppendAnalysisJson(*readings, out);

@@ -14,7 +14,7 @@
 namespace orvane::json_pieces {
 
 // A piece may be read and written in blocks of kBlock bytes past its end.
-inline constexpr std::size_t kBlock = 32;
+inline constexpr std::size_t kBlock = 64;  // most pieces are shorter
 
 // Counts the bytes of the texts, or copies them when it has somewhere to put them.
 struct Sink {
@@ -88,7 +88,8 @@ class BlockWriter {
     }
   }
   void Put(Piece piece) noexcept {
-    for (std::size_t i = 0; i < piece.size; i += kBlock) {
+    std::memcpy(end_, piece.data, kBlock);
+    for (std::size_t i = kBlock; i < piece.size; i += kBlock) [[unlikely]] {
       std::memcpy(end_ + i, piece.data + i, kBlock);
     }
     end_ += piece.size;

@@ -236,10 +236,10 @@ void AppendChartJson(const Chart& chart, const ResolvedChart& resolved, const Js
   PutLines(chart, w);
   if (extras.with_analysis) {
     w.Put(",\"analysis\":");
-    const std::optional<Readings> readings = ReadingsOf(chart);
-    if (readings) {
+    static thread_local Readings readings;  // one for the run: filled whole for each chart
+    if (ReadChartInto(chart, readings)) {
       w.Flush();  // the analysis writer appends to `out` itself
-      AppendAnalysisJson(*readings, out);
+      AppendAnalysisJson(readings, out);
     } else {
       w.Put("null");  // no pillars: the moment lies outside the calendar
     }

@@ -148,10 +148,11 @@ constexpr auto kChangeCells = [] {
   return cells;
 }();
 
-// Strength, month and day relations and 有气 of one branch, and its facts but kMoving and
-// kOvercome; the basis and the branch are in range (the input was checked).
-BranchReading ReadBranch(int branch, const Basis& basis, unsigned& facts) noexcept {
-  BranchReading r;
+// Strength, month and day relations and 有气 of one branch into `r`, and its facts but kMoving
+// and kOvercome; the basis and the branch are in range (the input was checked). The readings
+// are written in place: a reading put together on the stack and then copied is read back in
+// wider pieces than it was written in, which stalls.
+unsigned ReadBranch(int branch, const Basis& basis, BranchReading& r) noexcept {
   const auto b = static_cast<std::size_t>(branch);
   const MonthCell& month = kMonthCells[static_cast<std::size_t>(basis.month_branch)][b];
   const DayCell& day = kDayCells[static_cast<std::size_t>(basis.day_branch)][b];
@@ -161,22 +162,19 @@ BranchReading ReadBranch(int branch, const Basis& basis, unsigned& facts) noexce
   r.month = month.month;
   r.day = day.day;
   r.has_qi = month.has_qi;
-  facts = month.facts | day.facts | (InVoid(branch, basis) ? kInVoid : 0u);
-  return r;
+  r.shensha = {};
+  return month.facts | day.facts | (InVoid(branch, basis) ? kInVoid : 0u);
 }
 
-BranchReading ReadPrimary(const LineInput& line, const Basis& basis) noexcept {
-  unsigned facts = 0;
-  BranchReading r = ReadBranch(line.branch, basis, facts);
+void ReadPrimary(const LineInput& line, const Basis& basis, BranchReading& r) noexcept {
+  const unsigned facts = ReadBranch(line.branch, basis, r);
   const ClashAndVoid& c = kClashAndVoid[facts | (line.moving ? kMoving : 0u)];
   r.day_clash = c.day_clash;
   r.void_class = c.void_class;
-  return r;
 }
 
-BranchReading ReadHidden(const LineInput& line, const Basis& basis) noexcept {
-  unsigned facts = 0;
-  BranchReading r = ReadBranch(line.hidden_branch, basis, facts);
+void ReadHidden(const LineInput& line, const Basis& basis, BranchReading& r) noexcept {
+  const unsigned facts = ReadBranch(line.hidden_branch, basis, r);
   // The flying line over it overcomes it: the same rule as 月克 seen from the flying branch.
   const bool flying_overcomes = kMonthCells[static_cast<std::size_t>(line.branch)]
                                            [static_cast<std::size_t>(line.hidden_branch)]
@@ -185,13 +183,10 @@ BranchReading ReadHidden(const LineInput& line, const Basis& basis) noexcept {
   const ClashAndVoid& c = kClashAndVoid[facts | (overcome ? kOvercome : 0u)];
   r.day_clash = c.day_clash;
   r.void_class = c.void_class;
-  return r;
 }
 
-ChangeReading ReadChange(const LineInput& line, const Basis& basis) noexcept {
-  ChangeReading c;
-  unsigned facts = 0;
-  c.line = ReadBranch(line.changed_branch, basis, facts);
+void ReadChange(const LineInput& line, const Basis& basis, ChangeReading& c) noexcept {
+  const unsigned facts = ReadBranch(line.changed_branch, basis, c.line);
   if (c.line.day.Has(DayRelation::kClash)) {
     // A changed line's clash is only marked: it neither moves in secret nor breaks.
     c.line.day.Clear(DayRelation::kClash);
@@ -203,7 +198,6 @@ ChangeReading ReadChange(const LineInput& line, const Basis& basis) noexcept {
                         [static_cast<std::size_t>(line.changed_branch)];
   c.flags.Set(Change::kVoid, in_void);
   c.flags.Set(Change::kBreak, BranchesClash(line.changed_branch, basis.month_branch));
-  return c;
 }
 
 // Trigrams by their three line bits, bottom line lowest.
@@ -301,7 +295,8 @@ BodyReading ReadBody(const ReadingsInput& in) noexcept {
   return body;
 }
 
-// The readings of an input that IsValidReadingsInput accepts, into a Readings made for them.
+// The readings of an input that IsValidReadingsInput accepts. Every field of `r` is written,
+// so a Readings can be reused without being cleared.
 void ReadValid(const ReadingsInput& in, Readings& r) noexcept {
   r.month_branch = in.month_branch;
   r.day_stem = in.day_stem;
@@ -317,14 +312,18 @@ void ReadValid(const ReadingsInput& in, Readings& r) noexcept {
   for (std::size_t i = 0; i < 6; ++i) {
     const LineInput& line = in.lines[i];
     LineReadings& out = r.lines[i];
-    out.line = ReadPrimary(line, basis);
+    ReadPrimary(line, basis, out.line);
     out.mark = line.mark;
     out.line.shensha = shensha_on[static_cast<std::size_t>(line.branch)];
     if (line.moving) {
-      out.change = ReadChange(line, basis);
+      ReadChange(line, basis, out.change.emplace());
+    } else {
+      out.change.reset();
     }
     if (line.hidden_branch != 0) {
-      out.hidden = ReadHidden(line, basis);
+      ReadHidden(line, basis, out.hidden.emplace());
+    } else {
+      out.hidden.reset();
     }
   }
   r.body = ReadBody(in);
@@ -348,6 +347,14 @@ std::optional<Readings> ReadingsOf(const Chart& chart) noexcept {
     ReadValid(*in, readings.emplace());
   }
   return readings;
+}
+
+bool ReadChartInto(const Chart& chart, Readings& readings) noexcept {
+  const std::optional<ReadingsInput> in = ReadingsInputOf(chart);
+  if (in) {
+    ReadValid(*in, readings);
+  }
+  return in.has_value();
 }
 
 }  // namespace orvane

@@ -190,6 +190,9 @@ std::optional<Readings> ComputeReadings(const ReadingsInput& input) noexcept;
 // The readings of `chart`: ComputeReadings(*ReadingsInputOf(chart)), with the input checked
 // once; nullopt when ReadingsInputOf gives none.
 std::optional<Readings> ReadingsOf(const Chart& chart) noexcept;
+// The same into `readings`, every field of which it writes, for a caller that reads many charts
+// into one Readings; false, with `readings` as it was, when ReadingsOf gives nullopt.
+bool ReadChartInto(const Chart& chart, Readings& readings) noexcept;
 
 // The chart's names, byte for byte: "旺", "月破", "暗动", "真空", "化进神", "羊刃", "六冲卦".
 // kNone and kCount give an empty text.

@@ -36,13 +36,15 @@ struct Piece {
   std::size_t size = 0;
 };
 
+// Each piece's place and length packed in one word, so a lookup is one load.
 template <std::size_t Count, std::size_t Length>
 struct PieceTable {
+  static_assert(Length < (std::size_t{1} << 24));
   std::array<char, Length + kBlock> text{};
-  std::array<uint32_t, Count + 1> start{};
+  std::array<uint32_t, Count> place{};  // start << 8 | size
   std::size_t longest = 0;
   constexpr Piece operator[](std::size_t i) const {
-    return {text.data() + start[i], start[i + 1] - start[i]};
+    return {text.data() + (place[i] >> 8), place[i] & 0xFFu};
   }
 };
 
@@ -61,14 +63,45 @@ constexpr auto MakePieces() {
   PieceTable<Count, TotalLength<Count, Make>()> table;
   Sink sink{table.text.data()};
   for (std::size_t i = 0; i < Count; ++i) {
-    table.start[i] = static_cast<uint32_t>(sink.size);
+    const std::size_t start = sink.size;
     Make(i, sink);
-    const std::size_t length = sink.size - table.start[i];
+    const std::size_t length = sink.size - start;
+    if (length > 0xFF) {
+      throw "a piece longer than 255 bytes";  // not a constant expression: fails the build
+    }
+    table.place[i] = static_cast<uint32_t>(start << 8 | length);
     table.longest = length > table.longest ? length : table.longest;
   }
-  table.start[Count] = static_cast<uint32_t>(sink.size);
   return table;
 }
+
+// The puts take the end of what is written and give the new end, so that it stays in a
+// register: kept in memory, every copy through a char pointer would make the compiler store
+// and reload it, one put waiting on the one before.
+[[gnu::always_inline]] inline char* Put(char* to, Piece piece) noexcept {
+  std::memcpy(to, piece.data, kBlock);
+  for (std::size_t i = kBlock; i < piece.size; i += kBlock) [[unlikely]] {
+      std::memcpy(to + i, piece.data + i, kBlock);
+    }
+  return to + piece.size;
+}
+// A literal, whose length the compiler knows.
+template <std::size_t N>
+[[gnu::always_inline]] inline char* Put(char* to, const char (&text)[N]) noexcept {
+  std::memcpy(to, text, N - 1);
+  return to + (N - 1);
+}
+[[gnu::always_inline]] inline char* Put(char* to, char c) noexcept {
+  *to = c;
+  return to + 1;
+}
+// Any short text.
+inline char* PutText(char* to, std::string_view text) noexcept {
+  std::memcpy(to, text.data(), text.size());
+  return to + text.size();
+}
+// The decimal digits of n, with a '-' when negative: at most 11 bytes.
+inline char* PutNumber(char* to, int n) noexcept { return std::to_chars(to, to + 11, n).ptr; }
 
 // Appends to a string through a buffer on the stack. The caller makes Room for the most a run
 // of puts can write; each put then copies without a check.
@@ -81,43 +114,22 @@ class BlockWriter {
   BlockWriter& operator=(const BlockWriter&) = delete;
   ~BlockWriter() = default;  // nothing reaches the string before Flush
 
-  // Makes room for `size` <= kCapacity bytes of puts.
-  void Room(std::size_t size) {
-    if (static_cast<std::size_t>(end_ - buffer_) + size > kCapacity) {
-      Flush();
+  char* Begin() noexcept { return buffer_; }
+  // Where puts of up to `size` <= kCapacity bytes may go on from `end`: there, or at the
+  // buffer's start once what it holds has gone to the string.
+  char* Room(char* end, std::size_t size) {
+    if (static_cast<std::size_t>(end - buffer_) + size <= kCapacity) {
+      return end;
     }
+    Flush(end);
+    return buffer_;
   }
-  void Put(Piece piece) noexcept {
-    std::memcpy(end_, piece.data, kBlock);
-    for (std::size_t i = kBlock; i < piece.size; i += kBlock) [[unlikely]] {
-      std::memcpy(end_ + i, piece.data + i, kBlock);
-    }
-    end_ += piece.size;
-  }
-  // A literal, whose length the compiler knows.
-  template <std::size_t N>
-  void Put(const char (&text)[N]) noexcept {
-    std::memcpy(end_, text, N - 1);
-    end_ += N - 1;
-  }
-  void Put(char c) noexcept { *end_++ = c; }
-  // Any short text, as long as it is within the room made for it.
-  void PutText(std::string_view text) noexcept {
-    std::memcpy(end_, text.data(), text.size());
-    end_ += text.size();
-  }
-  // The decimal digits of n, with a '-' when negative: at most 11 bytes.
-  void PutNumber(int n) noexcept { end_ = std::to_chars(end_, end_ + 11, n).ptr; }
-  void Flush() {
-    out_.append(buffer_, static_cast<std::size_t>(end_ - buffer_));
-    end_ = buffer_;
-  }
+  void Flush(const char* end) { out_.append(buffer_, static_cast<std::size_t>(end - buffer_)); }
 
  private:
   std::string& out_;
   // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): written before read
   char buffer_[kCapacity + kBlock];
-  char* end_ = buffer_;
 };
 
 }  // namespace orvane::json_pieces

@@ -18,6 +18,9 @@ namespace {
 
 using json_pieces::BlockWriter;
 using json_pieces::MakePieces;
+using json_pieces::Put;
+using json_pieces::PutNumber;
+using json_pieces::PutText;
 using json_pieces::Sink;
 
 // names[i], or null for an index past the names or a value without a name.
@@ -59,10 +62,10 @@ struct SetPieces {
       }>();
   static constexpr std::size_t kLongest = kLow.longest + kHigh.longest;
 
-  static void Put(uint32_t bits, BlockWriter& w) noexcept {
+  static char* PutSet(uint32_t bits, char* p) noexcept {
     const uint32_t low = bits & ((1u << kLowBits) - 1);
-    w.Put(kLow[low]);
-    w.Put(kHigh[(bits >> kLowBits & ((1u << kHighBits) - 1)) << 1 | (low != 0 ? 1u : 0u)]);
+    p = Put(p, kLow[low]);
+    return Put(p, kHigh[(bits >> kLowBits & ((1u << kHighBits) - 1)) << 1 | (low != 0 ? 1u : 0u)]);
   }
 };
 using DaySet = SetPieces<names::kDay, 6>;
@@ -75,20 +78,19 @@ struct NamePieces {
       MakePieces<kNames.size(), [](std::size_t i, Sink& sink) { sink.Put(kNames[i]); }>();
   static constexpr std::size_t kLongest = kNames.size() * (kNamesPieces.longest + 1) + 2;
 
-  static void Put(uint32_t bits, BlockWriter& w) noexcept {
+  static char* PutSet(uint32_t bits, char* p) noexcept {
     bits &= (1u << kNames.size()) - 1;
     if (bits == 0) {
-      w.Put("[]");
-      return;
+      return Put(p, "[]");
     }
     char open = '[';
     do {
-      w.Put(open);
-      w.Put(kNamesPieces[static_cast<std::size_t>(std::countr_zero(bits))]);
+      p = Put(p, open);
+      p = Put(p, kNamesPieces[static_cast<std::size_t>(std::countr_zero(bits))]);
       bits &= bits - 1;
       open = ',';
     } while (bits != 0);
-    w.Put(']');
+    return Put(p, ']');
   }
 };
 using ChangeSet = NamePieces<names::kChange>;
@@ -170,39 +172,38 @@ static_assert(kLongestLine <= BlockWriter::kCapacity && kLongestEnd <= BlockWrit
 
 // strength, month and day; then for a primary line or a 伏神 day_clash, void, has_qi and
 // shensha; for a changed line only void.
-void PutBranchFields(const BranchReading& r, bool changed, BlockWriter& w) noexcept {
+char* PutBranchFields(const BranchReading& r, bool changed, char* p) noexcept {
   const std::size_t strength = IndexOf(r.strength, names::kStrength);
-  w.Put(kStrengthPieces[strength]);
-  w.Put(kMonthPieces[r.month.Bits() & (kMonthSets - 1)]);
-  DaySet::Put(r.day.Bits(), w);
+  p = Put(p, kStrengthPieces[strength]);
+  p = Put(p, kMonthPieces[r.month.Bits() & (kMonthSets - 1)]);
+  p = DaySet::PutSet(r.day.Bits(), p);
   const std::size_t void_class = IndexOf(r.void_class, names::kVoid);
   if (changed) {
-    w.Put(kChangedTailPieces[void_class]);
-    return;
+    return Put(p, kChangedTailPieces[void_class]);
   }
   const std::size_t clash = IndexOf(r.day_clash, names::kClash);
-  w.Put(kTailPieces[(clash * kVoids + void_class) * 2 + (r.has_qi ? 1 : 0)]);
-  ShenShaSet::Put(r.shensha.Bits(), w);
+  p = Put(p, kTailPieces[(clash * kVoids + void_class) * 2 + (r.has_qi ? 1 : 0)]);
+  return ShenShaSet::PutSet(r.shensha.Bits(), p);
 }
 
-void PutLine(const LineReadings& line, BlockWriter& w) noexcept {
-  w.Put('{');
-  PutBranchFields(line.line, false, w);
+char* PutLine(const LineReadings& line, char* p) noexcept {
+  p = Put(p, '{');
+  p = PutBranchFields(line.line, false, p);
   if (line.change) {
-    w.Put(R"(,"change":{"flags":)");
-    ChangeSet::Put(line.change->flags.Bits(), w);
-    w.Put(',');
-    PutBranchFields(line.change->line, true, w);
-    w.Put('}');
+    p = Put(p, R"(,"change":{"flags":)");
+    p = ChangeSet::PutSet(line.change->flags.Bits(), p);
+    p = Put(p, ',');
+    p = PutBranchFields(line.change->line, true, p);
+    p = Put(p, '}');
   } else {
-    w.Put(R"(,"change":null)");
+    p = Put(p, R"(,"change":null)");
   }
   if (line.hidden) {
-    w.Put(R"(,"hidden":{)");
-    PutBranchFields(*line.hidden, false, w);
-    w.Put('}');
+    p = Put(p, R"(,"hidden":{)");
+    p = PutBranchFields(*line.hidden, false, p);
+    p = Put(p, '}');
   }
-  w.Put('}');
+  return Put(p, '}');
 }
 
 std::string_view Stem(int s) noexcept {
@@ -215,42 +216,43 @@ std::string_view Branch(int b) noexcept { return kBranchNames[BranchIndex(b)]; }
 
 void AppendAnalysisJson(const Readings& r, std::string& out) {
   BlockWriter w(out);
-  w.Room(128);
-  w.Put(R"({"basis":{"month_branch":)");
-  w.Put(kQuotedBranches[BranchIndex(r.month_branch)]);
-  w.Put(R"(,"day":")");
-  w.PutText(Stem(r.day_stem));
-  w.PutText(Branch(r.day_branch));
-  w.Put(R"(","void":")");
-  w.PutText(Branch(r.day_void[0]));
-  w.PutText(Branch(r.day_void[1]));
-  w.Put(R"("},"lines":[)");
+  char* p = w.Begin();
+  p = w.Room(p, 128);
+  p = Put(p, R"({"basis":{"month_branch":)");
+  p = Put(p, kQuotedBranches[BranchIndex(r.month_branch)]);
+  p = Put(p, R"(,"day":")");
+  p = PutText(p, Stem(r.day_stem));
+  p = PutText(p, Branch(r.day_branch));
+  p = Put(p, R"(","void":")");
+  p = PutText(p, Branch(r.day_void[0]));
+  p = PutText(p, Branch(r.day_void[1]));
+  p = Put(p, R"("},"lines":[)");
   for (std::size_t i = 0; i < r.lines.size(); ++i) {
-    w.Room(kLongestLine);
+    p = w.Room(p, kLongestLine);
     if (i != 0) {
-      w.Put(',');
+      p = Put(p, ',');
     }
-    PutLine(r.lines[i], w);
+    p = PutLine(r.lines[i], p);
   }
-  w.Room(kLongestEnd);
-  w.Put(R"(],"body":{"branch":)");
-  w.Put(kQuotedBranches[BranchIndex(r.body.branch)]);
-  w.Put(R"(,"lines":[)");
+  p = w.Room(p, kLongestEnd);
+  p = Put(p, R"(],"body":{"branch":)");
+  p = Put(p, kQuotedBranches[BranchIndex(r.body.branch)]);
+  p = Put(p, R"(,"lines":[)");
   const int count = std::clamp(r.body.count, 0, static_cast<int>(r.body.lines.size()));
   for (int i = 0; i < count; ++i) {
     if (i != 0) {
-      w.Put(',');
+      p = Put(p, ',');
     }
-    w.PutNumber(r.body.lines[static_cast<std::size_t>(i)]);
+    p = PutNumber(p, r.body.lines[static_cast<std::size_t>(i)]);
   }
-  w.Put(R"(]},"hexagram":)");
-  HexagramSet::Put(r.hexagram.Bits(), w);
-  w.Put(R"(,"shensha":{)");
+  p = Put(p, R"(]},"hexagram":)");
+  p = HexagramSet::PutSet(r.hexagram.Bits(), p);
+  p = Put(p, R"(,"shensha":{)");
   for (std::size_t s = 0; s < r.shensha.size(); ++s) {
-    w.Put(kShenShaMembers[s * kBranchNames.size() + BranchIndex(r.shensha[s])]);
+    p = Put(p, kShenShaMembers[s * kBranchNames.size() + BranchIndex(r.shensha[s])]);
   }
-  w.Put("}}");
-  w.Flush();
+  p = Put(p, "}}");
+  w.Flush(p);
 }
 
 }  // namespace orvane

@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,18 +68,19 @@ void BM_AnalysisJson(benchmark::State& state) {
 }
 BENCHMARK(BM_AnalysisJson);
 
-// What the batch does per chart for its analysis: the readings of the chart, then their JSON
-// appended to the answer.
+// What the batch does per chart for its analysis: the readings of the chart into the one
+// Readings it keeps, then their JSON appended to the answer.
 void BM_ReadingsAndJson(benchmark::State& state) {
   const auto charts = SpreadCharts();
   std::string out;
   out.reserve(8192);
+  orvane::Readings readings;
   const std::size_t start = AllocationCount();
   std::size_t i = 0;
   for (auto _ : state) {
     out.clear();
-    const std::optional<orvane::Readings> r = orvane::ReadingsOf(charts[i++ % charts.size()]);
-    orvane::AppendAnalysisJson(*r, out);
+    benchmark::DoNotOptimize(orvane::ReadChartInto(charts[i++ % charts.size()], readings));
+    orvane::AppendAnalysisJson(readings, out);
     benchmark::DoNotOptimize(out.data());
   }
   ReportAllocations(state, start);

@@ -95,11 +95,6 @@ template <std::size_t N>
   *to = c;
   return to + 1;
 }
-// Any short text.
-inline char* PutText(char* to, std::string_view text) noexcept {
-  std::memcpy(to, text.data(), text.size());
-  return to + text.size();
-}
 // The decimal digits of n, with a '-' when negative: at most 11 bytes.
 inline char* PutNumber(char* to, int n) noexcept { return std::to_chars(to, to + 11, n).ptr; }
 

@@ -20,7 +20,6 @@ using json_pieces::BlockWriter;
 using json_pieces::MakePieces;
 using json_pieces::Put;
 using json_pieces::PutNumber;
-using json_pieces::PutText;
 using json_pieces::Sink;
 
 // names[i], or null for an index past the names or a value without a name.
@@ -206,11 +205,14 @@ char* PutLine(const LineReadings& line, char* p) noexcept {
   return Put(p, '}');
 }
 
-std::string_view Stem(int s) noexcept {
-  return s >= 1 && s <= 10 ? kStemNames[static_cast<std::size_t>(s)] : std::string_view{};
+// The bare names of the day pillar and the void, "" for a value out of range.
+constexpr auto kStems =
+    MakePieces<kStemNames.size(), [](std::size_t s, Sink& sink) { sink.Put(kStemNames[s]); }>();
+constexpr auto kBranches =
+    MakePieces<kBranchNames.size(), [](std::size_t b, Sink& sink) { sink.Put(kBranchNames[b]); }>();
+constexpr std::size_t StemIndex(int s) noexcept {
+  return s >= 1 && s <= 10 ? static_cast<std::size_t>(s) : 0;
 }
-
-std::string_view Branch(int b) noexcept { return kBranchNames[BranchIndex(b)]; }
 
 }  // namespace
 
@@ -221,11 +223,11 @@ void AppendAnalysisJson(const Readings& r, std::string& out) {
   p = Put(p, R"({"basis":{"month_branch":)");
   p = Put(p, kQuotedBranches[BranchIndex(r.month_branch)]);
   p = Put(p, R"(,"day":")");
-  p = PutText(p, Stem(r.day_stem));
-  p = PutText(p, Branch(r.day_branch));
+  p = Put(p, kStems[StemIndex(r.day_stem)]);
+  p = Put(p, kBranches[BranchIndex(r.day_branch)]);
   p = Put(p, R"(","void":")");
-  p = PutText(p, Branch(r.day_void[0]));
-  p = PutText(p, Branch(r.day_void[1]));
+  p = Put(p, kBranches[BranchIndex(r.day_void[0])]);
+  p = Put(p, kBranches[BranchIndex(r.day_void[1])]);
   p = Put(p, R"("},"lines":[)");
   for (std::size_t i = 0; i < r.lines.size(); ++i) {
     p = w.Room(p, kLongestLine);

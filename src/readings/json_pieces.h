@@ -14,7 +14,7 @@
 namespace orvane::json_pieces {
 
 // A piece may be read and written in blocks of kBlock bytes past its end.
-inline constexpr std::size_t kBlock = 64;  // most pieces are shorter
+inline constexpr std::size_t kBlock = 32;  // most pieces are shorter
 
 // Counts the bytes of the texts, or copies them when it has somewhere to put them.
 struct Sink {

@@ -32,31 +32,33 @@ int PositionIn(const std::array<std::string_view, N>& names, std::string_view na
 bool InRange(int value, int low, int high) noexcept { return value >= low && value <= high; }
 
 bool IsElementOf(int element, int branch) noexcept {
-  return BranchElement(branch) == element && element != 0;  // 0 for a branch out of range
+  return InRange(branch, 1, 12) && BranchElement(branch) == element;
 }
 
 }  // namespace
 
-// Every chart is checked before it is read, so the checks are joined with & rather than &&:
-// no branch on each field.
 bool IsValidReadingsInput(const ReadingsInput& in) noexcept {
-  bool ok = InRange(in.month_branch, 1, 12) & InRange(in.day_stem, 1, 10) &
-            InRange(in.day_branch, 1, 12) & (in.day_stem % 2 == in.day_branch % 2) &
-            InRange(in.palace_element, 1, 5) & (in.primary_code <= 63) & (in.changed_code <= 63);
+  if (!InRange(in.month_branch, 1, 12) || !InRange(in.day_stem, 1, 10) ||
+      !InRange(in.day_branch, 1, 12) || in.day_stem % 2 != in.day_branch % 2 ||
+      !InRange(in.palace_element, 1, 5) || in.primary_code > 63 || in.changed_code > 63) {
+    return false;
+  }
   int worlds = 0;
   int responses = 0;
   unsigned moving = 0;
   for (std::size_t i = 0; i < in.lines.size(); ++i) {
     const LineInput& line = in.lines[i];
-    ok &= IsElementOf(line.element, line.branch) &
-          IsElementOf(line.changed_element, line.changed_branch) &
-          (line.hidden_branch == 0 ? line.hidden_element == 0
-                                   : IsElementOf(line.hidden_element, line.hidden_branch));
+    if (!IsElementOf(line.element, line.branch) ||
+        !IsElementOf(line.changed_element, line.changed_branch) ||
+        (line.hidden_branch != 0 && !IsElementOf(line.hidden_element, line.hidden_branch)) ||
+        (line.hidden_branch == 0 && line.hidden_element != 0)) {
+      return false;
+    }
     worlds += line.mark == LineMark::kWorld ? 1 : 0;
     responses += line.mark == LineMark::kResponse ? 1 : 0;
     moving |= line.moving ? 1u << i : 0u;
   }
-  return ok & (worlds == 1) & (responses == 1) & ((in.primary_code ^ in.changed_code) == moving);
+  return worlds == 1 && responses == 1 && (in.primary_code ^ in.changed_code) == moving;
 }
 
 std::optional<PillarIndices> ParsePillar(std::string_view text) noexcept {

@@ -16,7 +16,7 @@ struct Basis {
 };
 
 bool InVoid(int branch, const Basis& basis) noexcept {
-  return (branch == basis.day_void[0]) | (branch == basis.day_void[1]);
+  return branch == basis.day_void[0] || branch == basis.day_void[1];
 }
 
 constexpr DayClash ResolveDayClash(const BranchReading& r, bool moving, bool in_void) noexcept {

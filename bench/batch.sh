@@ -41,13 +41,18 @@ echo "== orvane-cli chart --batch over $n requests ($(du -h "$work/requests.json
 echo "output: $(wc -l <"$work/out.jsonl") lines, $(du -h "$work/out.jsonl" | cut -f1)"
 runs=5
 [ $quick -eq 1 ] && runs=2
+# The same requests with "analysis": false: what the readings add to each answer.
+sed 's/}$/,"analysis":false}/' "$work/requests.jsonl" >"$work/no-analysis.jsonl"
 hyperfine --warmup 1 --runs "$runs" --export-csv "$work/batch.csv" \
   -n orvane-cli "$cli chart --batch < $work/requests.jsonl > /dev/null" \
-  -n floor "$floor $work/out.jsonl < $work/requests.jsonl > /dev/null 2>&1"
+  -n floor "$floor $work/out.jsonl < $work/requests.jsonl > /dev/null 2>&1" \
+  -n no-analysis "$cli chart --batch < $work/no-analysis.jsonl > /dev/null"
 awk -F, -v n="$n" '
   NR == 2 { cli = $2; printf "throughput: %.0f charts/s (mean %.3f s a run)\n", n / $2, $2 }
   NR == 3 { printf "floor: %.0f requests/s (mean %.3f s a run)\n", n / $2, $2
-            printf "ratio to the floor: %.2fx (target <= 2.5x)\n", cli / $2 }' "$work/batch.csv"
+            printf "ratio to the floor: %.2fx (target <= 2.5x)\n", cli / $2 }
+  NR == 4 { printf "without analysis: %.0f charts/s (mean %.3f s a run)\n", n / $2, $2
+            printf "analysis on against off: %.2fx (target <= 1.15x)\n", cli / $2 }' "$work/batch.csv"
 
 # orvane-cli's own peak RSS (GNU time measures the program it runs, not a wrapper).
 rss() {  # rss LABEL INPUT

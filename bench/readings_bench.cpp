@@ -1,5 +1,6 @@
-// The readings of a chart and their JSON, against making the chart itself: what --batch adds
-// per chart when it writes the analysis object, measured beside BM_MakeChart in the same run.
+// The readings of a chart and their JSON: what --batch adds per chart when it writes the
+// analysis object, measured beside BM_MakeChart in the same run, and held against a floor that
+// appends the same bytes already made.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
@@ -33,6 +34,11 @@ std::vector<orvane::Chart> SpreadCharts() {
   return charts;
 }
 
+void ReportAllocations(benchmark::State& state, std::size_t start) {
+  state.counters["allocs_per_chart"] = benchmark::Counter(
+      static_cast<double>(AllocationCount() - start), benchmark::Counter::kAvgIterations);
+}
+
 void BM_ComputeReadings(benchmark::State& state) {
   const auto charts = SpreadCharts();
   std::size_t i = 0;
@@ -57,10 +63,46 @@ void BM_AnalysisJson(benchmark::State& state) {
     orvane::AppendAnalysisJson(readings[i++ % readings.size()], out);
     benchmark::DoNotOptimize(out.data());
   }
-  state.counters["allocs_per_chart"] = benchmark::Counter(
-      static_cast<double>(AllocationCount() - start), benchmark::Counter::kAvgIterations);
+  ReportAllocations(state, start);
   state.counters["bytes"] = static_cast<double>(out.size());
 }
 BENCHMARK(BM_AnalysisJson);
+
+// What the batch does per chart for its analysis: the readings of the chart into the one
+// Readings it keeps, then their JSON appended to the answer.
+void BM_ReadingsAndJson(benchmark::State& state) {
+  const auto charts = SpreadCharts();
+  std::string out;
+  out.reserve(8192);
+  orvane::Readings readings;
+  const std::size_t start = AllocationCount();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    out.clear();
+    benchmark::DoNotOptimize(orvane::ReadChartInto(charts[i++ % charts.size()], readings));
+    orvane::AppendAnalysisJson(readings, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  ReportAllocations(state, start);
+}
+BENCHMARK(BM_ReadingsAndJson);
+
+// The floor BM_ReadingsAndJson is held against: each chart's analysis object, already written,
+// appended to the answer. Nothing is read or decided; only the same bytes move.
+void BM_ReadingsAndJsonFloor(benchmark::State& state) {
+  std::vector<std::string> made;
+  for (const orvane::Chart& c : SpreadCharts()) {
+    orvane::AppendAnalysisJson(*orvane::ReadingsOf(c), made.emplace_back());
+  }
+  std::string out;
+  out.reserve(8192);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    out.clear();
+    out += made[i++ % made.size()];
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_ReadingsAndJsonFloor);
 
 }  // namespace

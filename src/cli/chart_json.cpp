@@ -283,11 +283,10 @@ void AppendChartJson(const Chart& chart, const ResolvedChart& resolved, const Js
   PutTimeAndBoundaries(resolved, w);
   if (extras.with_analysis) {
     w.Put(",\"analysis\":");
-    const std::optional<ReadingsInput> input = ReadingsInputOf(chart);
-    const std::optional<Readings> readings = input ? ComputeReadings(*input) : std::nullopt;
-    if (readings) {
+    static thread_local Readings readings;  // one for the run: filled whole for each chart
+    if (ReadChartInto(chart, readings)) {
       w.Flush();  // the analysis writer appends to `out` itself
-      AppendAnalysisJson(*readings, out);
+      AppendAnalysisJson(readings, out);
     } else {
       w.Put("null");  // no pillars: the moment lies outside the calendar
     }

@@ -1,6 +1,7 @@
 #include "readings/readings.h"
 
 #include <cstddef>
+#include <cstdint>
 
 #include "readings/rules.h"
 
@@ -18,49 +19,7 @@ bool InVoid(int branch, const Basis& basis) noexcept {
   return branch == basis.day_void[0] || branch == basis.day_void[1];
 }
 
-// The month's and the day's relations of every branch pair, worked out once at compile time:
-// a chart reads up to eighteen branches.
-struct MonthCell {
-  Strength strength = Strength::kCount;
-  Flags<MonthRelation> month;
-};
-constexpr auto kMonthCells = [] {
-  std::array<std::array<MonthCell, 13>, 13> cells{};
-  for (int m = 1; m <= 12; ++m) {
-    for (int b = 1; b <= 12; ++b) {
-      cells[static_cast<std::size_t>(m)][static_cast<std::size_t>(b)] = {MonthStrength(m, b),
-                                                                         MonthRelations(m, b)};
-    }
-  }
-  return cells;
-}();
-constexpr auto kDayCells = [] {
-  std::array<std::array<Flags<DayRelation>, 13>, 13> cells{};
-  for (int d = 1; d <= 12; ++d) {
-    for (int b = 1; b <= 12; ++b) {
-      cells[static_cast<std::size_t>(d)][static_cast<std::size_t>(b)] = DayRelations(d, b);
-    }
-  }
-  return cells;
-}();
-
-// Strength, month and day relations and 有气 of one branch; the basis and the branch are in
-// range (the input was checked).
-BranchReading ReadBranch(int branch, const Basis& basis) noexcept {
-  BranchReading r;
-  const auto b = static_cast<std::size_t>(branch);
-  const MonthCell& month = kMonthCells[static_cast<std::size_t>(basis.month_branch)][b];
-  r.branch = branch;
-  r.element = BranchElement(branch);
-  r.strength = month.strength;
-  r.month = month.month;
-  r.day = kDayCells[static_cast<std::size_t>(basis.day_branch)][b];
-  r.has_qi = (r.strength == Strength::kWang || r.strength == Strength::kXiang) &&
-             !r.month.Has(MonthRelation::kBreaks);
-  return r;
-}
-
-DayClash ResolveDayClash(const BranchReading& r, bool moving, bool in_void) noexcept {
+constexpr DayClash ResolveDayClash(const BranchReading& r, bool moving, bool in_void) noexcept {
   if (!r.day.Has(DayRelation::kClash)) {
     return DayClash::kNone;
   }
@@ -75,7 +34,7 @@ DayClash ResolveDayClash(const BranchReading& r, bool moving, bool in_void) noex
 
 // The class of a branch in the void, first matching rule first. `overcome` is for a 伏神 the
 // day or its flying line overcoming it, which makes its void true.
-VoidClass ClassifyVoid(const BranchReading& r, bool moving, bool overcome) noexcept {
+constexpr VoidClass ClassifyVoid(const BranchReading& r, bool moving, bool overcome) noexcept {
   if (r.day.Has(DayRelation::kClash)) {
     return VoidClass::kClashed;
   }
@@ -95,40 +54,150 @@ VoidClass ClassifyVoid(const BranchReading& r, bool moving, bool overcome) noexc
   return VoidClass::kPlain;
 }
 
-BranchReading ReadPrimary(const LineInput& line, const Basis& basis) noexcept {
-  BranchReading r = ReadBranch(line.branch, basis);
-  const bool in_void = InVoid(line.branch, basis);
-  r.day_clash = ResolveDayClash(r, line.moving, in_void);
-  r.void_class = in_void ? ClassifyVoid(r, line.moving, false) : VoidClass::kNone;
-  return r;
+// What the day's clash and the void come to depends on a few facts of a branch, which vary
+// from line to line with no pattern a branch predictor could follow: both are looked up by
+// those facts, worked out once from the rules above.
+enum Fact : unsigned {
+  kClashed = 1u << 0,    // 日冲
+  kMoving = 1u << 1,     // a moving line
+  kInVoid = 1u << 2,     // in the day's void
+  kHasQi = 1u << 3,      // 有气
+  kBroken = 1u << 4,     // 月破
+  kStrong = 1u << 5,     // 旺 or 相
+  kDead = 1u << 6,       // 死
+  kSupported = 1u << 7,  // the day generates or aids it
+  kOvercome = 1u << 8,   // a 伏神 the day or its flying line overcomes
+  kFactSets = 1u << 9,
+};
+struct ClashAndVoid {
+  DayClash day_clash = DayClash::kNone;
+  VoidClass void_class = VoidClass::kNone;
+};
+constexpr auto kClashAndVoid = [] {
+  std::array<ClashAndVoid, kFactSets> cells{};
+  for (unsigned f = 0; f < kFactSets; ++f) {
+    BranchReading r;
+    r.day.Set(DayRelation::kClash, (f & kClashed) != 0);
+    r.day.Set(DayRelation::kGenerates, (f & kSupported) != 0);
+    r.month.Set(MonthRelation::kBreaks, (f & kBroken) != 0);
+    r.strength = (f & kStrong) != 0 ? Strength::kWang
+                 : (f & kDead) != 0 ? Strength::kSi
+                                    : Strength::kXiu;
+    r.has_qi = (f & kHasQi) != 0;
+    const bool moving = (f & kMoving) != 0;
+    const bool in_void = (f & kInVoid) != 0;
+    cells[f] = {ResolveDayClash(r, moving, in_void),
+                in_void ? ClassifyVoid(r, moving, (f & kOvercome) != 0) : VoidClass::kNone};
+  }
+  return cells;
+}();
+
+// The month's and the day's relations of every branch pair, with the facts they give, worked
+// out once at compile time: a chart reads up to eighteen branches.
+struct MonthCell {
+  Strength strength = Strength::kCount;
+  Flags<MonthRelation> month;
+  bool has_qi = false;
+  unsigned facts = 0;
+};
+struct DayCell {
+  Flags<DayRelation> day;
+  unsigned facts = 0;
+};
+constexpr auto kMonthCells = [] {
+  std::array<std::array<MonthCell, 13>, 13> cells{};
+  for (int m = 1; m <= 12; ++m) {
+    for (int b = 1; b <= 12; ++b) {
+      MonthCell& c = cells[static_cast<std::size_t>(m)][static_cast<std::size_t>(b)];
+      c.strength = MonthStrength(m, b);
+      c.month = MonthRelations(m, b);
+      const bool strong = c.strength == Strength::kWang || c.strength == Strength::kXiang;
+      const bool broken = c.month.Has(MonthRelation::kBreaks);
+      c.has_qi = strong && !broken;
+      c.facts = (c.has_qi ? kHasQi : 0u) | (broken ? kBroken : 0u) | (strong ? kStrong : 0u) |
+                (c.strength == Strength::kSi ? kDead : 0u);
+    }
+  }
+  return cells;
+}();
+constexpr auto kDayCells = [] {
+  std::array<std::array<DayCell, 13>, 13> cells{};
+  for (int d = 1; d <= 12; ++d) {
+    for (int b = 1; b <= 12; ++b) {
+      DayCell& c = cells[static_cast<std::size_t>(d)][static_cast<std::size_t>(b)];
+      c.day = DayRelations(d, b);
+      c.facts =
+          (c.day.Has(DayRelation::kClash) ? kClashed : 0u) |
+          (c.day.Has(DayRelation::kGenerates) || c.day.Has(DayRelation::kAid) ? kSupported : 0u);
+    }
+  }
+  return cells;
+}();
+
+// A moving line's changes from its branch to the changed one, but 化空 and 化破, which depend
+// on the day and the month.
+constexpr auto kChangeCells = [] {
+  std::array<std::array<Flags<Change>, 13>, 13> cells{};
+  for (int from = 1; from <= 12; ++from) {
+    for (int to = 1; to <= 12; ++to) {
+      // No month branch and no void: neither 化破 nor 化空.
+      cells[static_cast<std::size_t>(from)][static_cast<std::size_t>(to)] =
+          ChangeFlags(from, to, 0, {});
+    }
+  }
+  return cells;
+}();
+
+// Strength, month and day relations and 有气 of one branch into `r`, and its facts but kMoving
+// and kOvercome; the basis and the branch are in range (the input was checked). The readings
+// are written in place: a reading put together on the stack and then copied is read back in
+// wider pieces than it was written in, which stalls.
+unsigned ReadBranch(int branch, const Basis& basis, BranchReading& r) noexcept {
+  const auto b = static_cast<std::size_t>(branch);
+  const MonthCell& month = kMonthCells[static_cast<std::size_t>(basis.month_branch)][b];
+  const DayCell& day = kDayCells[static_cast<std::size_t>(basis.day_branch)][b];
+  r.branch = branch;
+  r.element = BranchElement(branch);
+  r.strength = month.strength;
+  r.month = month.month;
+  r.day = day.day;
+  r.has_qi = month.has_qi;
+  r.shensha = {};
+  return month.facts | day.facts | (InVoid(branch, basis) ? kInVoid : 0u);
 }
 
-BranchReading ReadHidden(const LineInput& line, const Basis& basis) noexcept {
-  BranchReading r = ReadBranch(line.hidden_branch, basis);
-  const bool in_void = InVoid(line.hidden_branch, basis);
-  r.day_clash = ResolveDayClash(r, false, in_void);
+void ReadPrimary(const LineInput& line, const Basis& basis, BranchReading& r) noexcept {
+  const unsigned facts = ReadBranch(line.branch, basis, r);
+  const ClashAndVoid& c = kClashAndVoid[facts | (line.moving ? kMoving : 0u)];
+  r.day_clash = c.day_clash;
+  r.void_class = c.void_class;
+}
+
+void ReadHidden(const LineInput& line, const Basis& basis, BranchReading& r) noexcept {
+  const unsigned facts = ReadBranch(line.hidden_branch, basis, r);
   // The flying line over it overcomes it: the same rule as 月克 seen from the flying branch.
-  const bool flying_overcomes =
-      MonthRelations(line.branch, line.hidden_branch).Has(MonthRelation::kOvercomes);
+  const bool flying_overcomes = kMonthCells[static_cast<std::size_t>(line.branch)]
+                                           [static_cast<std::size_t>(line.hidden_branch)]
+                                               .month.Has(MonthRelation::kOvercomes);
   const bool overcome = r.day.Has(DayRelation::kOvercomes) || flying_overcomes;
-  r.void_class = in_void ? ClassifyVoid(r, false, overcome) : VoidClass::kNone;
-  return r;
+  const ClashAndVoid& c = kClashAndVoid[facts | (overcome ? kOvercome : 0u)];
+  r.day_clash = c.day_clash;
+  r.void_class = c.void_class;
 }
 
-ChangeReading ReadChange(const LineInput& line, const Basis& basis) noexcept {
-  ChangeReading c;
-  c.line = ReadBranch(line.changed_branch, basis);
+void ReadChange(const LineInput& line, const Basis& basis, ChangeReading& c) noexcept {
+  const unsigned facts = ReadBranch(line.changed_branch, basis, c.line);
   if (c.line.day.Has(DayRelation::kClash)) {
     // A changed line's clash is only marked: it neither moves in secret nor breaks.
-    Flags<DayRelation> day;
-    ForEachFlag(c.line.day, [&](DayRelation d) {
-      day.Set(d == DayRelation::kClash ? DayRelation::kChangedClashed : d);
-    });
-    c.line.day = day;
+    c.line.day.Clear(DayRelation::kClash);
+    c.line.day.Set(DayRelation::kChangedClashed);
   }
-  c.line.void_class = InVoid(line.changed_branch, basis) ? VoidClass::kFalse : VoidClass::kNone;
-  c.flags = ChangeFlags(line.branch, line.changed_branch, basis.month_branch, basis.day_void);
-  return c;
+  const bool in_void = (facts & kInVoid) != 0;
+  c.line.void_class = in_void ? VoidClass::kFalse : VoidClass::kNone;
+  c.flags = kChangeCells[static_cast<std::size_t>(line.branch)]
+                        [static_cast<std::size_t>(line.changed_branch)];
+  c.flags.Set(Change::kVoid, in_void);
+  c.flags.Set(Change::kBreak, BranchesClash(line.changed_branch, basis.month_branch));
 }
 
 // Trigrams by their three line bits, bottom line lowest.
@@ -152,13 +221,22 @@ struct TrigramChange {
   bool line_fan_yin = false;
   bool fan_yin = false;
 };
-TrigramChange ReadTrigramChange(unsigned p, unsigned q, bool moved) noexcept {
-  if (!moved) {
-    return {};
-  }
+constexpr TrigramChange TrigramChangeOf(unsigned p, unsigned q) noexcept {
   return {IsPair(p, q, kQian, kZhen), IsPair(p, q, kKun, kXun),
           IsPair(p, q, kQian, kXun) || IsPair(p, q, kKun, kGen) || IsPair(p, q, kKan, kLi) ||
               IsPair(p, q, kZhen, kDui)};
+}
+constexpr auto kTrigramChanges = [] {
+  std::array<std::array<TrigramChange, 8>, 8> cells{};
+  for (unsigned p = 0; p < 8; ++p) {
+    for (unsigned q = 0; q < 8; ++q) {
+      cells[p][q] = TrigramChangeOf(p, q);
+    }
+  }
+  return cells;
+}();
+TrigramChange ReadTrigramChange(unsigned p, unsigned q, bool moved) noexcept {
+  return moved ? kTrigramChanges[p & 7u][q & 7u] : TrigramChange{};
 }
 
 template <class Relation>
@@ -178,16 +256,17 @@ Flags<HexagramLabel> ReadHexagram(const ReadingsInput& in) noexcept {
   const unsigned inner = in.primary_code & 7u;
   const unsigned outer = in.primary_code >> 3 & 7u;
   Flags<HexagramLabel> f;
-  const bool clash = AllThreePairs(primary, BranchesClash);
-  const bool combine = AllThreePairs(primary, BranchesCombine);
+  const auto clashes = [](int a, int b) { return BranchesClash(a, b); };
+  const auto combines = [](int a, int b) { return BranchesCombine(a, b); };
+  const bool clash = AllThreePairs(primary, clashes);
+  const bool combine = AllThreePairs(primary, combines);
   f.Set(HexagramLabel::kSixClash, clash);
   f.Set(HexagramLabel::kSixCombine, combine);
   f.Set(HexagramLabel::kWandering, inner == (outer ^ 0b101u));
   f.Set(HexagramLabel::kReturning, inner == (outer ^ 0b010u));
-  f.Set(HexagramLabel::kClashThenCombine,
-        moving != 0 && clash && AllThreePairs(changed, BranchesCombine));
+  f.Set(HexagramLabel::kClashThenCombine, moving != 0 && clash && AllThreePairs(changed, combines));
   f.Set(HexagramLabel::kCombineThenClash,
-        moving != 0 && combine && AllThreePairs(changed, BranchesClash));
+        moving != 0 && combine && AllThreePairs(changed, clashes));
   const TrigramChange in_change =
       ReadTrigramChange(inner, in.changed_code & 7u, (moving & 7u) != 0);
   const TrigramChange out_change =
@@ -216,40 +295,66 @@ BodyReading ReadBody(const ReadingsInput& in) noexcept {
   return body;
 }
 
-}  // namespace
-
-std::optional<Readings> ComputeReadings(const ReadingsInput& in) noexcept {
-  if (!IsValidReadingsInput(in)) {
-    return std::nullopt;
-  }
-  Readings r;
+// The readings of an input that IsValidReadingsInput accepts. Every field of `r` is written,
+// so a Readings can be reused without being cleared.
+void ReadValid(const ReadingsInput& in, Readings& r) noexcept {
   r.month_branch = in.month_branch;
   r.day_stem = in.day_stem;
   r.day_branch = in.day_branch;
   r.day_void = DayVoid(in.day_stem, in.day_branch);
+  std::array<Flags<ShenSha>, 13> shensha_on{};  // by branch
   for (std::size_t s = 0; s < r.shensha.size(); ++s) {
     r.shensha[s] =
         ShenShaBranch(static_cast<ShenSha>(s), in.day_stem, in.day_branch, in.month_branch);
+    shensha_on[static_cast<std::size_t>(r.shensha[s])].Set(static_cast<ShenSha>(s));
   }
   const Basis basis{in.month_branch, in.day_branch, r.day_void};
   for (std::size_t i = 0; i < 6; ++i) {
     const LineInput& line = in.lines[i];
     LineReadings& out = r.lines[i];
-    out.line = ReadPrimary(line, basis);
+    ReadPrimary(line, basis, out.line);
     out.mark = line.mark;
-    for (std::size_t s = 0; s < r.shensha.size(); ++s) {
-      out.line.shensha.Set(static_cast<ShenSha>(s), r.shensha[s] == line.branch);
-    }
+    out.line.shensha = shensha_on[static_cast<std::size_t>(line.branch)];
     if (line.moving) {
-      out.change = ReadChange(line, basis);
+      ReadChange(line, basis, out.change.emplace());
+    } else {
+      out.change.reset();
     }
     if (line.hidden_branch != 0) {
-      out.hidden = ReadHidden(line, basis);
+      ReadHidden(line, basis, out.hidden.emplace());
+    } else {
+      out.hidden.reset();
     }
   }
   r.body = ReadBody(in);
   r.hexagram = ReadHexagram(in);
-  return r;
+}
+
+}  // namespace
+
+// Each fills the one optional it returns, which spares a copy of the readings.
+std::optional<Readings> ComputeReadings(const ReadingsInput& in) noexcept {
+  std::optional<Readings> readings;
+  if (IsValidReadingsInput(in)) {
+    ReadValid(in, readings.emplace());
+  }
+  return readings;
+}
+
+std::optional<Readings> ReadingsOf(const Chart& chart) noexcept {
+  std::optional<Readings> readings;
+  if (const std::optional<ReadingsInput> in = ReadingsInputOf(chart)) {  // checked
+    ReadValid(*in, readings.emplace());
+  }
+  return readings;
+}
+
+bool ReadChartInto(const Chart& chart, Readings& readings) noexcept {
+  const std::optional<ReadingsInput> in = ReadingsInputOf(chart);
+  if (in) {
+    ReadValid(*in, readings);
+  }
+  return in.has_value();
 }
 
 }  // namespace orvane

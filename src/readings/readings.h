@@ -28,6 +28,7 @@ class Flags {
       bits_ |= 1u << static_cast<unsigned>(e);
     }
   }
+  constexpr void Clear(E e) noexcept { bits_ &= ~(1u << static_cast<unsigned>(e)); }
   constexpr bool Empty() const noexcept { return bits_ == 0; }
   constexpr uint32_t Bits() const noexcept { return bits_; }
   friend constexpr bool operator==(Flags, Flags) = default;
@@ -185,6 +186,13 @@ struct Readings {
 
 // The readings of `input`, or nullopt when IsValidReadingsInput(input) is false.
 std::optional<Readings> ComputeReadings(const ReadingsInput& input) noexcept;
+
+// The readings of `chart`: ComputeReadings(*ReadingsInputOf(chart)), with the input checked
+// once; nullopt when ReadingsInputOf gives none.
+std::optional<Readings> ReadingsOf(const Chart& chart) noexcept;
+// The same into `readings`, every field of which it writes, for a caller that reads many charts
+// into one Readings; false, with `readings` as it was, when ReadingsOf gives nullopt.
+bool ReadChartInto(const Chart& chart, Readings& readings) noexcept;
 
 // The chart's names, byte for byte: "旺", "月破", "暗动", "真空", "化进神", "羊刃", "六冲卦".
 // kNone and kCount give an empty text.

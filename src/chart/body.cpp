@@ -6,13 +6,15 @@
 #include <string_view>
 
 #include "chart/chart.h"
+#include "chart/detail/chart_text.h"
 #include "tables/hexagrams.h"
 #include "tables/symbols.h"
 #include "text/gbk_width.h"
-#include "text/piece_writer.h"
 
 namespace orvane {
 namespace {
+
+using detail::TextCursor;
 
 // How one layout places its columns. Widths count GBK columns; a line row is the spirit, the
 // hidden-spirit column, the primary line text and, when lines move, the marker and the
@@ -114,8 +116,8 @@ struct BodyTexts {
   };
   std::string pool;
   std::array<Row, kHexagramRows> rows;
-  std::string_view moving_heading;  // CR LF, the heading, CR LF, after the changed caption
-  std::string_view moving_hidden_heading;
+  // [primary shows hidden spirits][changed row]: the changed caption, CR LF, the heading, CR LF.
+  std::array<std::array<std::string_view, kHexagramRows>, 2> changed_captions;
   // [palace element 1..5][changed row][column 1..6]: glyph, relative, 纳甲, CR LF.
   std::array<std::array<std::array<std::string_view, 7>, kHexagramRows>, 6> changed;
 };
@@ -194,14 +196,19 @@ BodyTexts MakeBodyTexts() {
   for (int r = 0; r < kHexagramRows; ++r) {
     rows[static_cast<std::size_t>(r)] = AddRow(*HexagramRowAt(r), b);
   }
-  std::array<Span, 2> headings{};
+  std::array<std::array<Span, kHexagramRows>, 2> captions{};
   for (std::size_t h = 0; h < 2; ++h) {
-    const std::size_t at = b.Mark();
-    b.Add("\r\n");
-    b.Add(kLayouts[static_cast<int>(h == 0 ? ChartLayout::kMoving : ChartLayout::kMovingHidden)]
-              .heading);
-    b.Add("\r\n");
-    headings[h] = b.Since(at);
+    const std::string_view heading =
+        kLayouts[static_cast<int>(h == 0 ? ChartLayout::kMoving : ChartLayout::kMovingHidden)]
+            .heading;
+    for (std::size_t r = 0; r < kHexagramRows; ++r) {
+      const std::size_t at = b.Mark();
+      b.Add(HexagramRowAt(static_cast<int>(r))->caption);
+      b.Add("\r\n");
+      b.Add(heading);
+      b.Add("\r\n");
+      captions[h][r] = b.Since(at);
+    }
   }
   std::array<std::array<std::array<Span, 7>, kHexagramRows>, 6> changed{};
   for (std::size_t element = 1; element <= 5; ++element) {
@@ -219,7 +226,9 @@ BodyTexts MakeBodyTexts() {
       }
     }
   }
-  // The pool is complete: only now do views into it stay valid.
+  // The pool is complete: only now do views into it stay valid. Every view is readable kSlack
+  // bytes past its end.
+  t.pool.append(TextCursor::kSlack, '\0');
   const auto view = [&t](Span s) { return std::string_view(t.pool).substr(s.at, s.size); };
   for (std::size_t r = 0; r < kHexagramRows; ++r) {
     BodyTexts::Row& row = t.rows[r];
@@ -230,8 +239,11 @@ BodyTexts MakeBodyTexts() {
       row.moving_tail[col] = view(rows[r].moving_tail[col]);
     }
   }
-  t.moving_heading = view(headings[0]);
-  t.moving_hidden_heading = view(headings[1]);
+  for (std::size_t h = 0; h < 2; ++h) {
+    for (std::size_t r = 0; r < kHexagramRows; ++r) {
+      t.changed_captions[h][r] = view(captions[h][r]);
+    }
+  }
   for (std::size_t element = 1; element <= 5; ++element) {
     for (std::size_t r = 0; r < kHexagramRows; ++r) {
       for (std::size_t col = 1; col <= 6; ++col) {
@@ -248,41 +260,109 @@ const BodyTexts& GetBodyTexts() {
   return texts;
 }
 
-}  // namespace
+// The texts a chart's body is put from; empty (and nothing is put) when the chart's row,
+// layout or palace element is out of range.
+struct BodyPieces {
+  const BodyTexts::Row* row = nullptr;
+  std::string_view changed_caption;                        // with the heading after it
+  const std::array<std::string_view, 7>* cells = nullptr;  // of the changed lines, by column
+};
 
-void WriteChartBody(const Chart& chart, std::string& out) {
-  const HexagramRow* primary = HexagramRowAt(chart.primary.row);
-  const HexagramRow* changed = chart.changed ? HexagramRowAt(chart.changed->row) : nullptr;
+BodyPieces PiecesOf(const Chart& chart) noexcept {
   const int element = chart.primary.palace_element;
+  const HexagramRow* primary = HexagramRowAt(chart.primary.row);
   if (primary == nullptr || static_cast<std::size_t>(chart.layout) >= std::size(kLayouts) ||
       element < 1 || element > 5) {
-    return;
+    return {};
   }
   const BodyTexts& texts = GetBodyTexts();
-  const BodyTexts::Row& row = texts.rows[static_cast<std::size_t>(chart.primary.row)];
-  PieceWriter w(out);
-  if (changed == nullptr) {
-    w.Put(row.static_head);
-    for (std::size_t col = 1; col <= 6; ++col) {
-      w.Put(chart.lines[static_cast<std::size_t>(LineOfColumn(static_cast<int>(col)))].spirit);
-      w.Put(row.static_tail[col]);
-    }
-  } else {
-    const auto& cells = texts.changed[static_cast<std::size_t>(element)]
-                                     [static_cast<std::size_t>(chart.changed->row)];
-    w.Put(row.moving_head);
-    w.Put(changed->caption);
-    w.Put(primary->hidden_line1 != 0 ? texts.moving_hidden_heading : texts.moving_heading);
-    for (std::size_t col = 1; col <= 6; ++col) {
-      const ChartLine& line =
-          chart.lines[static_cast<std::size_t>(LineOfColumn(static_cast<int>(col)))];
-      w.Put(line.spirit);
-      w.Put(row.moving_tail[col]);
-      w.Put(MovingMarker(line.state));
-      w.Put(cells[col]);
+  BodyPieces p{&texts.rows[static_cast<std::size_t>(chart.primary.row)], {}, nullptr};
+  if (chart.changed && HexagramRowAt(chart.changed->row) != nullptr) {
+    const auto changed_row = static_cast<std::size_t>(chart.changed->row);
+    p.changed_caption = texts.changed_captions[primary->hidden_line1 != 0 ? 1 : 0][changed_row];
+    p.cells = &texts.changed[static_cast<std::size_t>(element)][changed_row];
+  }
+  return p;
+}
+
+constexpr std::size_t kMarkerBytes = 4;
+// The moving marker by line state, readable kSlack bytes past each.
+constexpr std::array<char, 5 * kMarkerBytes + TextCursor::kSlack> kMarkers = [] {
+  std::array<char, 5 * kMarkerBytes + TextCursor::kSlack> bytes{};
+  for (std::size_t state = 0; state <= 4; ++state) {
+    const std::string_view marker = MovingMarker(static_cast<int>(state));
+    for (std::size_t k = 0; k < kMarkerBytes; ++k) {
+      bytes[state * kMarkerBytes + k] = marker[k];
     }
   }
-  w.Flush();
+  return bytes;
+}();
+static_assert(MovingMarker(kOldYang).size() == kMarkerBytes &&
+              MovingMarker(0).size() == kMarkerBytes);
+
+std::string_view MarkerOf(int state) noexcept {
+  const auto i = static_cast<std::size_t>(state == kOldYang || state == kOldYin ? state : 0);
+  return {kMarkers.data() + i * kMarkerBytes, kMarkerBytes};
+}
+
+const ChartLine& LineInColumn(const Chart& chart, std::size_t col) noexcept {
+  return chart.lines[static_cast<std::size_t>(LineOfColumn(static_cast<int>(col)))];
+}
+
+}  // namespace
+
+std::size_t detail::ChartBodyRoom(const Chart& chart) noexcept {
+  const BodyPieces p = PiecesOf(chart);
+  if (p.row == nullptr) {
+    return 0;
+  }
+  std::size_t room = 0;
+  for (std::size_t col = 1; col <= 6; ++col) {
+    room += LineInColumn(chart, col).spirit.size();
+  }
+  if (p.cells == nullptr) {
+    room += p.row->static_head.size();
+    for (std::size_t col = 1; col <= 6; ++col) {
+      room += p.row->static_tail[col].size();
+    }
+    return room;
+  }
+  room += p.row->moving_head.size() + p.changed_caption.size();
+  for (std::size_t col = 1; col <= 6; ++col) {
+    room += p.row->moving_tail[col].size() + kMarkerBytes + (*p.cells)[col].size();
+  }
+  return room;
+}
+
+char* detail::PutChartBody(const Chart& chart, char* out) noexcept {
+  const BodyPieces p = PiecesOf(chart);
+  TextCursor c(out);
+  if (p.row == nullptr) {
+    return c.At();
+  }
+  if (p.cells == nullptr) {
+    c.PutPadded(p.row->static_head);
+    for (std::size_t col = 1; col <= 6; ++col) {
+      c.PutMostly<6>(LineInColumn(chart, col).spirit);
+      c.PutPadded(p.row->static_tail[col]);
+    }
+    return c.At();
+  }
+  c.PutPadded(p.row->moving_head);
+  c.PutPadded(p.changed_caption);
+  for (std::size_t col = 1; col <= 6; ++col) {
+    const ChartLine& line = LineInColumn(chart, col);
+    c.PutMostly<6>(line.spirit);
+    c.PutPadded(p.row->moving_tail[col]);
+    c.PutPadded(MarkerOf(line.state));
+    c.PutPadded((*p.cells)[col]);
+  }
+  return c.At();
+}
+
+void WriteChartBody(const Chart& chart, std::string& out) {
+  detail::AppendWithin(out, detail::ChartBodyRoom(chart),
+                       [&chart](char* at) { return detail::PutChartBody(chart, at); });
 }
 
 }  // namespace orvane

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "chart/detail/chart_text.h"
+
 #include "tables/symbols.h"
 #include "text/number_text.h"
 
@@ -239,8 +241,10 @@ ChartStatus MakeChartFromRequest(Chart& chart, const ChartRequest& request) {
   FillCalendar(request, chart);
   FillLines(request.line_states, chart);
   chart.text.clear();
-  WriteChartHeader(chart, chart.text);
-  WriteChartBody(chart, chart.text);
+  detail::AppendWithin(chart.text, detail::ChartHeaderRoom(chart) + detail::ChartBodyRoom(chart),
+                       [&chart](char* at) {
+                         return detail::PutChartBody(chart, detail::PutChartHeader(chart, at));
+                       });
   return status;
 }
 

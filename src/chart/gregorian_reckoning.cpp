@@ -24,11 +24,19 @@ std::optional<GregorianReckoning> ReckonGregorian(const DateTime& time,
   s.day_stem = StemOfPosition(position);
   s.day_branch = BranchOfPosition(position);
 
-  // Five-rat rule: the stem of the 子 period from the day stem.
-  const int s0 = ((s.day_stem - 1) % 5) * 2 + 1;
-  for (int i = 1; i <= 12; ++i) {
-    s.hour_stems[static_cast<std::size_t>(i)] = (s0 - 1 + i - 1) % 10 + 1;
-  }
+  // Five-rat rule: the stem of the 子 period from the day stem, then one stem a period.
+  static constexpr std::array<std::array<int, 13>, 11> kHourStems = [] {
+    std::array<std::array<int, 13>, 11> stems{};
+    for (int day_stem = 1; day_stem <= 10; ++day_stem) {
+      const int s0 = ((day_stem - 1) % 5) * 2 + 1;
+      for (int i = 1; i <= 12; ++i) {
+        stems[static_cast<std::size_t>(day_stem)][static_cast<std::size_t>(i)] =
+            (s0 - 1 + i - 1) % 10 + 1;
+      }
+    }
+    return stems;
+  }();
+  s.hour_stems = kHourStems[static_cast<std::size_t>(s.day_stem)];
   s.hour_branch = HourBranchOf(hour_number);
   return s;
 }

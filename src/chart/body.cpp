@@ -1,5 +1,7 @@
 #include <array>
+#include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -78,9 +80,6 @@ constexpr std::size_t kHiddenTextWidth = 10;                 // "妻财甲寅木
 constexpr std::string_view kSpaces = "            ";
 static_assert(kSpaces.size() >= 12);
 
-constexpr std::string_view MovingMarker(int state) {
-  return state == kOldYang ? "O-> " : state == kOldYin ? "X-> " : "    ";
-}
 
 }  // namespace
 
@@ -98,40 +97,57 @@ std::optional<ChartLayout> ChooseLayout(int primary_row, bool has_moving_lines) 
 
 namespace {
 
-// A text as a place in BodyTexts' pool, so that the pool may grow while it is built.
-struct Span {
-  std::size_t at = 0, size = 0;
-};
-
-// Every part of a body that does not depend on the day, made once from the rows: per primary
-// row the caption lines and, per line, the hidden-spirit column with the line text; per palace
-// element and changed row, each changed line's cells. Only the spirits and the moving markers
-// are put one by one.
+// Every part of a body that does not depend on the day, made once from the rows into one pool
+// small enough to stay in the cache: per row its caption lines and, per column, the
+// hidden-spirit column with the line text. A changed line is put from two of these: a head
+// (moving marker, glyph and relative) and the tail of its row's line text (纳甲 and mark).
+// Only the spirits are put one by one.
 struct BodyTexts {
+  struct Piece {  // a text in the pool
+    uint16_t at = 0, size = 0;
+  };
   struct Row {
-    std::string_view static_head;                 // blank line, caption, heading
-    std::string_view moving_head;                 // blank line, caption, the gap before the next
-    std::array<std::string_view, 7> static_tail;  // [1..6] by column: hidden column, text, CR LF
-    std::array<std::string_view, 7> moving_tail;  // the same without CR LF
+    Piece static_head;  // blank line, caption, heading
+    Piece moving_head;  // blank line, caption, the gap before the changed caption
+    Piece caption;      // the caption and CR LF, as a changed caption
+    // [1..6] by column: hidden column, text, CR LF (a second one after the last static row
+    // where the layout has it); the same without CR LF; 纳甲 and CR LF, as a changed line ends.
+    std::array<Piece, 7> static_tail, moving_tail, najia;
+    // [1..6] by column: the line's element 1..5, plus 8 when it is yang.
+    std::array<uint8_t, 7> element_yang;
   };
   std::string pool;
   std::array<Row, kHexagramRows> rows;
-  // [primary shows hidden spirits][changed row]: the changed caption, CR LF, the heading, CR LF.
-  std::array<std::array<std::string_view, kHexagramRows>, 2> changed_captions;
-  // [palace element 1..5][changed row][column 1..6]: glyph, relative, 纳甲, CR LF.
-  std::array<std::array<std::array<std::string_view, 7>, kHexagramRows>, 6> changed;
+  std::array<Piece, 2> moving_headings;  // [primary shows hidden spirits]: heading, CR LF
+  // [marker: static, 老阳, 老阴][yang][relative 1..5]: marker, glyph and relative name.
+  std::array<std::array<std::array<Piece, 6>, 2>, 3> cell_heads;
+
+  std::string_view View(Piece p) const noexcept { return {pool.data() + p.at, p.size}; }
 };
+
+constexpr uint8_t kYangBit = 8;
 
 class PoolBuilder {
  public:
   explicit PoolBuilder(std::string& pool) : pool_(pool) {}
   std::size_t Mark() const { return pool_.size(); }
   void Add(std::string_view s) { pool_ += s; }
-  Span Since(std::size_t at) const { return {at, pool_.size() - at}; }
+  BodyTexts::Piece Since(std::size_t at) const { return PieceOf(at, pool_.size() - at); }
+  static BodyTexts::Piece PieceOf(std::size_t at, std::size_t size) {
+    assert(at + size <= UINT16_MAX);  // the pool is about 35 KiB
+    return {static_cast<uint16_t>(at), static_cast<uint16_t>(size)};
+  }
 
  private:
   std::string& pool_;
 };
+
+// A static layout's hidden column is its moving twin's with spaces in front, so one text
+// serves both.
+static_assert(kLayouts[static_cast<int>(ChartLayout::kStatic)].hidden_column_width >=
+                  kLayouts[static_cast<int>(ChartLayout::kMoving)].hidden_column_width &&
+              kLayouts[static_cast<int>(ChartLayout::kStaticHidden)].hidden_column_width >=
+                  kLayouts[static_cast<int>(ChartLayout::kMovingHidden)].hidden_column_width);
 
 void AddTail(const BodyLayout& layout, const HexagramRow& row, std::size_t col, PoolBuilder& b) {
   const std::string_view hidden = layout.shows_hidden_spirits
@@ -146,111 +162,81 @@ void AddTail(const BodyLayout& layout, const HexagramRow& row, std::size_t col, 
   b.Add(row.columns[col].text);
 }
 
-// The spans of one row: heads first, then the tails column by column.
-struct RowSpans {
-  Span static_head, moving_head;
-  std::array<Span, 7> static_tail, moving_tail;
-};
-
-RowSpans AddRow(const HexagramRow& row, PoolBuilder& b) {
-  const bool hidden = row.hidden_line1 != 0;
-  const BodyLayout& fixed =
-      kLayouts[static_cast<int>(hidden ? ChartLayout::kStaticHidden : ChartLayout::kStatic)];
-  const BodyLayout& moving =
-      kLayouts[static_cast<int>(hidden ? ChartLayout::kMovingHidden : ChartLayout::kMoving)];
-  RowSpans spans;
+void AddHeads(const HexagramRow& row, const BodyLayout& fixed, const BodyLayout& moving,
+              PoolBuilder& b, BodyTexts::Row& out) {
   std::size_t at = b.Mark();
   b.Add("\r\n");
   b.Add(fixed.caption_indent);
+  const std::size_t caption_at = b.Mark();
   b.Add(row.caption);
   b.Add("\r\n");
+  out.caption = b.Since(caption_at);
   b.Add(fixed.heading);
   b.Add("\r\n");
-  spans.static_head = b.Since(at);
+  out.static_head = b.Since(at);
   at = b.Mark();
   b.Add("\r\n");
   b.Add(moving.caption_indent);
   b.Add(row.caption);
   const std::size_t width = moving.caption_indent_width + row.caption_width;
   b.Add(width < moving.narrow_caption_limit ? kWideGap : kNarrowGap);
-  spans.moving_head = b.Since(at);
+  out.moving_head = b.Since(at);
+}
+
+BodyTexts::Row AddRow(const HexagramRow& row, PoolBuilder& b) {
+  const bool hidden = row.hidden_line1 != 0;
+  const BodyLayout& fixed =
+      kLayouts[static_cast<int>(hidden ? ChartLayout::kStaticHidden : ChartLayout::kStatic)];
+  const BodyLayout& moving =
+      kLayouts[static_cast<int>(hidden ? ChartLayout::kMovingHidden : ChartLayout::kMoving)];
+  BodyTexts::Row out;
+  AddHeads(row, fixed, moving, b, out);
   for (std::size_t col = 1; col <= 6; ++col) {
-    at = b.Mark();
-    AddTail(fixed, row, col, b);
+    const HexagramLine& line = row.columns[col];
+    const std::size_t at = b.Mark();
+    b.Add(kSpaces.substr(0, fixed.hidden_column_width - moving.hidden_column_width));
+    const std::size_t moving_at = b.Mark();
+    AddTail(moving, row, col, b);
+    out.moving_tail[col] = b.Since(moving_at);
+    out.najia[col] = PoolBuilder::PieceOf(b.Mark() - line.najia.size(), line.najia.size() + 2);
     b.Add("\r\n");
     if (col == 6 && fixed.blank_line_after) {
       b.Add("\r\n");
     }
-    spans.static_tail[col] = b.Since(at);
-    at = b.Mark();
-    AddTail(moving, row, col, b);
-    spans.moving_tail[col] = b.Since(at);
+    out.static_tail[col] = b.Since(at);
+    out.element_yang[col] = static_cast<uint8_t>(line.element | (line.yang ? kYangBit : 0));
   }
-  return spans;
+  return out;
 }
+
+constexpr std::array<std::string_view, 3> kMarkers = {"    ", "O-> ", "X-> "};
 
 BodyTexts MakeBodyTexts() {
   BodyTexts t;
   PoolBuilder b(t.pool);
-  std::array<RowSpans, kHexagramRows> rows{};
   for (int r = 0; r < kHexagramRows; ++r) {
-    rows[static_cast<std::size_t>(r)] = AddRow(*HexagramRowAt(r), b);
+    t.rows[static_cast<std::size_t>(r)] = AddRow(*HexagramRowAt(r), b);
   }
-  std::array<std::array<Span, kHexagramRows>, 2> captions{};
   for (std::size_t h = 0; h < 2; ++h) {
-    const std::string_view heading =
-        kLayouts[static_cast<int>(h == 0 ? ChartLayout::kMoving : ChartLayout::kMovingHidden)]
-            .heading;
-    for (std::size_t r = 0; r < kHexagramRows; ++r) {
-      const std::size_t at = b.Mark();
-      b.Add(HexagramRowAt(static_cast<int>(r))->caption);
-      b.Add("\r\n");
-      b.Add(heading);
-      b.Add("\r\n");
-      captions[h][r] = b.Since(at);
-    }
+    const std::size_t at = b.Mark();
+    b.Add(kLayouts[static_cast<int>(h == 0 ? ChartLayout::kMoving : ChartLayout::kMovingHidden)]
+              .heading);
+    b.Add("\r\n");
+    t.moving_headings[h] = b.Since(at);
   }
-  std::array<std::array<std::array<Span, 7>, kHexagramRows>, 6> changed{};
-  for (std::size_t element = 1; element <= 5; ++element) {
-    for (std::size_t r = 0; r < kHexagramRows; ++r) {
-      const HexagramRow& row = *HexagramRowAt(static_cast<int>(r));
-      for (std::size_t col = 1; col <= 6; ++col) {
-        const HexagramLine& line = row.columns[col];
+  for (std::size_t marker = 0; marker < kMarkers.size(); ++marker) {
+    for (std::size_t yang = 0; yang < 2; ++yang) {
+      for (std::size_t relative = 1; relative <= 5; ++relative) {
         const std::size_t at = b.Mark();
-        b.Add(line.glyph);
-        b.Add(kRelativeNames[static_cast<std::size_t>(
-            RelativeIndex(static_cast<int>(element), line.element))]);
-        b.Add(line.najia);
-        b.Add("\r\n");
-        changed[element][r][col] = b.Since(at);
+        b.Add(kMarkers[marker]);
+        b.Add(yang != 0 ? kYangGlyph : kYinGlyph);
+        b.Add(kRelativeNames[relative]);
+        t.cell_heads[marker][yang][relative] = b.Since(at);
       }
     }
   }
-  // The pool is complete: only now do views into it stay valid. Every view is readable kSlack
-  // bytes past its end.
-  t.pool.append(TextCursor::kSlack, '\0');
-  const auto view = [&t](Span s) { return std::string_view(t.pool).substr(s.at, s.size); };
-  for (std::size_t r = 0; r < kHexagramRows; ++r) {
-    BodyTexts::Row& row = t.rows[r];
-    row.static_head = view(rows[r].static_head);
-    row.moving_head = view(rows[r].moving_head);
-    for (std::size_t col = 1; col <= 6; ++col) {
-      row.static_tail[col] = view(rows[r].static_tail[col]);
-      row.moving_tail[col] = view(rows[r].moving_tail[col]);
-    }
-  }
-  for (std::size_t h = 0; h < 2; ++h) {
-    for (std::size_t r = 0; r < kHexagramRows; ++r) {
-      t.changed_captions[h][r] = view(captions[h][r]);
-    }
-  }
-  for (std::size_t element = 1; element <= 5; ++element) {
-    for (std::size_t r = 0; r < kHexagramRows; ++r) {
-      for (std::size_t col = 1; col <= 6; ++col) {
-        t.changed[element][r][col] = view(changed[element][r][col]);
-      }
-    }
-  }
+  // Every piece is readable kSlack bytes past its end.
+  b.Add(std::string(TextCursor::kSlack, '\0'));
   return t;
 }
 
@@ -260,12 +246,14 @@ const BodyTexts& GetBodyTexts() {
   return texts;
 }
 
-// The texts a chart's body is put from; empty (and nothing is put) when the chart's row,
-// layout or palace element is out of range.
+// The texts a chart's body is put from; no row (and nothing is put) when the chart's row,
+// layout or palace element is out of range, no changed row when it has none.
 struct BodyPieces {
+  const BodyTexts* texts = nullptr;
   const BodyTexts::Row* row = nullptr;
-  std::string_view changed_caption;                        // with the heading after it
-  const std::array<std::string_view, 7>* cells = nullptr;  // of the changed lines, by column
+  const BodyTexts::Row* changed = nullptr;
+  int palace_element = 0;
+  std::size_t heading = 0;  // index of moving_headings
 };
 
 BodyPieces PiecesOf(const Chart& chart) noexcept {
@@ -276,37 +264,25 @@ BodyPieces PiecesOf(const Chart& chart) noexcept {
     return {};
   }
   const BodyTexts& texts = GetBodyTexts();
-  BodyPieces p{&texts.rows[static_cast<std::size_t>(chart.primary.row)], {}, nullptr};
+  BodyPieces p{&texts, &texts.rows[static_cast<std::size_t>(chart.primary.row)], nullptr, element,
+               primary->hidden_line1 != 0 ? std::size_t{1} : std::size_t{0}};
   if (chart.changed && HexagramRowAt(chart.changed->row) != nullptr) {
-    const auto changed_row = static_cast<std::size_t>(chart.changed->row);
-    p.changed_caption = texts.changed_captions[primary->hidden_line1 != 0 ? 1 : 0][changed_row];
-    p.cells = &texts.changed[static_cast<std::size_t>(element)][changed_row];
+    p.changed = &texts.rows[static_cast<std::size_t>(chart.changed->row)];
   }
   return p;
 }
 
-constexpr std::size_t kMarkerBytes = 4;
-// The moving marker by line state, readable kSlack bytes past each.
-constexpr std::array<char, 5 * kMarkerBytes + TextCursor::kSlack> kMarkers = [] {
-  std::array<char, 5 * kMarkerBytes + TextCursor::kSlack> bytes{};
-  for (std::size_t state = 0; state <= 4; ++state) {
-    const std::string_view marker = MovingMarker(static_cast<int>(state));
-    for (std::size_t k = 0; k < kMarkerBytes; ++k) {
-      bytes[state * kMarkerBytes + k] = marker[k];
-    }
-  }
-  return bytes;
-}();
-static_assert(MovingMarker(kOldYang).size() == kMarkerBytes &&
-              MovingMarker(0).size() == kMarkerBytes);
-
-std::string_view MarkerOf(int state) noexcept {
-  const auto i = static_cast<std::size_t>(state == kOldYang || state == kOldYin ? state : 0);
-  return {kMarkers.data() + i * kMarkerBytes, kMarkerBytes};
-}
-
 const ChartLine& LineInColumn(const Chart& chart, std::size_t col) noexcept {
   return chart.lines[static_cast<std::size_t>(LineOfColumn(static_cast<int>(col)))];
+}
+
+// The head of a changed line's cells: the moving marker of the primary line's state, then the
+// changed line's glyph and the relative the primary palace sees in it.
+BodyTexts::Piece CellHead(const BodyPieces& p, std::size_t col, int state) noexcept {
+  const uint8_t element_yang = p.changed->element_yang[col];
+  const std::size_t marker = state == kOldYang ? 1 : state == kOldYin ? 2 : 0;
+  const auto relative = static_cast<std::size_t>(RelativeIndex(p.palace_element, element_yang & 7));
+  return p.texts->cell_heads[marker][(element_yang & kYangBit) != 0 ? 1 : 0][relative];
 }
 
 }  // namespace
@@ -320,16 +296,17 @@ std::size_t detail::ChartBodyRoom(const Chart& chart) noexcept {
   for (std::size_t col = 1; col <= 6; ++col) {
     room += LineInColumn(chart, col).spirit.size();
   }
-  if (p.cells == nullptr) {
-    room += p.row->static_head.size();
+  if (p.changed == nullptr) {
+    room += p.row->static_head.size;
     for (std::size_t col = 1; col <= 6; ++col) {
-      room += p.row->static_tail[col].size();
+      room += p.row->static_tail[col].size;
     }
     return room;
   }
-  room += p.row->moving_head.size() + p.changed_caption.size();
+  room += p.row->moving_head.size + p.changed->caption.size + p.texts->moving_headings[1].size;
   for (std::size_t col = 1; col <= 6; ++col) {
-    room += p.row->moving_tail[col].size() + kMarkerBytes + (*p.cells)[col].size();
+    room += p.row->moving_tail[col].size + CellHead(p, col, kOldYang).size +
+            p.changed->najia[col].size;
   }
   return room;
 }
@@ -340,22 +317,24 @@ char* detail::PutChartBody(const Chart& chart, char* out) noexcept {
   if (p.row == nullptr) {
     return c.At();
   }
-  if (p.cells == nullptr) {
-    c.PutPadded(p.row->static_head);
+  const BodyTexts& t = *p.texts;
+  if (p.changed == nullptr) {
+    c.PutPadded(t.View(p.row->static_head));
     for (std::size_t col = 1; col <= 6; ++col) {
       c.PutMostly<6>(LineInColumn(chart, col).spirit);
-      c.PutPadded(p.row->static_tail[col]);
+      c.PutPadded(t.View(p.row->static_tail[col]));
     }
     return c.At();
   }
-  c.PutPadded(p.row->moving_head);
-  c.PutPadded(p.changed_caption);
+  c.PutPadded(t.View(p.row->moving_head));
+  c.PutPadded(t.View(p.changed->caption));
+  c.PutPadded(t.View(t.moving_headings[p.heading]));
   for (std::size_t col = 1; col <= 6; ++col) {
     const ChartLine& line = LineInColumn(chart, col);
     c.PutMostly<6>(line.spirit);
-    c.PutPadded(p.row->moving_tail[col]);
-    c.PutPadded(MarkerOf(line.state));
-    c.PutPadded((*p.cells)[col]);
+    c.PutPadded(t.View(p.row->moving_tail[col]));
+    c.PutPadded(t.View(CellHead(p, col, line.state)));
+    c.PutPadded(t.View(p.changed->najia[col]));
   }
   return c.At();
 }

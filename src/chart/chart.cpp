@@ -124,13 +124,12 @@ int SpiritDayStem(const Chart& chart) noexcept {
                                                              : chart.gregorian_reckoning.day_stem;
 }
 
-// The facts of every line that do not depend on the day, made once from the rows: per
-// primary row its lines' cells and hidden spirits, per palace element and changed row the
-// changed lines' cells as that palace sees them. Indexed [.][row][line 1..6].
+// The facts of every line that do not depend on the day, made once from the rows: per row its
+// lines' cells (as the row's own palace sees them) and hidden spirits, indexed [row][line
+// 1..6]. A changed line's cells are its row's with the relative the primary palace gives.
 struct LineTables {
-  std::array<std::array<LineCells, 7>, kHexagramRows> primary{};
+  std::array<std::array<LineCells, 7>, kHexagramRows> cells{};
   std::array<std::array<std::optional<HiddenSpirit>, 7>, kHexagramRows> hidden{};
-  std::array<std::array<std::array<LineCells, 7>, kHexagramRows>, 6> changed{};
   std::array<ChartHexagram, kHexagramRows> hexagrams{};
 };
 
@@ -143,11 +142,8 @@ LineTables MakeLineTables() {
     for (int k = 1; k <= 6; ++k) {
       const auto ki = static_cast<std::size_t>(k);
       const HexagramLine& line = row.columns[static_cast<std::size_t>(LineOfColumn(k))];
-      t.primary[ri][ki] = CellsOf(line, row.palace_element);
+      t.cells[ri][ki] = CellsOf(line, row.palace_element);
       t.hidden[ri][ki] = HiddenBeside(row, k);
-      for (int element = 1; element <= 5; ++element) {
-        t.changed[static_cast<std::size_t>(element)][ri][ki] = CellsOf(line, element);
-      }
     }
   }
   return t;
@@ -184,19 +180,19 @@ void FillLines(const LineStates& states, Chart& chart) noexcept {
                         : (hidden ? ChartLayout::kStaticHidden : ChartLayout::kStatic);
 
   const SpiritsByLine spirits = OrderSpirits(SpiritDayStem(chart));
-  const auto& changed_cells =
-      t.changed[static_cast<std::size_t>(chart.primary.palace_element)][changed_row];
+  const int palace_element = chart.primary.palace_element;
   for (std::size_t k = 1; k <= 6; ++k) {
     ChartLine& line = chart.lines[k];
     line.line = static_cast<int>(k);
     line.state = states[k];
     line.moving = IsMoving(line.state);
     line.spirit = spirits[6 - k];
-    line.primary = t.primary[primary_row][k];
+    line.primary = t.cells[primary_row][k];
     line.hidden = t.hidden[primary_row][k];
     line.changed.reset();
     if (moving) {
-      line.changed = changed_cells[k];
+      LineCells& cells = line.changed.emplace(t.cells[changed_row][k]);
+      cells.relative = RelativeIndex(palace_element, cells.element);
     }
   }
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstddef>
@@ -80,7 +81,6 @@ constexpr std::size_t kHiddenTextWidth = 10;                 // "妻财甲寅木
 constexpr std::string_view kSpaces = "            ";
 static_assert(kSpaces.size() >= 12);
 
-
 }  // namespace
 
 std::optional<ChartLayout> ChooseLayout(int primary_row, bool has_moving_lines) noexcept {
@@ -115,6 +115,9 @@ struct BodyTexts {
     std::array<Piece, 7> static_tail, moving_tail, najia;
     // [1..6] by column: the line's element 1..5, plus 8 when it is yang.
     std::array<uint8_t, 7> element_yang;
+    // The bytes of the row's static body and of its moving one up to the changed caption, and
+    // the most its lines take as changed lines with the caption; all without the spirits.
+    uint16_t static_bytes, moving_bytes, changed_bytes;
   };
   std::string pool;
   std::array<Row, kHexagramRows> rows;
@@ -235,6 +238,23 @@ BodyTexts MakeBodyTexts() {
       }
     }
   }
+  for (BodyTexts::Row& row : t.rows) {
+    row.static_bytes = row.static_head.size;
+    row.moving_bytes = row.moving_head.size;
+    row.changed_bytes = row.caption.size;
+    for (std::size_t col = 1; col <= 6; ++col) {
+      const std::size_t yang = (row.element_yang[col] & kYangBit) != 0 ? 1 : 0;
+      std::size_t head = 0;
+      for (const auto& by_yang : t.cell_heads) {
+        for (const BodyTexts::Piece& p : by_yang[yang]) {
+          head = std::max<std::size_t>(head, p.size);
+        }
+      }
+      row.static_bytes = static_cast<uint16_t>(row.static_bytes + row.static_tail[col].size);
+      row.moving_bytes = static_cast<uint16_t>(row.moving_bytes + row.moving_tail[col].size);
+      row.changed_bytes = static_cast<uint16_t>(row.changed_bytes + head + row.najia[col].size);
+    }
+  }
   // Every piece is readable kSlack bytes past its end.
   b.Add(std::string(TextCursor::kSlack, '\0'));
   return t;
@@ -297,18 +317,10 @@ std::size_t detail::ChartBodyRoom(const Chart& chart) noexcept {
     room += LineInColumn(chart, col).spirit.size();
   }
   if (p.changed == nullptr) {
-    room += p.row->static_head.size;
-    for (std::size_t col = 1; col <= 6; ++col) {
-      room += p.row->static_tail[col].size;
-    }
-    return room;
+    return room + p.row->static_bytes;
   }
-  room += p.row->moving_head.size + p.changed->caption.size + p.texts->moving_headings[1].size;
-  for (std::size_t col = 1; col <= 6; ++col) {
-    room += p.row->moving_tail[col].size + CellHead(p, col, kOldYang).size +
-            p.changed->najia[col].size;
-  }
-  return room;
+  return room + p.row->moving_bytes + p.texts->moving_headings[p.heading].size +
+         p.changed->changed_bytes;
 }
 
 char* detail::PutChartBody(const Chart& chart, char* out) noexcept {

@@ -236,11 +236,10 @@ ChartStatus MakeChartFromRequest(Chart& chart, const ChartRequest& request) {
   ReadRequest(request, chart.reading);
   FillCalendar(request, chart);
   FillLines(request.line_states, chart);
-  chart.text.clear();
-  detail::AppendWithin(chart.text, detail::ChartHeaderRoom(chart) + detail::ChartBodyRoom(chart),
-                       [&chart](char* at) {
-                         return detail::PutChartBody(chart, detail::PutChartHeader(chart, at));
-                       });
+  detail::WriteWithin(chart.text, detail::ChartHeaderRoom(chart) + detail::ChartBodyRoom(chart),
+                      [&chart](char* at) {
+                        return detail::PutChartBody(chart, detail::PutChartHeader(chart, at));
+                      });
   return status;
 }
 

@@ -13,51 +13,56 @@ namespace {
 
 using detail::TextCursor;
 
-// "0" .. "99", two bytes each (a number below 10 takes the first only), readable kSlack bytes
-// past each.
-constexpr std::array<char, 200 + TextCursor::kSlack> kSmallNumbers = [] {
-  std::array<char, 200 + TextCursor::kSlack> digits{};
+// "00" .. "99" back to back, and one byte more so that any two can be read.
+constexpr std::array<char, 201> kTwoDigits = [] {
+  std::array<char, 201> digits{};
   for (std::size_t n = 0; n < 100; ++n) {
-    digits[2 * n] = static_cast<char>(n < 10 ? '0' + n : '0' + n / 10);
-    digits[2 * n + 1] = static_cast<char>(n < 10 ? ' ' : '0' + n % 10);
+    digits[2 * n] = static_cast<char>('0' + n / 10);
+    digits[2 * n + 1] = static_cast<char>('0' + n % 10);
   }
   return digits;
 }();
 constexpr std::size_t kMaxNumberSize = TextCursor::kMaxNumberSize;
 
-TextCursor PutNumber(int n, TextCursor c) noexcept {
-  if (n >= 0 && n <= 99) {
-    const auto i = static_cast<std::size_t>(n);
-    c.PutPadded({kSmallNumbers.data() + 2 * i, n < 10 ? std::size_t{1} : std::size_t{2}});
-    return c;
-  }
-  if (n >= 1000 && n <= 9999) {  // the years of the calendar
-    const auto hi = static_cast<std::size_t>(n / 100);
-    const auto lo = static_cast<std::size_t>(n % 100);
-    char digits[4] = {kSmallNumbers[2 * hi], kSmallNumbers[2 * hi + 1],
-                      lo < 10 ? '0' : kSmallNumbers[2 * lo],
-                      lo < 10 ? kSmallNumbers[2 * lo] : kSmallNumbers[2 * lo + 1]};
-    c.Put(std::string_view(digits, 4));
-    return c;
-  }
+[[gnu::noinline]] TextCursor PutAnyNumber(int n, TextCursor c) noexcept {
   c.PutNumber(n);
   return c;
 }
 
+// A clock or date number, 0..99 but for a hand-made value: two bytes copied, one or both kept.
+[[gnu::always_inline]] inline TextCursor PutSmallNumber(int n, TextCursor c) noexcept {
+  if (n < 0 || n > 99) [[unlikely]] {
+    return PutAnyNumber(n, c);
+  }
+  const std::size_t one = n < 10 ? 1 : 0;
+  c.PutPadded2(kTwoDigits.data() + 2 * static_cast<std::size_t>(n) + one, 2 - one);
+  return c;
+}
+
+// A year, four digits but for a hand-made value.
+[[gnu::always_inline]] inline TextCursor PutYear(int n, TextCursor c) noexcept {
+  if (n < 1000 || n > 9999) [[unlikely]] {
+    return PutAnyNumber(n, c);
+  }
+  c.PutPadded2(kTwoDigits.data() + 2 * static_cast<std::size_t>(n / 100), 2);
+  c.PutPadded2(kTwoDigits.data() + 2 * static_cast<std::size_t>(n % 100), 2);
+  return c;
+}
+
 TextCursor PutDateTimeText(const DateTime& t, TextCursor c) noexcept {
-  c = PutNumber(t.date.year, c);
+  c = PutYear(t.date.year, c);
   c.Put("年");
-  c = PutNumber(t.date.month, c);
+  c = PutSmallNumber(t.date.month, c);
   c.Put("月");
-  c = PutNumber(t.date.day, c);
+  c = PutSmallNumber(t.date.day, c);
   c.Put("日");
   if (t.minute != 0) {
-    c = PutNumber(t.hour, c);
+    c = PutSmallNumber(t.hour, c);
     c.Put("时");
-    c = PutNumber(t.minute, c);
+    c = PutSmallNumber(t.minute, c);
     c.Put("分");
   } else if (t.hour != 0) {
-    c = PutNumber(t.hour, c);
+    c = PutSmallNumber(t.hour, c);
     c.Put("时");
   }
   return c;

@@ -68,6 +68,12 @@ class TextCursor {
     }
   }
 
+  // `n` (at most 2) bytes from `from`, where two bytes can be read: both are copied.
+  [[gnu::always_inline]] void PutPadded2(const char* from, std::size_t n) noexcept {
+    std::memcpy(at_, from, 2);
+    at_ += n;
+  }
+
   // A text inside a pool that is readable at least kSlack bytes past the text's end: copied in
   // whole 16-byte chunks, which may write up to kSlack bytes past it.
   [[gnu::always_inline]] void PutPadded(std::string_view s) noexcept {
@@ -80,6 +86,17 @@ class TextCursor {
  private:
   char* at_;
 };
+
+// Replaces `out` with what `put` writes from the pointer it is given, at most `room` bytes;
+// `put` returns the end of what it wrote. The old text is written over, not cleared first, so
+// that only bytes past its end are zeroed before they are written.
+template <typename Put>
+void WriteWithin(std::string& out, std::size_t room, Put put) {
+  out.resize(room + TextCursor::kSlack);
+  const char* end = put(out.data());
+  assert(end >= out.data() && end <= out.data() + room);
+  out.resize(static_cast<std::size_t>(end - out.data()));
+}
 
 // Appends to `out` what `put` writes from the pointer it is given, at most `room` bytes;
 // `put` returns the end of what it wrote.

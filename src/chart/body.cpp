@@ -334,19 +334,19 @@ char* detail::PutChartBody(const Chart& chart, char* out) noexcept {
     c.PutPadded(t.View(p.row->static_head));
     for (std::size_t col = 1; col <= 6; ++col) {
       c.PutMostly<6>(LineInColumn(chart, col).spirit);
-      c.PutPadded(t.View(p.row->static_tail[col]));
+      c.PutUpTo<64>(t.View(p.row->static_tail[col]));
     }
     return c.At();
   }
   c.PutPadded(t.View(p.row->moving_head));
-  c.PutPadded(t.View(p.changed->caption));
+  c.PutUpTo<48>(t.View(p.changed->caption));
   c.PutPadded(t.View(t.moving_headings[p.heading]));
   for (std::size_t col = 1; col <= 6; ++col) {
     const ChartLine& line = LineInColumn(chart, col);
     c.PutMostly<6>(line.spirit);
-    c.PutPadded(t.View(p.row->moving_tail[col]));
-    c.PutPadded(t.View(CellHead(p, col, line.state)));
-    c.PutPadded(t.View(p.changed->najia[col]));
+    c.PutUpTo<64>(t.View(p.row->moving_tail[col]));
+    c.PutUpTo<32>(t.View(CellHead(p, col, line.state)));
+    c.PutUpTo<16>(t.View(p.changed->najia[col]));
   }
   return c.At();
 }

@@ -42,13 +42,32 @@ DateTime DivinationTime(CivilDate date, int32_t hour_number,
 }
 
 // The pair at position p of kVoidPairs: odd positions 1..13 hold one, 1 and 13 the same.
-VoidPair VoidPairOf(int stem, int branch) noexcept {
+constexpr VoidPair MakeVoidPair(int stem, int branch) noexcept {
   const int p = VoidPairPosition(stem, branch);
   if (p % 2 == 0) {
     return {};
   }
   const int first = static_cast<int>(FloorMod(p - 3, 12)) + 1;
   return {first, first % 12 + 1, kVoidPairs[static_cast<std::size_t>(p)]};
+}
+
+// [stem 0..10][branch 0..12]
+constexpr std::array<std::array<VoidPair, 13>, 11> kVoidPairTable = [] {
+  std::array<std::array<VoidPair, 13>, 11> pairs{};
+  for (int stem = 0; stem <= 10; ++stem) {
+    for (int branch = 0; branch <= 12; ++branch) {
+      pairs[static_cast<std::size_t>(stem)][static_cast<std::size_t>(branch)] =
+          MakeVoidPair(stem, branch);
+    }
+  }
+  return pairs;
+}();
+
+VoidPair VoidPairOf(int stem, int branch) noexcept {
+  if (stem < 0 || stem > 10 || branch < 0 || branch > 12) {
+    return {};
+  }
+  return kVoidPairTable[static_cast<std::size_t>(stem)][static_cast<std::size_t>(branch)];
 }
 
 ChartHexagram HexagramOf(const HexagramRow& r, int row) noexcept {

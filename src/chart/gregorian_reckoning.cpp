@@ -20,9 +20,10 @@ std::optional<GregorianReckoning> ReckonGregorian(const DateTime& time,
   s.month_branch = time.date.month;
 
   // The day's cycle position, counted from the calendar's own epoch.
-  const int64_t position = kDayEpochPosition + DaysFromCivil(time.date) - kDayEpochDays;
-  s.day_stem = StemOfPosition(position);
-  s.day_branch = BranchOfPosition(position);
+  const auto position = static_cast<uint64_t>(
+      FloorMod(kDayEpochPosition + DaysFromCivil(time.date) - kDayEpochDays, 60));
+  s.day_stem = static_cast<int>(position % 10) + 1;  // StemOfPosition, BranchOfPosition
+  s.day_branch = static_cast<int>(position % 12) + 1;
 
   // Five-rat rule: the stem of the 子 period from the day stem, then one stem a period.
   static constexpr std::array<std::array<int, 13>, 11> kHourStems = [] {

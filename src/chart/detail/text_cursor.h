@@ -23,8 +23,9 @@ namespace orvane::detail {
 
 class TextCursor {
  public:
-  // The room past the pieces that PutPadded and the fixed copies may overwrite.
-  static constexpr std::size_t kSlack = 16;
+  // The room past the pieces that PutPadded, PutUpTo and the fixed copies may overwrite, and
+  // how far past a padded text its pool must be readable.
+  static constexpr std::size_t kSlack = 64;
 
   explicit TextCursor(char* at) noexcept : at_(at) {}
   char* At() const noexcept { return at_; }
@@ -75,12 +76,27 @@ class TextCursor {
   }
 
   // A text inside a pool that is readable at least kSlack bytes past the text's end: copied in
-  // whole 16-byte chunks, which may write up to kSlack bytes past it.
+  // whole 16-byte chunks, which may write up to 16 bytes past it.
   [[gnu::always_inline]] void PutPadded(std::string_view s) noexcept {
     for (std::size_t k = 0; k < s.size(); k += 16) {
       std::memcpy(at_ + k, s.data() + k, 16);
     }
     at_ += s.size();
+  }
+
+  // The same for a text most often at most kMax bytes long: kMax bytes are copied whatever its
+  // size, with no loop to leave at a size that varies from piece to piece.
+  template <std::size_t kMax>
+  [[gnu::always_inline]] void PutUpTo(std::string_view s) noexcept {
+    static_assert(kMax % 16 == 0 && kMax <= kSlack);
+    if (s.size() <= kMax) [[likely]] {
+      for (std::size_t k = 0; k < kMax; k += 16) {
+        std::memcpy(at_ + k, s.data() + k, 16);
+      }
+      at_ += s.size();
+    } else {
+      PutPadded(s);
+    }
   }
 
  private:

@@ -81,15 +81,6 @@ LineCells CellsOf(const HexagramLine& line, int palace_element) noexcept {
           line.glyph,   line.najia};
 }
 
-std::optional<HiddenSpirit> HiddenBeside(const HexagramRow& row, int line) noexcept {
-  for (const HiddenSpirit& h : row.hidden) {
-    if (h.line == line) {
-      return h;
-    }
-  }
-  return std::nullopt;
-}
-
 void ReadRequest(const ChartRequest& request, ChartReading& reading) {
   reading.hour_number = ReadTruncatedNumber(request.hour_text);
   reading.moment = DivinationTime(request.date, reading.hour_number, request.minute_text);
@@ -144,11 +135,10 @@ int SpiritDayStem(const Chart& chart) noexcept {
 }
 
 // The facts of every line that do not depend on the day, made once from the rows: per row its
-// lines' cells (as the row's own palace sees them) and hidden spirits, indexed [row][line
-// 1..6]. A changed line's cells are its row's with the relative the primary palace gives.
+// lines' cells (as the row's own palace sees them), indexed [row][line 1..6]. A changed line's
+// cells are its row's with the relative the primary palace gives.
 struct LineTables {
   std::array<std::array<LineCells, 7>, kHexagramRows> cells{};
-  std::array<std::array<std::optional<HiddenSpirit>, 7>, kHexagramRows> hidden{};
   std::array<ChartHexagram, kHexagramRows> hexagrams{};
 };
 
@@ -162,7 +152,6 @@ LineTables MakeLineTables() {
       const auto ki = static_cast<std::size_t>(k);
       const HexagramLine& line = row.columns[static_cast<std::size_t>(LineOfColumn(k))];
       t.cells[ri][ki] = CellsOf(line, row.palace_element);
-      t.hidden[ri][ki] = HiddenBeside(row, k);
     }
   }
   return t;
@@ -192,9 +181,8 @@ void FillLines(const LineStates& states, Chart& chart) noexcept {
   if (moving) {
     chart.changed = t.hexagrams[changed_row];
   }
-  const bool hidden = t.hidden[primary_row][1] || t.hidden[primary_row][2] ||
-                      t.hidden[primary_row][3] || t.hidden[primary_row][4] ||
-                      t.hidden[primary_row][5] || t.hidden[primary_row][6];
+  const HexagramRow& row = *HexagramRowAt(static_cast<int>(primary_row));
+  const bool hidden = row.hidden[0].line != 0;
   chart.layout = moving ? (hidden ? ChartLayout::kMovingHidden : ChartLayout::kMoving)
                         : (hidden ? ChartLayout::kStaticHidden : ChartLayout::kStatic);
 
@@ -207,11 +195,16 @@ void FillLines(const LineStates& states, Chart& chart) noexcept {
     line.moving = IsMoving(line.state);
     line.spirit = spirits[6 - k];
     line.primary = t.cells[primary_row][k];
-    line.hidden = t.hidden[primary_row][k];
+    line.hidden.reset();
     line.changed.reset();
     if (moving) {
       LineCells& cells = line.changed.emplace(t.cells[changed_row][k]);
       cells.relative = RelativeIndex(palace_element, cells.element);
+    }
+  }
+  for (const HiddenSpirit& h : row.hidden) {
+    if (h.line >= 1 && h.line <= 6) {
+      chart.lines[static_cast<std::size_t>(h.line)].hidden = h;
     }
   }
 }

@@ -118,6 +118,7 @@ struct BodyTexts {
     // The bytes of the row's static body and of its moving one up to the changed caption, and
     // the most its lines take as changed lines with the caption; all without the spirits.
     uint16_t static_bytes, moving_bytes, changed_bytes;
+    bool hidden;  // the row shows hidden spirits
   };
   std::string pool;
   std::array<Row, kHexagramRows> rows;
@@ -192,7 +193,8 @@ BodyTexts::Row AddRow(const HexagramRow& row, PoolBuilder& b) {
       kLayouts[static_cast<int>(hidden ? ChartLayout::kStaticHidden : ChartLayout::kStatic)];
   const BodyLayout& moving =
       kLayouts[static_cast<int>(hidden ? ChartLayout::kMovingHidden : ChartLayout::kMoving)];
-  BodyTexts::Row out;
+  BodyTexts::Row out{};
+  out.hidden = hidden;
   AddHeads(row, fixed, moving, b, out);
   for (std::size_t col = 1; col <= 6; ++col) {
     const HexagramLine& line = row.columns[col];
@@ -276,17 +278,18 @@ struct BodyPieces {
   std::size_t heading = 0;  // index of moving_headings
 };
 
+constexpr bool IsRow(int row) noexcept { return row >= 0 && row < kHexagramRows; }
+
 BodyPieces PiecesOf(const Chart& chart) noexcept {
   const int element = chart.primary.palace_element;
-  const HexagramRow* primary = HexagramRowAt(chart.primary.row);
-  if (primary == nullptr || static_cast<std::size_t>(chart.layout) >= std::size(kLayouts) ||
+  if (!IsRow(chart.primary.row) || static_cast<std::size_t>(chart.layout) >= std::size(kLayouts) ||
       element < 1 || element > 5) {
     return {};
   }
   const BodyTexts& texts = GetBodyTexts();
-  BodyPieces p{&texts, &texts.rows[static_cast<std::size_t>(chart.primary.row)], nullptr, element,
-               primary->hidden_line1 != 0 ? std::size_t{1} : std::size_t{0}};
-  if (chart.changed && HexagramRowAt(chart.changed->row) != nullptr) {
+  const BodyTexts::Row& row = texts.rows[static_cast<std::size_t>(chart.primary.row)];
+  BodyPieces p{&texts, &row, nullptr, element, row.hidden ? std::size_t{1} : std::size_t{0}};
+  if (chart.changed && IsRow(chart.changed->row)) {
     p.changed = &texts.rows[static_cast<std::size_t>(chart.changed->row)];
   }
   return p;

@@ -111,9 +111,10 @@ void FillCalendar(const ChartRequest& request, Chart& chart) noexcept {
     chart.pillars = PillarsOf(*request.year_month_moment, r.moment);
   }
   // The date is valid (checked), so the reckoning is there.
-  const GregorianReckoning g =
-      ReckonGregorian(r.moment, r.hour_number).value_or(GregorianReckoning{});
-  chart.gregorian_reckoning = g;
+  GregorianReckoning& g = chart.gregorian_reckoning;
+  if (!ReckonGregorianInto(r.moment, r.hour_number, g)) {
+    g = GregorianReckoning{};
+  }
   chart.voids = {VoidPairOf(g.year_stem, g.year_branch), VoidPairOf(g.month_stem, g.month_branch),
                  VoidPairOf(g.day_stem, g.day_branch), VoidPairOf(g.HourStem(), g.hour_branch)};
   chart.markers = ComputeDayMarkers(g.day_stem, g.day_branch);

@@ -106,8 +106,9 @@ std::string DateTimeText(const DateTime& t) {
 
 namespace detail {
 
-// The header's own labels come to about 280 bytes; the rest is the chart's texts.
-constexpr std::size_t kHeaderLabelRoom = 400;
+// The header's own labels, but the date and the basis line, come to about 180 bytes; the
+// rest is the chart's texts.
+constexpr std::size_t kHeaderLabelRoom = 256;
 
 std::size_t ChartHeaderRoom(const Chart& chart) noexcept {
   const ChartReading& in = chart.reading;

@@ -246,13 +246,22 @@ FourPillars PillarsOf(const DateTime& year_month_moment, const DateTime& day_hou
   return p;
 }
 
-MomentPillars MomentPillarsOf(const DateTime& moment) noexcept {
+void MomentPillarsInto(const DateTime& moment, FourPillars& pillars,
+                       LunarBoxTexts& lunar) noexcept {
   if (!LunarBoxAccepts(moment.date)) {
-    return {};
+    pillars = {};
+    lunar = {};
+    return;
   }
   const int64_t days = DaysFromCivil(moment.date);
-  return {IsValidMoment(moment) ? PillarsAt(moment, days) : FourPillars{},
-          LunarTextsAt(moment.date, days)};
+  pillars = IsValidMoment(moment) ? PillarsAt(moment, days) : FourPillars{};
+  lunar = LunarTextsAt(moment.date, days);
+}
+
+MomentPillars MomentPillarsOf(const DateTime& moment) noexcept {
+  MomentPillars both;
+  MomentPillarsInto(moment, both.pillars, both.lunar);
+  return both;
 }
 
 std::optional<LunarDate> LunarDateOf(CivilDate date) noexcept {

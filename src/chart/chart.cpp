@@ -100,9 +100,7 @@ void ReadRequest(const ChartRequest& request, ChartReading& reading) {
 void FillCalendar(const ChartRequest& request, Chart& chart) noexcept {
   const ChartReading& r = chart.reading;
   if (r.lunar_box_date == r.moment.date) {
-    const MomentPillars both = MomentPillarsOf(r.moment);
-    chart.pillars = both.pillars;
-    chart.lunar = both.lunar;
+    MomentPillarsInto(r.moment, chart.pillars, chart.lunar);
   } else {
     chart.pillars = PillarsOf(r.moment);
     chart.lunar = LunarBoxTextsOf(r.lunar_box_date);

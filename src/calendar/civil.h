@@ -33,13 +33,16 @@ struct DateTime {
 
 constexpr bool IsLeapYear(int y) noexcept { return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0); }
 
+// Days of the months of a common year; at namespace scope, so that a lookup does not build it
+// anew.
+inline constexpr int kDaysOfMonths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
 // Days of month m (1..12) of year y; 0 for a month outside 1..12.
 constexpr int DaysInMonth(int y, int m) noexcept {
-  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (m < 1 || m > 12) {
     return 0;
   }
-  return m == 2 && IsLeapYear(y) ? 29 : kDays[m - 1];
+  return m == 2 && IsLeapYear(y) ? 29 : kDaysOfMonths[m - 1];
 }
 
 constexpr bool IsValidDate(int y, int m, int d) noexcept {

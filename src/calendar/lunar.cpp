@@ -45,6 +45,18 @@ constexpr std::string_view PillarText(int64_t position) noexcept {
   return {kPillarBytes.data() + 6 * FloorMod(position, 60), 6};
 }
 
+// The pillar of each cycle position, so that one remainder gives stem, branch and text.
+constexpr std::array<Pillar, 60> kCyclePillars = [] {
+  std::array<Pillar, 60> pillars{};
+  for (std::size_t i = 0; i < 60; ++i) {
+    pillars[i] = {static_cast<int>(i % 10) + 1, static_cast<int>(i % 12) + 1,
+                  PillarText(static_cast<int64_t>(i))};
+  }
+  return pillars;
+}();
+static_assert(kCyclePillars[37].stem == StemOfPosition(37) &&
+              kCyclePillars[37].branch == BranchOfPosition(37));
+
 constexpr std::array<std::string_view, 12> kAnimals = {"鼠", "牛", "虎", "兔", "龙", "蛇",
                                                        "马", "羊", "猴", "鸡", "狗", "猪"};
 
@@ -169,7 +181,7 @@ PillarPositions PillarPositionsAt(const DateTime& moment, int64_t days) noexcept
 }
 
 Pillar PillarAt(int64_t position) noexcept {
-  return {StemOfPosition(position), BranchOfPosition(position), PillarText(position)};
+  return kCyclePillars[static_cast<std::size_t>(FloorMod(position, 60))];
 }
 
 FourPillars PillarsAt(const DateTime& moment, int64_t days) noexcept {
@@ -185,11 +197,12 @@ PillarTexts PillarTextsAt(const DateTime& moment, int64_t days) noexcept {
 // The lunar box's texts of a date it accepts, `days` its day count.
 LunarBoxTexts LunarTextsAt(CivilDate date, int64_t days) noexcept {
   const int pillar_year = PillarYear(date.year, days * 86400 + 86399);  // at 23:59:59
-  LunarBoxTexts texts{PillarText(pillar_year - kCycleYear),
-                      kAnimals[static_cast<std::size_t>(FloorMod(pillar_year - kCycleYear, 12))],
+  const auto year = static_cast<std::size_t>(FloorMod(pillar_year - kCycleYear, 60));
+  LunarBoxTexts texts{kCyclePillars[year].text,
+                      kAnimals[year % 12],
                       {},
                       {},
-                      YearAndAnimalText(pillar_year - kCycleYear)};
+                      YearAndAnimalText(static_cast<int64_t>(year))};
   if (const LunarMonthRow* row = MonthRowOf(days)) {
     texts.month = kMonthNames[row->leap != 0 ? 1 : 0][static_cast<std::size_t>(row->month)];
     texts.day = kDayNames[static_cast<std::size_t>(days - row->first_day + 1)];
@@ -233,13 +246,22 @@ FourPillars PillarsOf(const DateTime& year_month_moment, const DateTime& day_hou
   return p;
 }
 
-MomentPillars MomentPillarsOf(const DateTime& moment) noexcept {
+void MomentPillarsInto(const DateTime& moment, FourPillars& pillars,
+                       LunarBoxTexts& lunar) noexcept {
   if (!LunarBoxAccepts(moment.date)) {
-    return {};
+    pillars = {};
+    lunar = {};
+    return;
   }
   const int64_t days = DaysFromCivil(moment.date);
-  return {IsValidMoment(moment) ? PillarsAt(moment, days) : FourPillars{},
-          LunarTextsAt(moment.date, days)};
+  pillars = IsValidMoment(moment) ? PillarsAt(moment, days) : FourPillars{};
+  lunar = LunarTextsAt(moment.date, days);
+}
+
+MomentPillars MomentPillarsOf(const DateTime& moment) noexcept {
+  MomentPillars both;
+  MomentPillarsInto(moment, both.pillars, both.lunar);
+  return both;
 }
 
 std::optional<LunarDate> LunarDateOf(CivilDate date) noexcept {

@@ -86,6 +86,8 @@ struct MomentPillars {
   LunarBoxTexts lunar;
 };
 MomentPillars MomentPillarsOf(const DateTime& moment) noexcept;
+// The same into the caller's own fields, for a caller that keeps them in a larger value.
+void MomentPillarsInto(const DateTime& moment, FourPillars& pillars, LunarBoxTexts& lunar) noexcept;
 
 // The display text of `date` from its texts (nothing when they are empty).
 void AppendLunarDisplayText(CivilDate date, const LunarBoxTexts& texts, std::string& out);

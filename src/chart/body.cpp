@@ -1,18 +1,23 @@
+#include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "chart/chart.h"
+#include "chart/detail/chart_text.h"
 #include "tables/hexagrams.h"
 #include "tables/symbols.h"
 #include "text/gbk_width.h"
-#include "text/piece_writer.h"
 
 namespace orvane {
 namespace {
+
+using detail::TextCursor;
 
 // How one layout places its columns. Widths count GBK columns; a line row is the spirit, the
 // hidden-spirit column, the primary line text and, when lines move, the marker and the
@@ -76,10 +81,6 @@ constexpr std::size_t kHiddenTextWidth = 10;                 // "妻财甲寅木
 constexpr std::string_view kSpaces = "            ";
 static_assert(kSpaces.size() >= 12);
 
-constexpr std::string_view MovingMarker(int state) {
-  return state == kOldYang ? "O-> " : state == kOldYin ? "X-> " : "    ";
-}
-
 }  // namespace
 
 std::optional<ChartLayout> ChooseLayout(int primary_row, bool has_moving_lines) noexcept {
@@ -96,40 +97,61 @@ std::optional<ChartLayout> ChooseLayout(int primary_row, bool has_moving_lines) 
 
 namespace {
 
-// A text as a place in BodyTexts' pool, so that the pool may grow while it is built.
-struct Span {
-  std::size_t at = 0, size = 0;
-};
-
-// Every part of a body that does not depend on the day, made once from the rows: per primary
-// row the caption lines and, per line, the hidden-spirit column with the line text; per palace
-// element and changed row, each changed line's cells. Only the spirits and the moving markers
-// are put one by one.
+// Every part of a body that does not depend on the day, made once from the rows into one pool
+// small enough to stay in the cache: per row its caption lines and, per column, the
+// hidden-spirit column with the line text. A changed line is put from two of these: a head
+// (moving marker, glyph and relative) and the tail of its row's line text (纳甲 and mark).
+// Only the spirits are put one by one.
 struct BodyTexts {
+  struct Piece {  // a text in the pool
+    uint16_t at = 0, size = 0;
+  };
   struct Row {
-    std::string_view static_head;                 // blank line, caption, heading
-    std::string_view moving_head;                 // blank line, caption, the gap before the next
-    std::array<std::string_view, 7> static_tail;  // [1..6] by column: hidden column, text, CR LF
-    std::array<std::string_view, 7> moving_tail;  // the same without CR LF
+    Piece static_head;  // blank line, caption, heading
+    Piece moving_head;  // blank line, caption, the gap before the changed caption
+    Piece caption;      // the caption and CR LF, as a changed caption
+    // [1..6] by column: hidden column, text, CR LF (a second one after the last static row
+    // where the layout has it); the same without CR LF; 纳甲 and CR LF, as a changed line ends.
+    std::array<Piece, 7> static_tail, moving_tail, najia;
+    // [1..6] by column: the line's element 1..5, plus 8 when it is yang.
+    std::array<uint8_t, 7> element_yang;
+    // The bytes of the row's static body and of its moving one up to the changed caption, and
+    // the most its lines take as changed lines with the caption; all without the spirits.
+    uint16_t static_bytes, moving_bytes, changed_bytes;
+    bool hidden;  // the row shows hidden spirits
   };
   std::string pool;
   std::array<Row, kHexagramRows> rows;
-  std::string_view moving_heading;  // CR LF, the heading, CR LF, after the changed caption
-  std::string_view moving_hidden_heading;
-  // [palace element 1..5][changed row][column 1..6]: glyph, relative, 纳甲, CR LF.
-  std::array<std::array<std::array<std::string_view, 7>, kHexagramRows>, 6> changed;
+  std::array<Piece, 2> moving_headings;  // [primary shows hidden spirits]: heading, CR LF
+  // [marker: static, 老阳, 老阴][yang][relative 1..5]: marker, glyph and relative name.
+  std::array<std::array<std::array<Piece, 6>, 2>, 3> cell_heads;
+
+  std::string_view View(Piece p) const noexcept { return {pool.data() + p.at, p.size}; }
 };
+
+constexpr uint8_t kYangBit = 8;
 
 class PoolBuilder {
  public:
   explicit PoolBuilder(std::string& pool) : pool_(pool) {}
   std::size_t Mark() const { return pool_.size(); }
   void Add(std::string_view s) { pool_ += s; }
-  Span Since(std::size_t at) const { return {at, pool_.size() - at}; }
+  BodyTexts::Piece Since(std::size_t at) const { return PieceOf(at, pool_.size() - at); }
+  static BodyTexts::Piece PieceOf(std::size_t at, std::size_t size) {
+    assert(at + size <= UINT16_MAX);  // the pool is about 35 KiB
+    return {static_cast<uint16_t>(at), static_cast<uint16_t>(size)};
+  }
 
  private:
   std::string& pool_;
 };
+
+// A static layout's hidden column is its moving twin's with spaces in front, so one text
+// serves both.
+static_assert(kLayouts[static_cast<int>(ChartLayout::kStatic)].hidden_column_width >=
+                  kLayouts[static_cast<int>(ChartLayout::kMoving)].hidden_column_width &&
+              kLayouts[static_cast<int>(ChartLayout::kStaticHidden)].hidden_column_width >=
+                  kLayouts[static_cast<int>(ChartLayout::kMovingHidden)].hidden_column_width);
 
 void AddTail(const BodyLayout& layout, const HexagramRow& row, std::size_t col, PoolBuilder& b) {
   const std::string_view hidden = layout.shows_hidden_spirits
@@ -144,101 +166,99 @@ void AddTail(const BodyLayout& layout, const HexagramRow& row, std::size_t col, 
   b.Add(row.columns[col].text);
 }
 
-// The spans of one row: heads first, then the tails column by column.
-struct RowSpans {
-  Span static_head, moving_head;
-  std::array<Span, 7> static_tail, moving_tail;
-};
-
-RowSpans AddRow(const HexagramRow& row, PoolBuilder& b) {
-  const bool hidden = row.hidden_line1 != 0;
-  const BodyLayout& fixed =
-      kLayouts[static_cast<int>(hidden ? ChartLayout::kStaticHidden : ChartLayout::kStatic)];
-  const BodyLayout& moving =
-      kLayouts[static_cast<int>(hidden ? ChartLayout::kMovingHidden : ChartLayout::kMoving)];
-  RowSpans spans;
+void AddHeads(const HexagramRow& row, const BodyLayout& fixed, const BodyLayout& moving,
+              PoolBuilder& b, BodyTexts::Row& out) {
   std::size_t at = b.Mark();
   b.Add("\r\n");
   b.Add(fixed.caption_indent);
+  const std::size_t caption_at = b.Mark();
   b.Add(row.caption);
   b.Add("\r\n");
+  out.caption = b.Since(caption_at);
   b.Add(fixed.heading);
   b.Add("\r\n");
-  spans.static_head = b.Since(at);
+  out.static_head = b.Since(at);
   at = b.Mark();
   b.Add("\r\n");
   b.Add(moving.caption_indent);
   b.Add(row.caption);
   const std::size_t width = moving.caption_indent_width + row.caption_width;
   b.Add(width < moving.narrow_caption_limit ? kWideGap : kNarrowGap);
-  spans.moving_head = b.Since(at);
+  out.moving_head = b.Since(at);
+}
+
+BodyTexts::Row AddRow(const HexagramRow& row, PoolBuilder& b) {
+  const bool hidden = row.hidden_line1 != 0;
+  const BodyLayout& fixed =
+      kLayouts[static_cast<int>(hidden ? ChartLayout::kStaticHidden : ChartLayout::kStatic)];
+  const BodyLayout& moving =
+      kLayouts[static_cast<int>(hidden ? ChartLayout::kMovingHidden : ChartLayout::kMoving)];
+  BodyTexts::Row out{};
+  out.hidden = hidden;
+  AddHeads(row, fixed, moving, b, out);
   for (std::size_t col = 1; col <= 6; ++col) {
-    at = b.Mark();
-    AddTail(fixed, row, col, b);
+    const HexagramLine& line = row.columns[col];
+    const std::size_t at = b.Mark();
+    b.Add(kSpaces.substr(0, fixed.hidden_column_width - moving.hidden_column_width));
+    const std::size_t moving_at = b.Mark();
+    AddTail(moving, row, col, b);
+    out.moving_tail[col] = b.Since(moving_at);
+    out.najia[col] = PoolBuilder::PieceOf(b.Mark() - line.najia.size(), line.najia.size() + 2);
     b.Add("\r\n");
     if (col == 6 && fixed.blank_line_after) {
       b.Add("\r\n");
     }
-    spans.static_tail[col] = b.Since(at);
-    at = b.Mark();
-    AddTail(moving, row, col, b);
-    spans.moving_tail[col] = b.Since(at);
+    out.static_tail[col] = b.Since(at);
+    out.element_yang[col] = static_cast<uint8_t>(line.element | (line.yang ? kYangBit : 0));
   }
-  return spans;
+  return out;
 }
+
+constexpr std::array<std::string_view, 3> kMarkers = {"    ", "O-> ", "X-> "};
 
 BodyTexts MakeBodyTexts() {
   BodyTexts t;
   PoolBuilder b(t.pool);
-  std::array<RowSpans, kHexagramRows> rows{};
   for (int r = 0; r < kHexagramRows; ++r) {
-    rows[static_cast<std::size_t>(r)] = AddRow(*HexagramRowAt(r), b);
+    t.rows[static_cast<std::size_t>(r)] = AddRow(*HexagramRowAt(r), b);
   }
-  std::array<Span, 2> headings{};
   for (std::size_t h = 0; h < 2; ++h) {
     const std::size_t at = b.Mark();
-    b.Add("\r\n");
     b.Add(kLayouts[static_cast<int>(h == 0 ? ChartLayout::kMoving : ChartLayout::kMovingHidden)]
               .heading);
     b.Add("\r\n");
-    headings[h] = b.Since(at);
+    t.moving_headings[h] = b.Since(at);
   }
-  std::array<std::array<std::array<Span, 7>, kHexagramRows>, 6> changed{};
-  for (std::size_t element = 1; element <= 5; ++element) {
-    for (std::size_t r = 0; r < kHexagramRows; ++r) {
-      const HexagramRow& row = *HexagramRowAt(static_cast<int>(r));
-      for (std::size_t col = 1; col <= 6; ++col) {
-        const HexagramLine& line = row.columns[col];
+  for (std::size_t marker = 0; marker < kMarkers.size(); ++marker) {
+    for (std::size_t yang = 0; yang < 2; ++yang) {
+      for (std::size_t relative = 1; relative <= 5; ++relative) {
         const std::size_t at = b.Mark();
-        b.Add(line.glyph);
-        b.Add(kRelativeNames[static_cast<std::size_t>(
-            RelativeIndex(static_cast<int>(element), line.element))]);
-        b.Add(line.najia);
-        b.Add("\r\n");
-        changed[element][r][col] = b.Since(at);
+        b.Add(kMarkers[marker]);
+        b.Add(yang != 0 ? kYangGlyph : kYinGlyph);
+        b.Add(kRelativeNames[relative]);
+        t.cell_heads[marker][yang][relative] = b.Since(at);
       }
     }
   }
-  // The pool is complete: only now do views into it stay valid.
-  const auto view = [&t](Span s) { return std::string_view(t.pool).substr(s.at, s.size); };
-  for (std::size_t r = 0; r < kHexagramRows; ++r) {
-    BodyTexts::Row& row = t.rows[r];
-    row.static_head = view(rows[r].static_head);
-    row.moving_head = view(rows[r].moving_head);
+  for (BodyTexts::Row& row : t.rows) {
+    row.static_bytes = row.static_head.size;
+    row.moving_bytes = row.moving_head.size;
+    row.changed_bytes = row.caption.size;
     for (std::size_t col = 1; col <= 6; ++col) {
-      row.static_tail[col] = view(rows[r].static_tail[col]);
-      row.moving_tail[col] = view(rows[r].moving_tail[col]);
-    }
-  }
-  t.moving_heading = view(headings[0]);
-  t.moving_hidden_heading = view(headings[1]);
-  for (std::size_t element = 1; element <= 5; ++element) {
-    for (std::size_t r = 0; r < kHexagramRows; ++r) {
-      for (std::size_t col = 1; col <= 6; ++col) {
-        t.changed[element][r][col] = view(changed[element][r][col]);
+      const std::size_t yang = (row.element_yang[col] & kYangBit) != 0 ? 1 : 0;
+      std::size_t head = 0;
+      for (const auto& by_yang : t.cell_heads) {
+        for (const BodyTexts::Piece& p : by_yang[yang]) {
+          head = std::max<std::size_t>(head, p.size);
+        }
       }
+      row.static_bytes = static_cast<uint16_t>(row.static_bytes + row.static_tail[col].size);
+      row.moving_bytes = static_cast<uint16_t>(row.moving_bytes + row.moving_tail[col].size);
+      row.changed_bytes = static_cast<uint16_t>(row.changed_bytes + head + row.najia[col].size);
     }
   }
+  // Every piece is readable kSlack bytes past its end.
+  b.Add(std::string(TextCursor::kSlack, '\0'));
   return t;
 }
 
@@ -248,41 +268,95 @@ const BodyTexts& GetBodyTexts() {
   return texts;
 }
 
-}  // namespace
+// The texts a chart's body is put from; no row (and nothing is put) when the chart's row,
+// layout or palace element is out of range, no changed row when it has none.
+struct BodyPieces {
+  const BodyTexts* texts = nullptr;
+  const BodyTexts::Row* row = nullptr;
+  const BodyTexts::Row* changed = nullptr;
+  int palace_element = 0;
+  std::size_t heading = 0;  // index of moving_headings
+};
 
-void WriteChartBody(const Chart& chart, std::string& out) {
-  const HexagramRow* primary = HexagramRowAt(chart.primary.row);
-  const HexagramRow* changed = chart.changed ? HexagramRowAt(chart.changed->row) : nullptr;
+constexpr bool IsRow(int row) noexcept { return row >= 0 && row < kHexagramRows; }
+
+BodyPieces PiecesOf(const Chart& chart) noexcept {
   const int element = chart.primary.palace_element;
-  if (primary == nullptr || static_cast<std::size_t>(chart.layout) >= std::size(kLayouts) ||
+  if (!IsRow(chart.primary.row) || static_cast<std::size_t>(chart.layout) >= std::size(kLayouts) ||
       element < 1 || element > 5) {
-    return;
+    return {};
   }
   const BodyTexts& texts = GetBodyTexts();
   const BodyTexts::Row& row = texts.rows[static_cast<std::size_t>(chart.primary.row)];
-  PieceWriter w(out);
-  if (changed == nullptr) {
-    w.Put(row.static_head);
-    for (std::size_t col = 1; col <= 6; ++col) {
-      w.Put(chart.lines[static_cast<std::size_t>(LineOfColumn(static_cast<int>(col)))].spirit);
-      w.Put(row.static_tail[col]);
-    }
-  } else {
-    const auto& cells = texts.changed[static_cast<std::size_t>(element)]
-                                     [static_cast<std::size_t>(chart.changed->row)];
-    w.Put(row.moving_head);
-    w.Put(changed->caption);
-    w.Put(primary->hidden_line1 != 0 ? texts.moving_hidden_heading : texts.moving_heading);
-    for (std::size_t col = 1; col <= 6; ++col) {
-      const ChartLine& line =
-          chart.lines[static_cast<std::size_t>(LineOfColumn(static_cast<int>(col)))];
-      w.Put(line.spirit);
-      w.Put(row.moving_tail[col]);
-      w.Put(MovingMarker(line.state));
-      w.Put(cells[col]);
-    }
+  BodyPieces p{&texts, &row, nullptr, element, row.hidden ? std::size_t{1} : std::size_t{0}};
+  if (chart.changed && IsRow(chart.changed->row)) {
+    p.changed = &texts.rows[static_cast<std::size_t>(chart.changed->row)];
   }
-  w.Flush();
+  return p;
+}
+
+const ChartLine& LineInColumn(const Chart& chart, std::size_t col) noexcept {
+  return chart.lines[static_cast<std::size_t>(LineOfColumn(static_cast<int>(col)))];
+}
+
+// The head of a changed line's cells: the moving marker of the primary line's state, then the
+// changed line's glyph and the relative the primary palace sees in it.
+BodyTexts::Piece CellHead(const BodyPieces& p, std::size_t col, int state) noexcept {
+  const uint8_t element_yang = p.changed->element_yang[col];
+  const std::size_t marker = state == kOldYang ? 1 : state == kOldYin ? 2 : 0;
+  const auto relative = static_cast<std::size_t>(RelativeIndex(p.palace_element, element_yang & 7));
+  return p.texts->cell_heads[marker][(element_yang & kYangBit) != 0 ? 1 : 0][relative];
+}
+
+}  // namespace
+
+std::size_t detail::ChartBodyRoom(const Chart& chart) noexcept {
+  const BodyPieces p = PiecesOf(chart);
+  if (p.row == nullptr) {
+    return 0;
+  }
+  std::size_t room = 0;
+  for (std::size_t col = 1; col <= 6; ++col) {
+    room += LineInColumn(chart, col).spirit.size();
+  }
+  if (p.changed == nullptr) {
+    return room + p.row->static_bytes;
+  }
+  return room + p.row->moving_bytes + p.texts->moving_headings[p.heading].size +
+         p.changed->changed_bytes;
+}
+
+char* detail::PutChartBody(const Chart& chart, char* out) noexcept {
+  const BodyPieces p = PiecesOf(chart);
+  TextCursor c(out);
+  if (p.row == nullptr) {
+    return c.At();
+  }
+  const BodyTexts& t = *p.texts;
+  if (p.changed == nullptr) {
+    c.PutPadded(t.View(p.row->static_head));
+    for (std::size_t col = 1; col <= 6; ++col) {
+      c.PutMostly<6>(LineInColumn(chart, col).spirit);
+      c.PutUpTo<64>(t.View(p.row->static_tail[col]));
+    }
+    return c.At();
+  }
+  c.PutPadded(t.View(p.row->moving_head));
+  c.PutUpTo<48>(t.View(p.changed->caption));
+  c.PutPadded(t.View(t.moving_headings[p.heading]));
+  for (std::size_t col = 1; col <= 6; ++col) {
+    const ChartLine& line = LineInColumn(chart, col);
+    c.PutMostly<6>(line.spirit);
+    c.PutUpTo<64>(t.View(p.row->moving_tail[col]));
+    c.PutUpTo<32>(t.View(CellHead(p, col, line.state)));
+    c.PutUpTo<16>(t.View(p.changed->najia[col]));
+  }
+  return c.At();
+}
+
+void WriteChartBody(const Chart& chart, std::string& out) {
+  detail::AppendWithin(out, detail::ChartBodyRoom(chart),
+                       [&chart](char* at) { return detail::PutChartBody(chart, at); });
 }
 
 }  // namespace orvane

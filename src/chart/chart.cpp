@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "chart/detail/chart_text.h"
+
 #include "tables/symbols.h"
 #include "text/number_text.h"
 
@@ -40,13 +42,32 @@ DateTime DivinationTime(CivilDate date, int32_t hour_number,
 }
 
 // The pair at position p of kVoidPairs: odd positions 1..13 hold one, 1 and 13 the same.
-VoidPair VoidPairOf(int stem, int branch) noexcept {
+constexpr VoidPair MakeVoidPair(int stem, int branch) noexcept {
   const int p = VoidPairPosition(stem, branch);
   if (p % 2 == 0) {
     return {};
   }
   const int first = static_cast<int>(FloorMod(p - 3, 12)) + 1;
   return {first, first % 12 + 1, kVoidPairs[static_cast<std::size_t>(p)]};
+}
+
+// [stem 0..10][branch 0..12]
+constexpr std::array<std::array<VoidPair, 13>, 11> kVoidPairTable = [] {
+  std::array<std::array<VoidPair, 13>, 11> pairs{};
+  for (int stem = 0; stem <= 10; ++stem) {
+    for (int branch = 0; branch <= 12; ++branch) {
+      pairs[static_cast<std::size_t>(stem)][static_cast<std::size_t>(branch)] =
+          MakeVoidPair(stem, branch);
+    }
+  }
+  return pairs;
+}();
+
+VoidPair VoidPairOf(int stem, int branch) noexcept {
+  if (stem < 0 || stem > 10 || branch < 0 || branch > 12) {
+    return {};
+  }
+  return kVoidPairTable[static_cast<std::size_t>(stem)][static_cast<std::size_t>(branch)];
 }
 
 ChartHexagram HexagramOf(const HexagramRow& r, int row) noexcept {
@@ -58,15 +79,6 @@ LineCells CellsOf(const HexagramLine& line, int palace_element) noexcept {
           line.stem,    line.branch,
           line.element, line.mark,
           line.glyph,   line.najia};
-}
-
-std::optional<HiddenSpirit> HiddenBeside(const HexagramRow& row, int line) noexcept {
-  for (const HiddenSpirit& h : row.hidden) {
-    if (h.line == line) {
-      return h;
-    }
-  }
-  return std::nullopt;
 }
 
 void ReadRequest(const ChartRequest& request, ChartReading& reading) {
@@ -88,9 +100,7 @@ void ReadRequest(const ChartRequest& request, ChartReading& reading) {
 void FillCalendar(const ChartRequest& request, Chart& chart) noexcept {
   const ChartReading& r = chart.reading;
   if (r.lunar_box_date == r.moment.date) {
-    const MomentPillars both = MomentPillarsOf(r.moment);
-    chart.pillars = both.pillars;
-    chart.lunar = both.lunar;
+    MomentPillarsInto(r.moment, chart.pillars, chart.lunar);
   } else {
     chart.pillars = PillarsOf(r.moment);
     chart.lunar = LunarBoxTextsOf(r.lunar_box_date);
@@ -99,9 +109,10 @@ void FillCalendar(const ChartRequest& request, Chart& chart) noexcept {
     chart.pillars = PillarsOf(*request.year_month_moment, r.moment);
   }
   // The date is valid (checked), so the reckoning is there.
-  const GregorianReckoning g =
-      ReckonGregorian(r.moment, r.hour_number).value_or(GregorianReckoning{});
-  chart.gregorian_reckoning = g;
+  GregorianReckoning& g = chart.gregorian_reckoning;
+  if (!ReckonGregorianInto(r.moment, r.hour_number, g)) {
+    g = GregorianReckoning{};
+  }
   chart.voids = {VoidPairOf(g.year_stem, g.year_branch), VoidPairOf(g.month_stem, g.month_branch),
                  VoidPairOf(g.day_stem, g.day_branch), VoidPairOf(g.HourStem(), g.hour_branch)};
   chart.markers = ComputeDayMarkers(g.day_stem, g.day_branch);
@@ -122,13 +133,11 @@ int SpiritDayStem(const Chart& chart) noexcept {
                                                              : chart.gregorian_reckoning.day_stem;
 }
 
-// The facts of every line that do not depend on the day, made once from the rows: per
-// primary row its lines' cells and hidden spirits, per palace element and changed row the
-// changed lines' cells as that palace sees them. Indexed [.][row][line 1..6].
+// The facts of every line that do not depend on the day, made once from the rows: per row its
+// lines' cells (as the row's own palace sees them), indexed [row][line 1..6]. A changed line's
+// cells are its row's with the relative the primary palace gives.
 struct LineTables {
-  std::array<std::array<LineCells, 7>, kHexagramRows> primary{};
-  std::array<std::array<std::optional<HiddenSpirit>, 7>, kHexagramRows> hidden{};
-  std::array<std::array<std::array<LineCells, 7>, kHexagramRows>, 6> changed{};
+  std::array<std::array<LineCells, 7>, kHexagramRows> cells{};
   std::array<ChartHexagram, kHexagramRows> hexagrams{};
 };
 
@@ -141,11 +150,7 @@ LineTables MakeLineTables() {
     for (int k = 1; k <= 6; ++k) {
       const auto ki = static_cast<std::size_t>(k);
       const HexagramLine& line = row.columns[static_cast<std::size_t>(LineOfColumn(k))];
-      t.primary[ri][ki] = CellsOf(line, row.palace_element);
-      t.hidden[ri][ki] = HiddenBeside(row, k);
-      for (int element = 1; element <= 5; ++element) {
-        t.changed[static_cast<std::size_t>(element)][ri][ki] = CellsOf(line, element);
-      }
+      t.cells[ri][ki] = CellsOf(line, row.palace_element);
     }
   }
   return t;
@@ -175,26 +180,30 @@ void FillLines(const LineStates& states, Chart& chart) noexcept {
   if (moving) {
     chart.changed = t.hexagrams[changed_row];
   }
-  const bool hidden = t.hidden[primary_row][1] || t.hidden[primary_row][2] ||
-                      t.hidden[primary_row][3] || t.hidden[primary_row][4] ||
-                      t.hidden[primary_row][5] || t.hidden[primary_row][6];
+  const HexagramRow& row = *HexagramRowAt(static_cast<int>(primary_row));
+  const bool hidden = row.hidden[0].line != 0;
   chart.layout = moving ? (hidden ? ChartLayout::kMovingHidden : ChartLayout::kMoving)
                         : (hidden ? ChartLayout::kStaticHidden : ChartLayout::kStatic);
 
   const SpiritsByLine spirits = OrderSpirits(SpiritDayStem(chart));
-  const auto& changed_cells =
-      t.changed[static_cast<std::size_t>(chart.primary.palace_element)][changed_row];
+  const int palace_element = chart.primary.palace_element;
   for (std::size_t k = 1; k <= 6; ++k) {
     ChartLine& line = chart.lines[k];
     line.line = static_cast<int>(k);
     line.state = states[k];
     line.moving = IsMoving(line.state);
     line.spirit = spirits[6 - k];
-    line.primary = t.primary[primary_row][k];
-    line.hidden = t.hidden[primary_row][k];
+    line.primary = t.cells[primary_row][k];
+    line.hidden.reset();
     line.changed.reset();
     if (moving) {
-      line.changed = changed_cells[k];
+      LineCells& cells = line.changed.emplace(t.cells[changed_row][k]);
+      cells.relative = RelativeIndex(palace_element, cells.element);
+    }
+  }
+  for (const HiddenSpirit& h : row.hidden) {
+    if (h.line >= 1 && h.line <= 6) {
+      chart.lines[static_cast<std::size_t>(h.line)].hidden = h;
     }
   }
 }
@@ -238,9 +247,10 @@ ChartStatus MakeChartFromRequest(Chart& chart, const ChartRequest& request) {
   ReadRequest(request, chart.reading);
   FillCalendar(request, chart);
   FillLines(request.line_states, chart);
-  chart.text.clear();
-  WriteChartHeader(chart, chart.text);
-  WriteChartBody(chart, chart.text);
+  detail::WriteWithin(chart.text, detail::ChartHeaderRoom(chart) + detail::ChartBodyRoom(chart),
+                      [&chart](char* at) {
+                        return detail::PutChartBody(chart, detail::PutChartHeader(chart, at));
+                      });
   return status;
 }
 

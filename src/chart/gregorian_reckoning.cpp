@@ -5,12 +5,11 @@
 
 namespace orvane {
 
-std::optional<GregorianReckoning> ReckonGregorian(const DateTime& time,
-                                                  int32_t hour_number) noexcept {
+bool ReckonGregorianInto(const DateTime& time, int32_t hour_number,
+                         GregorianReckoning& s) noexcept {
   if (!IsValidDate(time.date.year, time.date.month, time.date.day)) {
-    return std::nullopt;
+    return false;
   }
-  GregorianReckoning s;
   // The year pillar follows the Gregorian year number; a floor remainder keeps years before
   // 1900 inside the cycle.
   const int64_t k = static_cast<int64_t>(time.date.year) - 1900;
@@ -20,16 +19,34 @@ std::optional<GregorianReckoning> ReckonGregorian(const DateTime& time,
   s.month_branch = time.date.month;
 
   // The day's cycle position, counted from the calendar's own epoch.
-  const int64_t position = kDayEpochPosition + DaysFromCivil(time.date) - kDayEpochDays;
-  s.day_stem = StemOfPosition(position);
-  s.day_branch = BranchOfPosition(position);
+  const auto position = static_cast<uint64_t>(
+      FloorMod(kDayEpochPosition + DaysFromCivil(time.date) - kDayEpochDays, 60));
+  s.day_stem = static_cast<int>(position % 10) + 1;  // StemOfPosition, BranchOfPosition
+  s.day_branch = static_cast<int>(position % 12) + 1;
 
-  // Five-rat rule: the stem of the 子 period from the day stem.
-  const int s0 = ((s.day_stem - 1) % 5) * 2 + 1;
-  for (int i = 1; i <= 12; ++i) {
-    s.hour_stems[static_cast<std::size_t>(i)] = (s0 - 1 + i - 1) % 10 + 1;
-  }
+  // Five-rat rule: the stem of the 子 period from the day stem, then one stem a period.
+  static constexpr std::array<std::array<int, 13>, 11> kHourStems = [] {
+    std::array<std::array<int, 13>, 11> stems{};
+    for (int day_stem = 1; day_stem <= 10; ++day_stem) {
+      const int s0 = ((day_stem - 1) % 5) * 2 + 1;
+      for (int i = 1; i <= 12; ++i) {
+        stems[static_cast<std::size_t>(day_stem)][static_cast<std::size_t>(i)] =
+            (s0 - 1 + i - 1) % 10 + 1;
+      }
+    }
+    return stems;
+  }();
+  s.hour_stems = kHourStems[static_cast<std::size_t>(s.day_stem)];
   s.hour_branch = HourBranchOf(hour_number);
+  return true;
+}
+
+std::optional<GregorianReckoning> ReckonGregorian(const DateTime& time,
+                                                  int32_t hour_number) noexcept {
+  GregorianReckoning s;
+  if (!ReckonGregorianInto(time, hour_number, s)) {
+    return std::nullopt;
+  }
   return s;
 }
 
@@ -39,14 +56,14 @@ DayMarkers ComputeDayMarkers(int day_stem, int day_branch) noexcept {
     return m;
   }
   // The branch triads 申子辰, 巳酉丑, 寅午戌 and 亥卯未 fall on (branch - 1) mod 4 = 0 .. 3.
-  constexpr int kHorse[4] = {3, 12, 9, 6};
-  constexpr int kPeach[4] = {10, 7, 4, 1};
+  static constexpr int kHorse[4] = {3, 12, 9, 6};
+  static constexpr int kPeach[4] = {10, 7, 4, 1};
   const auto group = static_cast<std::size_t>((day_branch - 1) % 4);
   m.horse_branch = kHorse[group];
   m.peach_blossom_branch = kPeach[group];
-  constexpr int kProsperity[11] = {0, 3, 4, 6, 7, 6, 7, 9, 10, 12, 1};
-  constexpr int kNoble1[11] = {0, 2, 1, 10, 10, 2, 1, 2, 3, 6, 6};
-  constexpr int kNoble2[11] = {0, 8, 9, 12, 12, 8, 9, 8, 7, 4, 4};
+  static constexpr int kProsperity[11] = {0, 3, 4, 6, 7, 6, 7, 9, 10, 12, 1};
+  static constexpr int kNoble1[11] = {0, 2, 1, 10, 10, 2, 1, 2, 3, 6, 6};
+  static constexpr int kNoble2[11] = {0, 8, 9, 12, 12, 8, 9, 8, 7, 4, 4};
   const auto i = static_cast<std::size_t>(day_stem);
   m.prosperity_branch = kProsperity[i];
   m.noble_branch1 = kNoble1[i];

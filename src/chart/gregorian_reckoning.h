@@ -43,6 +43,10 @@ struct GregorianReckoning {
 // their branch from the hour clamped into range. The clock fields of `time` are not read.
 std::optional<GregorianReckoning> ReckonGregorian(const DateTime& time,
                                                   int32_t hour_number) noexcept;
+// The same into `out`, for a caller that keeps the reckoning in a larger value: false, and
+// `out` as it was, for a date that does not exist.
+bool ReckonGregorianInto(const DateTime& time, int32_t hour_number,
+                         GregorianReckoning& out) noexcept;
 
 struct DayMarkers {
   int horse_branch = 0;          // 驿马

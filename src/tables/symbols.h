@@ -38,13 +38,14 @@ inline constexpr std::array<std::string_view, 4> kLineItems = {"少阳 ───
 
 // Position in kRelativeNames of the relative a line of element `line` bears in a palace of
 // element `palace`; 0 when either is outside 1..5.
+// [palace - 1][line - 1]; at namespace scope, so that a lookup does not build it anew.
+inline constexpr int kRelativeTable[5][5] = {
+    {2, 4, 5, 1, 3}, {3, 2, 1, 4, 5}, {1, 5, 2, 3, 4}, {5, 3, 4, 2, 1}, {4, 1, 3, 5, 2}};
 constexpr int RelativeIndex(int palace, int line) noexcept {
-  constexpr int kTable[5][5] = {
-      {2, 4, 5, 1, 3}, {3, 2, 1, 4, 5}, {1, 5, 2, 3, 4}, {5, 3, 4, 2, 1}, {4, 1, 3, 5, 2}};
   if (palace < 1 || palace > 5 || line < 1 || line > 5) {
     return 0;
   }
-  return kTable[palace - 1][line - 1];
+  return kRelativeTable[palace - 1][line - 1];
 }
 
 // The same lookup on element digits as the tables store them ("4", "5"); each text is read

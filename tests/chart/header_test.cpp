@@ -75,6 +75,41 @@ TEST(ChartHeader, MonthStemZeroReadsTheLastVoidPair) {
   }
 }
 
+// The writers reckon the room a chart needs from its fields before writing; texts far longer
+// than any the calendar gives must still arrive whole, after what `out` already holds.
+TEST(ChartHeader, LongHandMadeTextsArriveWhole) {
+  Chart in = WorkedChart();
+  const std::string long_text(700, 'z');
+  in.reading.birth_year_text = in.reading.gender_text = in.reading.matter_text = long_text;
+  in.reading.extra_header_line = long_text;
+  in.lunar.year = in.lunar.month = in.lunar.day = long_text;
+  in.pillars.year.text = in.pillars.month.text = in.pillars.day.text = long_text;
+  in.pillars.hour.text = long_text;
+  for (VoidPair& v : in.voids) {
+    v.text = long_text;
+  }
+  in.reading.moment.date.year = -2147483647 - 1;
+  in.reading.moment.minute = 2147483647;
+  std::string out = "before";
+  WriteChartHeader(in, out);
+  const auto lines = SplitCrLf(out);
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[0],
+            "before出生年:" + long_text + "年  性别:" + long_text + "  占事:" + long_text);
+  EXPECT_EQ(lines[1], "公历时间:-2147483648年7月23日10时2147483647分");
+  EXPECT_EQ(lines[2], long_text);
+  EXPECT_EQ(lines[3],
+            "农历时间:" + long_text + "年" + long_text + long_text + "日" + long_text + "时");
+  EXPECT_EQ(lines[5],
+            "旬    空:" + long_text + "  " + long_text + "  " + long_text + "  " + long_text);
+
+  Chart body = WorkedChart();
+  body.lines[6].spirit = long_text;  // the top row's
+  std::string rows;
+  WriteChartBody(body, rows);
+  EXPECT_NE(rows.find("\r\n" + long_text + " "), std::string::npos);
+}
+
 TEST(ChartHeader, AnExtraLineFollowsTheGregorianTime) {
   Chart in = WorkedChart();
   in.reading.extra_header_line = "时区:UTC+9";

@@ -129,6 +129,22 @@ TEST(MakeChart, EachChartReplacesTheLast) {
   }
 }
 
+// The text is written over the last chart's in place: a shorter chart after a longer one must
+// keep none of the longer one's bytes.
+TEST(MakeChart, AShortChartAfterALongOneIsExactlyItsOwn) {
+  ChartRequest long_one = Request("341234");
+  long_one.matter_text = std::string(5000, 'm');
+  long_one.extra_header_line = std::string(300, 'x');
+  const ChartRequest short_one = Request("111111", {1999, 2, 3}, "0", "0");
+  Chart chart;
+  ASSERT_TRUE(MakeChartFromRequest(chart, long_one).made);
+  ASSERT_TRUE(MakeChartFromRequest(chart, short_one).made);
+  EXPECT_EQ(chart.text, MakeChart(short_one).chart->text);
+  ASSERT_TRUE(MakeChartFromRequest(chart, long_one).made);
+  EXPECT_EQ(chart.text, MakeChart(long_one).chart->text);
+  EXPECT_NE(chart.text.find(long_one.matter_text), std::string::npos);
+}
+
 TEST(MakeChartFromRequest, WholeWorkedChartWithTheCalendar) {
   Chart state;
   ASSERT_TRUE(MakeChartFromRequest(state, Request("411111")).made);

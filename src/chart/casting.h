@@ -21,13 +21,21 @@ struct CastRandom {
 void Seed(CastRandom& random, uint32_t seed) noexcept;
 int NextRandom(CastRandom& random) noexcept;  // 0..32767
 
+// The first draws of a generator just seeded with `seed`: what Seed(r, seed) and then six
+// NextRandom(r) calls give, without building the generator's whole state. A cast of six lines
+// from a seed (orvane-cli's --seed) needs no more, and a batch makes one for every request.
+std::array<int, 6> FirstDraws(uint32_t seed) noexcept;
+
 // The window's draw: one line state 1..4 from one draw, (r mod 4) + 1, each state 1/4.
 int DrawEvenOddsLineState(CastRandom& random) noexcept;
+// The same for a draw r (0..32767) already made.
+int EvenOddsLineStateOf(int r) noexcept;
 
 // The three-coin draw (orvane-cli's --lines coins): one line state from three tossed coins, the low
 // three bits of one draw: a coin showing yang counts 3, yin 2. Sum 7 is 少阳, 8 少阴 (3/8 each), 9
 // 老阳 and 6 老阴 (1/8 each).
 int DrawThreeCoinLineState(CastRandom& random) noexcept;
+int ThreeCoinLineStateOf(int r) noexcept;
 
 // The caption of 次数 while cast k (1..6) is made: "第一次" .. "第六次"; empty outside 1..6.
 std::string_view CastCaption(int k) noexcept;

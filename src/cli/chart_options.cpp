@@ -194,11 +194,10 @@ std::optional<std::string> ResolveLines(const ChartArgs& args, uint64_t index, N
   } else {
     out.seed = ClockSeed(index);
   }
-  CastRandom random;
-  Seed(random, *out.seed);
+  const std::array<int, 6> draws = FirstDraws(*out.seed);
   for (std::size_t k = 1; k <= 6; ++k) {
-    states[k] = out.casting == Casting::kRandom ? DrawEvenOddsLineState(random)
-                                                : DrawThreeCoinLineState(random);
+    states[k] = out.casting == Casting::kRandom ? EvenOddsLineStateOf(draws[k - 1])
+                                                : ThreeCoinLineStateOf(draws[k - 1]);
   }
   return std::nullopt;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
 
 namespace orvane {
 namespace {
@@ -38,6 +39,23 @@ TEST(CastRandomTest, SameSeedSameCasts) {
     differ += DrawEvenOddsLineState(a) != DrawEvenOddsLineState(b) ? 1 : 0;
   }
   EXPECT_GT(differ, 0);
+}
+
+// The shortcut for six draws gives the seeded generator's own first six, for any seed. The
+// standard fixes the default seed's first output, 3499211612.
+TEST(CastRandomTest, FirstDrawsAreTheGeneratorsFirstSix) {
+  EXPECT_EQ(FirstDraws(5489)[0], 3499211612U >> 17);
+  std::vector<uint32_t> seeds = {1U, 0xFFFFFFFFU, 0x80000000U};
+  for (uint64_t seed = 0; seed <= 0xFFFFFFFFU; seed += 65521) {
+    seeds.push_back(static_cast<uint32_t>(seed));
+  }
+  for (const uint32_t seed : seeds) {
+    CastRandom random;
+    Seed(random, seed);
+    for (const int draw : FirstDraws(seed)) {
+      ASSERT_EQ(draw, NextRandom(random)) << seed;
+    }
+  }
 }
 
 // Three coins: 少阳 and 少阴 3/8 each, 老阳 and 老阴 1/8, so a quarter of the lines move.

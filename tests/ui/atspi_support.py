@@ -107,9 +107,19 @@ def x_window_named(name):
 
 
 def keys(x_window, *sequence):
-    """Types `sequence` (xdotool key names) into the X window named by its id."""
-    subprocess.run(["xdotool", "windowfocus", "--sync", x_window, "key", "--delay", "60"] +
-                   list(sequence), check=True)
+    """Types `sequence` (xdotool key names) into the X window named by its id, or where the
+    keyboard is (an open menu) for None."""
+    focus_first = ["windowfocus", "--sync", x_window] if x_window is not None else []
+    subprocess.run(["xdotool"] + focus_first + ["key", "--delay", "60"] + list(sequence),
+                   check=True)
+    time.sleep(0.4)
+
+
+def click(acc):
+    """Clicks the middle of the control with the mouse's first button."""
+    e = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    subprocess.run(["xdotool", "mousemove", "--sync", str(e.x + e.width // 2),
+                    str(e.y + e.height // 2), "click", "1"], check=True)
     time.sleep(0.4)
 
 
@@ -153,6 +163,10 @@ class Window:
         self.app.set_cache_mask(Atspi.Cache.NONE)
         self.main = wait_for(lambda: window(self.app, MAIN_NAME))
         self.x = wait_for(lambda: x_windows()[0] if len(x_windows()) == 1 else None)
+        if self.x is not None:
+            # Active, as a user's window is, so that focus given over AT-SPI takes at once.
+            subprocess.run(["xdotool", "windowfocus", "--sync", self.x], check=True)
+            time.sleep(0.3)
 
     def ready(self):
         return self.app is not None and self.main is not None and self.x is not None

@@ -1,5 +1,6 @@
 #include "ui/casting_dialog.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -18,6 +19,7 @@
 #include "chart/casting_ways.h"
 #include "tables/symbols.h"
 #include "ui/accessible_combo.h"
+#include "ui/colours.h"
 #include "ui/main_window.h"
 #include "ui/menu_button.h"
 #include "ui/qt_text.h"
@@ -120,6 +122,7 @@ CastingDialog::CastingDialog(CastingHooks hooks, QWidget* parent)
     : QDialog(parent), hooks_(std::move(hooks)) {
   setWindowTitle(QStringLiteral("起卦方式"));
   setObjectName(QStringLiteral("起卦方式"));
+  setPalette(ReadablePalette(QApplication::palette()));  // a disabled 填入爻位 still reads
   auto* layout = new QVBoxLayout(this);
   layout->setSizeConstraint(QLayout::SetMinimumSize);
 
@@ -186,6 +189,13 @@ void CastingDialog::showEvent(QShowEvent* event) {
   showOdds();
   refreshPreview();
   QDialog::showEvent(event);
+}
+
+void CastingDialog::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::ApplicationPaletteChange) {
+    setPalette(ReadablePalette(QApplication::palette()));
+  }
 }
 
 void CastingDialog::wayChanged() {

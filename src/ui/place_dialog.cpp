@@ -1,5 +1,6 @@
 #include "ui/place_dialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
@@ -15,6 +16,7 @@
 
 #include "place/zone.h"
 #include "ui/accessible_combo.h"
+#include "ui/colours.h"
 
 namespace orvane::ui {
 namespace {
@@ -54,6 +56,7 @@ PlaceDialog::PlaceDialog(const CastSettings& current, QWidget* parent)
       solar_(new QCheckBox(QStringLiteral("真太阳时"), this)),
       error_(new QLabel(this)) {
   setWindowTitle(QStringLiteral("地点与时区"));
+  setPalette(ReadablePalette(QApplication::palette()));
   buildLayout();
   if (current.place) {
     chosen_city_ = FromUtf8(current.place->name);
@@ -218,6 +221,13 @@ void PlaceDialog::done(int result) {
     settings_ = std::move(read);
   }
   QDialog::done(result);
+}
+
+void PlaceDialog::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::ApplicationPaletteChange) {
+    setPalette(ReadablePalette(QApplication::palette()));
+  }
 }
 
 QString PlaceSummary(const CastSettings& settings) {

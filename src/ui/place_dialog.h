@@ -36,6 +36,10 @@ class PlaceDialog : public QDialog {
 
   void done(int result) override;
 
+ protected:
+  // A scheme changed while open: the dialog's colours are fitted to it again.
+  void changeEvent(QEvent* event) override;
+
  private:
   void buildLayout();
   void updateCandidates(const QString& text);

@@ -1,5 +1,6 @@
 #include "ui/casting_dialog.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -17,6 +18,8 @@
 
 #include "chart/casting_ways.h"
 #include "tables/symbols.h"
+#include "ui/accessible_combo.h"
+#include "ui/colours.h"
 #include "ui/main_window.h"
 #include "ui/menu_button.h"
 #include "ui/qt_text.h"
@@ -93,6 +96,12 @@ QString ResultText(const CastingResult& r, const ChartRequest& request) {
   return text;
 }
 
+// A label's name is what a screen reader says of it: the text it shows goes as its description.
+void ShowPreview(QLabel* preview, const QString& text) {
+  preview->setText(text);
+  preview->setAccessibleDescription(text);
+}
+
 QString HintOf(int item) {
   switch (item) {
     case kFacesItem:
@@ -113,6 +122,7 @@ CastingDialog::CastingDialog(CastingHooks hooks, QWidget* parent)
     : QDialog(parent), hooks_(std::move(hooks)) {
   setWindowTitle(QStringLiteral("起卦方式"));
   setObjectName(QStringLiteral("起卦方式"));
+  setPalette(ReadablePalette(QApplication::palette()));  // a disabled 填入爻位 still reads
   auto* layout = new QVBoxLayout(this);
   layout->setSizeConstraint(QLayout::SetMinimumSize);
 
@@ -123,7 +133,8 @@ CastingDialog::CastingDialog(CastingHooks hooks, QWidget* parent)
       QStringLiteral("每爻四象各 1/4（默认）"),
       QStringLiteral("三枚铜钱：少阳、少阴各 3/8，老阳、老阴各 1/8")};
   for (int i = 0; i < 2; ++i) {
-    auto* button = new QRadioButton(odds_names[static_cast<std::size_t>(i)], odds_group);
+    // Ours, so that a screen reader's Toggle clicks it and the odds change, as a click does.
+    auto* button = new RadioButton(odds_names[static_cast<std::size_t>(i)], odds_group);
     button->setAccessibleName(button->text());
     odds_->addButton(button, i);
     odds_layout->addWidget(button);
@@ -134,7 +145,7 @@ CastingDialog::CastingDialog(CastingHooks hooks, QWidget* parent)
 
   auto* way_group = new QGroupBox(QStringLiteral("直接起卦"), this);
   auto* form = new QFormLayout(way_group);
-  way_ = new QComboBox(way_group);
+  way_ = new ComboBox(way_group);  // heard by its name, with the way as its value
   way_->addItems(
       {QStringLiteral("铜钱字背"), QStringLiteral("时间起卦"), QStringLiteral("报数起卦")});
   way_->setAccessibleName(QStringLiteral("起卦方式"));
@@ -180,6 +191,13 @@ void CastingDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
 }
 
+void CastingDialog::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::ApplicationPaletteChange) {
+    setPalette(ReadablePalette(QApplication::palette()));
+  }
+}
+
 void CastingDialog::wayChanged() {
   const int item = way_->currentIndex();
   input_->setEnabled(item != kTimeItem);
@@ -195,17 +213,17 @@ std::optional<CastingResult> CastingDialog::cast(const ChartRequest& request) {
   const int item = way_->currentIndex();
   const CastingParse parse = ParseCastingWay(WayText(item, input_->text()).toStdString());
   if (!parse.way) {
-    preview_->setText(HintOf(item));
+    ShowPreview(preview_, HintOf(item));
     return std::nullopt;
   }
   const CastingOutcome outcome = CastWay(*parse.way, request);
   if (!outcome.result) {
-    preview_->setText(QStringLiteral("时间起卦要农历日期在 %1 至 %2 之间")
-                          .arg(ToQDate(kLunarBoxFirstDate).toString(Qt::ISODate),
-                               ToQDate(kLunarBoxLastDate).toString(Qt::ISODate)));
+    ShowPreview(preview_, QStringLiteral("时间起卦要农历日期在 %1 至 %2 之间")
+                              .arg(ToQDate(kLunarBoxFirstDate).toString(Qt::ISODate),
+                                   ToQDate(kLunarBoxLastDate).toString(Qt::ISODate)));
     return std::nullopt;
   }
-  preview_->setText(ResultText(*outcome.result, request));
+  ShowPreview(preview_, ResultText(*outcome.result, request));
   return outcome.result;
 }
 

@@ -57,6 +57,8 @@ class CastingDialog : public QDialog {
  protected:
   // Each opening shows the odds in use and casts from the window's inputs as they are now.
   void showEvent(QShowEvent* event) override;
+  // A scheme changed while open: the dialog's colours are fitted to it again.
+  void changeEvent(QEvent* event) override;
 
  private:
   void wayChanged();

@@ -70,4 +70,15 @@ void MakeDisabledTextReadable(QPalette& palette) {
   }
 }
 
+QPalette ReadablePalette(const QPalette& scheme) {
+  constexpr double kHintFade = 0.5;  // a hint, between a field's text and its background
+  QPalette palette = scheme;
+  MakeDisabledTextReadable(palette);
+  const QColor hint = Faded(palette.color(QPalette::Active, QPalette::Text),
+                            palette.color(QPalette::Active, QPalette::Base), kHintFade);
+  palette.setColor(QPalette::Active, QPalette::PlaceholderText, hint);
+  palette.setColor(QPalette::Inactive, QPalette::PlaceholderText, hint);
+  return palette;
+}
+
 }  // namespace orvane::ui

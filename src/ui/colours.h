@@ -31,4 +31,8 @@ QColor Faded(const QColor& text, const QColor& background, double weight);
 // from their active colours over the backgrounds they are drawn on.
 void MakeDisabledTextReadable(QPalette& palette);
 
+// `scheme` whole, with disabled text and the hints of empty fields that still read: the
+// palette of a dialog, which follows the scheme as the windows do.
+QPalette ReadablePalette(const QPalette& scheme);
+
 }  // namespace orvane::ui

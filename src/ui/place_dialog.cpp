@@ -1,5 +1,6 @@
 #include "ui/place_dialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
@@ -9,15 +10,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStringListModel>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "place/zone.h"
+#include "ui/accessible_combo.h"
+#include "ui/colours.h"
 
 namespace orvane::ui {
 namespace {
 
 constexpr int kCandidateLimit = 20;
+// What a chosen candidate puts into the city box: the city's name alone, where the list shows
+// its province and country too.
+constexpr int kCityNameRole = Qt::UserRole + 1;
 const QString kBeijingItem = QStringLiteral("北京时间 (UTC+8)");
 
 QString FromUtf8(const std::string& s) { return QString::fromStdString(s); }
@@ -42,18 +49,19 @@ PlaceDialog::PlaceDialog(const CastSettings& current, QWidget* parent)
     : QDialog(parent),
       settings_(current),
       city_(new QLineEdit(this)),
-      candidate_model_(new QStringListModel(this)),
+      candidate_model_(new QStandardItemModel(this)),
       completer_(new QCompleter(candidate_model_, this)),
       longitude_(new QLineEdit(this)),
-      zone_(new QComboBox(this)),
+      zone_(new ComboBox(this)),
       solar_(new QCheckBox(QStringLiteral("真太阳时"), this)),
       error_(new QLabel(this)) {
   setWindowTitle(QStringLiteral("地点与时区"));
+  setPalette(ReadablePalette(QApplication::palette()));
   buildLayout();
   if (current.place) {
     chosen_city_ = FromUtf8(current.place->name);
     city_->setText(chosen_city_);
-    longitude_->setText(QString::number(current.place->longitude, 'f', 2));
+    showLongitude(current.place->longitude);
   }
   setZoneName(FromUtf8(current.zone.name));
   solar_->setChecked(current.solar_time);
@@ -63,6 +71,7 @@ void PlaceDialog::buildLayout() {
   city_->setAccessibleName(QStringLiteral("城市"));
   city_->setPlaceholderText(QStringLiteral("中文或英文名，如 成都、New York"));
   completer_->setCaseSensitivity(Qt::CaseInsensitive);
+  completer_->setCompletionRole(kCityNameRole);
   // The model holds only matches already; the completer shows them all.
   completer_->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
   city_->setCompleter(completer_);
@@ -72,8 +81,11 @@ void PlaceDialog::buildLayout() {
 
   longitude_->setAccessibleName(QStringLiteral("经度"));
   longitude_->setPlaceholderText(QStringLiteral("东经为正，如 104.07 或 74W"));
+  // Typed over, even to the same digits, the box holds what was typed.
+  connect(longitude_, &QLineEdit::textEdited, this, [this] { held_longitude_text_.clear(); });
   zone_->setAccessibleName(QStringLiteral("时区"));
   zone_->setEditable(true);
+  zone_->lineEdit()->setAccessibleName(zone_->accessibleName());
   zone_->addItem(kBeijingItem, QString());
   for (const std::string& name : KnownZoneNames()) {
     zone_->addItem(FromUtf8(name), FromUtf8(name));
@@ -107,17 +119,24 @@ void PlaceDialog::buildLayout() {
 
 void PlaceDialog::updateCandidates(const QString& text) {
   candidates_ = FindCities(text.toStdString(), kCandidateLimit);
-  QStringList texts;
+  candidate_model_->clear();
   for (const City& c : candidates_) {
-    texts << CandidateText(c);
+    auto* item = new QStandardItem(CandidateText(c));
+    item->setData(FromUtf8(c.DisplayName()), kCityNameRole);
+    candidate_model_->appendRow(item);
   }
-  candidate_model_->setStringList(texts);
-  if (!texts.isEmpty()) {
+  if (!candidates_.empty()) {
     completer_->complete();
   }
 }
 
-QStringList PlaceDialog::candidateTexts() const { return candidate_model_->stringList(); }
+QStringList PlaceDialog::candidateTexts() const {
+  QStringList texts;
+  for (int row = 0; row < candidate_model_->rowCount(); ++row) {
+    texts << candidate_model_->item(row)->text();
+  }
+  return texts;
+}
 
 void PlaceDialog::chooseCandidate(int index) {
   if (index < 0 || index >= static_cast<int>(candidates_.size())) {
@@ -126,15 +145,27 @@ void PlaceDialog::chooseCandidate(int index) {
   const City& c = candidates_[static_cast<std::size_t>(index)];
   chosen_city_ = FromUtf8(c.DisplayName());
   city_->setText(chosen_city_);
-  longitude_->setText(QString::number(c.longitude, 'f', 2));
+  showLongitude(c.longitude);
   setZoneName(FromUtf8(c.zone));
+}
+
+void PlaceDialog::showLongitude(double longitude) {
+  held_longitude_ = longitude;
+  held_longitude_text_ = QString::number(longitude, 'f', 2);
+  longitude_->setText(held_longitude_text_);
+}
+
+void PlaceDialog::showError(const QString& text) {
+  error_->setText(text);
+  // A label's name is what a screen reader says of it; the reason goes with it.
+  error_->setAccessibleDescription(text);
+  error_->show();
 }
 
 void PlaceDialog::useSystemZone() {
   const std::string name = SystemZoneName();
   if (name.empty()) {
-    error_->setText(QStringLiteral("本机的时区无法读出"));
-    error_->show();
+    showError(QStringLiteral("本机的时区无法读出"));
     return;
   }
   setZoneName(FromUtf8(name));
@@ -160,7 +191,10 @@ bool PlaceDialog::readControls(CastSettings& out, QString& error) const {
   out.place.reset();
   const QString lon_text = longitude_->text().trimmed();
   if (!lon_text.isEmpty()) {
-    const std::optional<double> lon = ParseLongitude(lon_text.toStdString());
+    // The place's own longitude while the box shows it unchanged, else what was typed.
+    const std::optional<double> lon = lon_text == held_longitude_text_
+                                          ? std::optional<double>(held_longitude_)
+                                          : ParseLongitude(lon_text.toStdString());
     if (!lon) {
       error = QStringLiteral("经度应为 -180 到 180 的度数（东经为正）");
       return false;
@@ -181,13 +215,19 @@ void PlaceDialog::done(int result) {
     CastSettings read;
     QString error;
     if (!readControls(read, error)) {
-      error_->setText(error);
-      error_->show();
+      showError(error);
       return;  // stays open
     }
     settings_ = std::move(read);
   }
   QDialog::done(result);
+}
+
+void PlaceDialog::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::ApplicationPaletteChange) {
+    setPalette(ReadablePalette(QApplication::palette()));
+  }
 }
 
 QString PlaceSummary(const CastSettings& settings) {

@@ -15,7 +15,7 @@ class QComboBox;
 class QCompleter;
 class QLabel;
 class QLineEdit;
-class QStringListModel;
+class QStandardItemModel;
 
 namespace orvane::ui {
 
@@ -36,19 +36,29 @@ class PlaceDialog : public QDialog {
 
   void done(int result) override;
 
+ protected:
+  // A scheme changed while open: the dialog's colours are fitted to it again.
+  void changeEvent(QEvent* event) override;
+
  private:
   void buildLayout();
   void updateCandidates(const QString& text);
   void useSystemZone();
   void setZoneName(const QString& name);
+  void showLongitude(double longitude);
+  void showError(const QString& text);
   // The settings the controls give, or an error text for the dialog's error line.
   bool readControls(CastSettings& out, QString& error) const;
 
   CastSettings settings_;
   std::vector<City> candidates_;
   QString chosen_city_;  // the city box's text when a candidate was chosen
+  // The place's longitude as held, and the text the longitude box shows of it: the box rounds,
+  // and the rounded value would move the solar time by seconds, across a minute at times.
+  double held_longitude_ = 0;
+  QString held_longitude_text_;
   QLineEdit* city_;
-  QStringListModel* candidate_model_;
+  QStandardItemModel* candidate_model_;
   QCompleter* completer_;
   QLineEdit* longitude_;
   QComboBox* zone_;

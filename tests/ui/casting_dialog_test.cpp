@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -114,6 +115,28 @@ TEST_F(CastingDialogTest, OddsFollowTheChoice) {
       EXPECT_FALSE(w->accessibleName().isEmpty()) << w->metaObject()->className();
     }
   }
+}
+
+// What a screen reader does and hears: its Toggle on an odds button sets the odds, as a click
+// does; the way box is heard by its name with the way as its value; the result, which a label
+// shows, is heard with it.
+TEST_F(CastingDialogTest, AScreenReaderSetsTheOddsAndHearsTheWayAndTheResult) {
+  CastingDialog d(Hooks());
+  d.show();
+  QAccessibleInterface* coins =
+      QAccessible::queryAccessibleInterface(d.findChildren<QRadioButton*>().at(1));
+  ASSERT_NE(coins->actionInterface(), nullptr);
+  coins->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+  EXPECT_EQ(odds_, CastOdds::kThreeCoins);
+  QAccessibleInterface* way = QAccessible::queryAccessibleInterface(d.wayBox());
+  EXPECT_EQ(way->text(QAccessible::Name), QStringLiteral("起卦方式"));
+  EXPECT_EQ(way->text(QAccessible::Value), QStringLiteral("铜钱字背"));
+  Choose(d, 0, QStringLiteral("123012"));
+  QAccessibleInterface* result = QAccessible::queryAccessibleInterface(d.preview());
+  EXPECT_EQ(result->text(QAccessible::Name), QStringLiteral("起卦结果"));
+  EXPECT_EQ(result->text(QAccessible::Description), d.preview()->text());
+  EXPECT_TRUE(d.preview()->text().contains(QStringLiteral("上卦")))
+      << d.preview()->text().toStdString();
 }
 
 // Installed in the window at its construction: one 菜单 entry and the shortcut open it, made on

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -45,6 +46,48 @@ TEST(PlaceDialog, ATypedCityOffersCandidatesAndChoosingOneFillsLongitudeAndZone)
   EXPECT_NEAR(s.place->longitude, 104.07, 0.005);
   EXPECT_TRUE(s.solar_time);
   EXPECT_EQ(PlaceSummary(s), QStringLiteral("Asia/Shanghai · 成都 · 真太阳时"));
+}
+
+// The box shows two decimals; the place keeps the city's own longitude, as the command line's
+// --place does (0.01° moves the solar time by 2.4 s, across a minute at times), also when the
+// dialog is opened again and accepted unchanged. A longitude typed over it is taken as typed.
+TEST(PlaceDialog, TheCitysLongitudeIsKeptWholeUnlessRetyped) {
+  const double exact = FindCities("成都").at(0).longitude;
+  ASSERT_NE(QString::number(exact, 'f', 2).toDouble(), exact);
+  PlaceDialog d({});
+  QTest::keyClicks(Named<QLineEdit>(d, "城市"), QStringLiteral("Chengdu"));
+  d.chooseCandidate(0);
+  d.accept();
+  ASSERT_TRUE(d.settings().place);
+  EXPECT_DOUBLE_EQ(d.settings().place->longitude, exact);
+  PlaceDialog again(d.settings());
+  again.accept();
+  ASSERT_TRUE(again.settings().place);
+  EXPECT_DOUBLE_EQ(again.settings().place->longitude, exact);
+  PlaceDialog retyped(d.settings());
+  auto* longitude = Named<QLineEdit>(retyped, "经度");
+  longitude->selectAll();
+  QTest::keyClicks(longitude, QStringLiteral("104.07"));
+  retyped.accept();
+  EXPECT_DOUBLE_EQ(retyped.settings().place->longitude, 104.07);
+}
+
+// What a screen reader says: the zone box by its name with the zone as its value (Qt's own
+// interface gives the value as the name), and an error's reason with the error line.
+TEST(PlaceDialog, AScreenReaderHearsTheZoneByNameAndAnErrorsReason) {
+  PlaceDialog d({});
+  d.show();
+  auto* zone = Named<QComboBox>(d, "时区");
+  QAccessibleInterface* box = QAccessible::queryAccessibleInterface(zone);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->text(QAccessible::Name), QStringLiteral("时区"));
+  EXPECT_EQ(box->text(QAccessible::Value), QStringLiteral("北京时间 (UTC+8)"));
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(zone->lineEdit())->text(QAccessible::Name),
+            QStringLiteral("时区"));
+  zone->setEditText(QStringLiteral("Mars/Base"));
+  d.accept();
+  QAccessibleInterface* error = QAccessible::queryAccessibleInterface(Named<QLabel>(d, "错误"));
+  EXPECT_EQ(error->text(QAccessible::Description), QStringLiteral("未知的时区：Mars/Base"));
 }
 
 TEST(PlaceDialog, BadInputKeepsTheDialogOpenWithAVisibleReason) {

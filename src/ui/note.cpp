@@ -33,6 +33,8 @@ Note::Note(QWidget* area) : QLabel(area), timer_(new QTimer(this)) {
 
 void Note::showText(const QString& text, int ms) {
   setText(text);
+  // A named label is heard by its name alone; the note's text goes with it as its description.
+  setAccessibleDescription(text);
   place();
   show();
   raise();

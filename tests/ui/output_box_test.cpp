@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontInfo>
@@ -285,10 +286,15 @@ TEST_F(ChartMenuTest, PictureOfALongMatterStaysNearTheChartsHeight) {
   // Cut at the stated length, a longer matter is no taller in the picture.
   EXPECT_EQ(image.size(), whole.size());
   EXPECT_EQ(ChartImage(*out).size(), whole.size());
-  const auto* note = out->findChild<QLabel*>("提示");
+  auto* note = out->findChild<QLabel*>("提示");
   ASSERT_NE(note, nullptr);
   EXPECT_TRUE(note->isVisible());
   EXPECT_EQ(note->text(), "卦盘已作为图片复制");
+  // A screen reader hears what the note says, not only that there is one.
+  QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(note);
+  ASSERT_NE(heard, nullptr);
+  EXPECT_EQ(heard->text(QAccessible::Name), "提示");
+  EXPECT_EQ(heard->text(QAccessible::Description), "卦盘已作为图片复制");
 }
 
 }  // namespace

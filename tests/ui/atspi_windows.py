@@ -13,7 +13,8 @@ import time
 import pyatspi
 from gi.repository import Atspi
 
-failures = []
+from atspi_support import (by_name, check, cli, failures, focused, keys, orvane_app, text_of,
+                           wait_for, window, x_window_named, x_windows)
 
 # The two entries: the CLI's options, and what the list shows of each.
 ENTRIES = [
@@ -24,67 +25,6 @@ ENTRIES = [
 ]
 
 
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-        print("FAIL:", what, file=sys.stderr)
-    return ok
-
-
-def wait_for(find, seconds=20.0):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        found = find()
-        if found is not None and found is not False:
-            return found
-        time.sleep(0.1)
-    return None
-
-
-def orvane_app():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        if app is not None and app.name == "orvane" and app.childCount > 0:
-            return app
-    return None
-
-
-def window(app, name):
-    for i in range(app.childCount):
-        w = app.getChildAtIndex(i)
-        if w is not None and w.name == name and w.getState().contains(pyatspi.STATE_SHOWING):
-            return w
-    return None
-
-
-def by_name(root, name, role=None):
-    return pyatspi.findDescendant(
-        root, lambda a: a is not None and a.name == name and
-        (role is None or a.getRole() == role) and a.getState().contains(pyatspi.STATE_SHOWING))
-
-
-def text_of(acc):
-    """What a screen reader reads as the control's value, with the text's line ends as LF."""
-    try:
-        text = acc.queryText().getText(0, -1)
-    except NotImplementedError:
-        return None
-    return text.replace("\u2029", "\n").replace("\u2028", "\n")
-
-
-def keys(x_window, *sequence):
-    """Types `sequence` into the X window named by its id, as a user does."""
-    subprocess.run(["xdotool", "windowfocus", "--sync", x_window, "key", "--delay", "50"] +
-                   list(sequence), check=True)
-    time.sleep(0.5)
-
-
-def focused(root):
-    return pyatspi.findDescendant(
-        root, lambda a: a is not None and a.getState().contains(pyatspi.STATE_FOCUSED))
-
-
 def tab_to(root, x_window, name):
     """Presses Tab until the control named `name` has the focus, as a keyboard user does."""
     for _ in range(30):
@@ -93,26 +33,6 @@ def tab_to(root, x_window, name):
             return True
         keys(x_window, "Tab")
     return False
-
-
-def x_windows():
-    out = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "orvane"],
-                         capture_output=True, text=True).stdout
-    return out.split()
-
-
-def x_window_named(name):
-    for w in x_windows():
-        title = subprocess.run(["xdotool", "getwindowname", w], capture_output=True,
-                               text=True).stdout.strip()
-        if title == name:
-            return w
-    return None
-
-
-def cli(orvane_cli, args, env):
-    return subprocess.run([orvane_cli] + args, env=env, capture_output=True, text=True,
-                          check=True).stdout
 
 
 def readings_block(orvane_cli, options, env):

@@ -99,6 +99,33 @@ std::string ExpectedChart(const std::vector<std::string>& v) {
   return state.text;
 }
 
+// Lines of "note: ..." and at most one "lines: DDDDDD" after them, each ending in "\n".
+bool IsNotesAndDrawnLines(std::string_view err) {
+  bool drawn = false;
+  while (!err.empty()) {
+    const std::size_t end = err.find('\n');
+    if (end == std::string_view::npos || drawn) {
+      return false;
+    }
+    const std::string_view line = err.substr(0, end);
+    if (line.starts_with("lines: ") && line.size() == 13) {
+      drawn = true;
+    } else if (!line.starts_with("note: the ")) {
+      return false;
+    }
+    err.remove_prefix(end + 1);
+  }
+  return true;
+}
+
+// An option that would keep the chart in a journal (--save, --journal and their prefixes): a
+// fuzzer's run must write no file.
+bool NamesTheJournal(const std::string& arg) {
+  const std::string_view name = std::string_view(arg).substr(0, arg.find('='));
+  return name.size() >= 4 && (std::string_view("--save").starts_with(name) ||
+                              std::string_view("--journal").starts_with(name));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -120,6 +147,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (raw) {
     const auto parts = orvane::fuzz::Split(rest, '\0');
     args.insert(args.end(), parts.begin(), parts.end());
+    if (std::any_of(args.begin(), args.end(), NamesTheJournal)) {
+      return 0;
+    }
   } else {
     values = orvane::fuzz::Split(rest, '\n');
     if (values.size() > kFields.size()) {
@@ -180,9 +210,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     return 0;
   }
-  // Drawn lines are reported on stderr with the chart text, and only there.
-  if (r.out.empty() || (!r.err.empty() && !(r.err.starts_with("lines: ") && r.err.size() == 14))) {
-    Fail("a chart run writes the chart to stdout and at most the drawn lines to stderr", args, r);
+  // Drawn lines are reported on stderr with the chart text, and only there, after the notes of
+  // pillar changes near the cast.
+  if (r.out.empty() || !IsNotesAndDrawnLines(r.err)) {
+    Fail("a chart run writes the chart to stdout and at most notes and the drawn lines to stderr",
+         args, r);
   }
   if (raw) {
     const bool any_gbk = std::any_of(args.begin(), args.end(), [](const std::string& a) {

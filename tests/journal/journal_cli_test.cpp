@@ -211,9 +211,12 @@ TEST_F(JournalCliTest, ChartSaveKeepsWhatItPrintsForEveryWayOfCasting) {
 
 TEST_F(JournalCliTest, ChartSaveFollowsTheJournalVariableAndRefusesWhatItCannotKeep) {
   setenv("ORVANE_JOURNAL", path_.c_str(), 1);
-  const CliResult saved = RunCli({"chart", "--lines", "411111", "--date", "2021-07-23", "--save"});
+  // A moment of its own: "now" may lie near a pillar's change, whose note would come first.
+  const CliResult saved = RunCli({"chart", "--lines", "411111", "--date", "2021-07-23", "--hour",
+                                  "10", "--minute", "30", "--save"});
   unsetenv("ORVANE_JOURNAL");
   EXPECT_EQ(saved.exit_code, 0) << saved.err;
+  ASSERT_TRUE(saved.err.starts_with("saved: ")) << saved.err;
   EXPECT_EQ(Journal({"show", saved.err.substr(7, 36)}).exit_code, 0);
   const std::string foreign = dir_ + "/notes.txt";
   std::ofstream(foreign) << "not a journal\n";

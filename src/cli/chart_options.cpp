@@ -1,6 +1,5 @@
 #include "cli/chart_options.h"
 
-#include <algorithm>
 #include <array>
 #include <charconv>
 #include <chrono>
@@ -232,24 +231,6 @@ std::optional<std::string> ResolveDates(const ChartArgs& args, const DateTime& n
   return std::nullopt;
 }
 
-// "伦敦, 英格兰, 英国; 伦敦, 安大略, 加拿大" from the candidates' lines (name, province and
-// country are their first three fields).
-std::string CandidateNames(std::string_view lines) {
-  std::string out;
-  while (!lines.empty()) {
-    const std::string_view line = lines.substr(0, lines.find('\n'));
-    lines.remove_prefix(std::min(lines.size(), line.size() + 1));
-    std::string_view rest = line;
-    for (int field = 0; field < 3 && !rest.empty(); ++field) {
-      const std::string_view text = rest.substr(0, rest.find('\t'));
-      rest.remove_prefix(std::min(rest.size(), text.size() + 1));
-      out += field == 0 ? (out.empty() ? "" : "; ") : ", ";
-      out += text;
-    }
-  }
-  return out;
-}
-
 // The zone, place and solar time, and "now" on the zone's clock when a zone is given.
 std::optional<std::string> ResolvePlace(const ChartArgs& args, Naming naming, ResolvedChart& out,
                                         DateTime& now) {
@@ -263,7 +244,7 @@ std::optional<std::string> ResolvePlace(const ChartArgs& args, Naming naming, Re
   if (!resolved.settings) {
     if (naming == Naming::kKey && !resolved.candidates.empty()) {
       // A batch answer is one line: the cities go into the message.
-      resolved.error += ": " + CandidateNames(resolved.candidates);
+      resolved.error += ": " + resolved.candidate_names;
     }
     out.candidates = std::move(resolved.candidates);
     return std::move(resolved.error);

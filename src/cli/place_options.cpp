@@ -18,17 +18,39 @@ std::string Degrees(double value) {
   return text;
 }
 
+const std::string& ProvinceName(const City& c) {
+  return c.province_zh.empty() ? c.province : c.province_zh;
+}
+
+const std::string& CountryName(const City& c) {
+  return c.country_zh.empty() ? c.country : c.country_zh;
+}
+
 std::string CandidateLines(const std::vector<City>& cities) {
   std::string out;
   for (const City& c : cities) {
     out += c.DisplayName();
-    for (const std::string& field : {c.province_zh.empty() ? c.province : c.province_zh,
-                                     c.country_zh.empty() ? c.country : c.country_zh,
-                                     Degrees(c.latitude), Degrees(c.longitude), c.zone, c.name}) {
+    for (const std::string& field : {ProvinceName(c), CountryName(c), Degrees(c.latitude),
+                                     Degrees(c.longitude), c.zone, c.name}) {
       out += '\t';
       out += field;
     }
     out += '\n';
+  }
+  return out;
+}
+
+PlaceSettingsResult Refused(std::string error) {
+  PlaceSettingsResult result;
+  result.error = std::move(error);
+  return result;
+}
+
+std::string CandidateNames(const std::vector<City>& cities) {
+  std::string out;
+  for (const City& c : cities) {
+    out += out.empty() ? "" : "; ";
+    out += c.DisplayName() + ", " + ProvinceName(c) + ", " + CountryName(c);
   }
   return out;
 }
@@ -111,11 +133,11 @@ PlaceSettingsResult ResolvePlaceOptions(const PlaceOptions& options, OptionNamer
   if (options.zone) {
     // The library reads "" as the default; an option given empty is a slip.
     if (options.zone->empty()) {
-      return {std::nullopt, name("zone") + " takes a zone name (UTC+8, Asia/Shanghai, ...)", {}};
+      return Refused(name("zone") + " takes a zone name (UTC+8, Asia/Shanghai, ...)");
     }
     const ZoneLookup z = ResolveZone(*options.zone);
     if (!z.zone) {
-      return {std::nullopt, z.error, {}};
+      return Refused(z.error);
     }
     s.zone = *z.zone;
   }
@@ -123,12 +145,14 @@ PlaceSettingsResult ResolvePlaceOptions(const PlaceOptions& options, OptionNamer
     const PlaceMatch match = FindPlace(*options.place);
     if (!match.city) {
       if (match.candidates.empty()) {
-        return {std::nullopt, "no city matches" + Quoted(*options.place), {}};
+        return Refused("no city matches" + Quoted(*options.place));
       }
-      return {std::nullopt,
-              name("place") + Quoted(*options.place) +
-                  " is ambiguous; give one of these as NAME, PROVINCE or NAME, COUNTRY",
-              CandidateLines(match.candidates)};
+      PlaceSettingsResult ambiguous =
+          Refused(name("place") + Quoted(*options.place) +
+                  " is ambiguous; give one of these as NAME, PROVINCE or NAME, COUNTRY");
+      ambiguous.candidates = CandidateLines(match.candidates);
+      ambiguous.candidate_names = CandidateNames(match.candidates);
+      return ambiguous;
     }
     if (!options.zone) {
       s.zone = *ResolveZone(match.city->zone).zone;
@@ -138,19 +162,17 @@ PlaceSettingsResult ResolvePlaceOptions(const PlaceOptions& options, OptionNamer
   if (options.longitude) {
     const std::optional<double> lon = ParseLongitude(*options.longitude);
     if (!lon) {
-      return {std::nullopt,
-              name("longitude") + R"( takes degrees east, -180..180 ("104.07", "74W"))",
-              {}};
+      return Refused(name("longitude") + R"( takes degrees east, -180..180 ("104.07", "74W"))");
     }
     s.place = CastPlace{s.place ? s.place->name : std::string(), *lon};
   }
   s.solar_time = options.solar_time;
   if (s.solar_time && !s.place) {
-    return {std::nullopt,
-            name("solar-time") + " needs " + name("place") + " or " + name("longitude"),
-            {}};
+    return Refused(name("solar-time") + " needs " + name("place") + " or " + name("longitude"));
   }
-  return {std::move(s), {}, {}};
+  PlaceSettingsResult result;
+  result.settings = std::move(s);
+  return result;
 }
 
 DateTime NowIn(const TimeZone& zone) noexcept {

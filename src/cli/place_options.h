@@ -25,14 +25,16 @@ struct PlaceOptions {
 };
 
 // The settings, or an error for a usage error (exit code 2): an unknown zone, a place no city
-// matches or several do (then `candidates` lists them, one city a line as `places` writes them),
-// a bad longitude, solar time with neither a place nor a longitude.
+// matches or several do (then `candidates` lists them, one city a line as `places` writes them,
+// and `candidate_names` on one line: "伦敦, 英格兰, 英国; 伦敦, 安大略, 加拿大"), a bad longitude,
+// solar time with neither a place nor a longitude.
 // - A place sets the zone to its city's unless --zone is given; its longitude serves solar
 //   time unless --longitude is given.
 struct PlaceSettingsResult {
   std::optional<CastSettings> settings;
   std::string error;
   std::string candidates;
+  std::string candidate_names;
 };
 // `name` writes an option's name as the message names it ("--place" by default, "\"place\""
 // for a batch key).

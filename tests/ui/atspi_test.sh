@@ -15,9 +15,18 @@ for tool in $tools; do
 done
 "$python" -c 'import pyatspi' 2>/dev/null || { echo "skipped: no python3-pyatspi"; exit 77; }
 [ -x /usr/libexec/at-spi-bus-launcher ] || { echo "skipped: no at-spi2-core"; exit 77; }
-display=:$((200 + $$ % 500))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself and writes its number once it takes connections, so
+# parallel runs never share a display and none starts before its server is up.
+ready=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$ready" >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null' EXIT
-sleep 1
+trap 'kill $xvfb 2>/dev/null; rm -f "$ready"' EXIT
+tries=0
+until [ -s "$ready" ]; do
+  kill -0 "$xvfb" 2>/dev/null || { echo "FAIL: Xvfb exited before it took connections"; exit 1; }
+  tries=$((tries + 1))
+  [ "$tries" -le 600 ] || { echo "FAIL: Xvfb took no connections within 60 s"; exit 1; }
+  sleep 0.1
+done
+display=:$(head -n 1 "$ready")
 DISPLAY=$display dbus-run-session -- "$python" "$here/$script" "$orvane" "$@"

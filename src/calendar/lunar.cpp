@@ -125,6 +125,10 @@ const LunarMonthRow* MonthRowOf(int64_t day) noexcept {
   // estimate lands on the row or next to it; the steps below make the answer exact.
   constexpr auto kRows = static_cast<int64_t>(std::size(kLunarMonthRows));
   int64_t i = std::min((day - kLunarMonthRows[0].first_day) * 10000 / 295306, kRows - 1);
+  // The one step that most estimates need either way, taken by arithmetic rather than a
+  // branch, since which is needed is random from date to date; the loops then rarely run.
+  i -= static_cast<int64_t>(i > 0 && kLunarMonthRows[i].first_day > day);
+  i += static_cast<int64_t>(i + 1 < kRows && kLunarMonthRows[i + 1].first_day <= day);
   while (kLunarMonthRows[i].first_day > day) {
     --i;
   }
@@ -166,8 +170,8 @@ PillarPositions PillarPositionsAt(const DateTime& moment, int64_t days) noexcept
   // still holds. Months count from 寅 = 0 within the pillar year. The 节 j falls in month
   // j + 1 (checked above), so the latest one passed is that of this month or the last.
   const int m = moment.date.month;
-  const int j =
-      seconds >= terms[2 * static_cast<std::ptrdiff_t>(m - 1)] ? m - 1 : m - 2;  // -1: before 小寒
+  // -1: before 小寒. By arithmetic, not a choice: whether the 节 has passed is random per date.
+  const int j = m - 2 + static_cast<int>(seconds >= terms[2 * static_cast<std::ptrdiff_t>(m - 1)]);
   const int month = (j + 23) % 12;
   const int pillar_year = PillarYear(year, seconds);
   // The 寅 month of a 甲 year is 丙寅 (position 2), and twelve months follow each year.

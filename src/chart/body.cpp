@@ -303,7 +303,11 @@ const ChartLine& LineInColumn(const Chart& chart, std::size_t col) noexcept {
 // changed line's glyph and the relative the primary palace sees in it.
 BodyTexts::Piece CellHead(const BodyPieces& p, std::size_t col, int state) noexcept {
   const uint8_t element_yang = p.changed->element_yang[col];
-  const std::size_t marker = state == kOldYang ? 1 : state == kOldYin ? 2 : 0;
+  // By a table rather than by comparisons, which would branch on a random state per line.
+  static constexpr std::array<uint8_t, 5> kMarkerOfState = {0, 0, 0, 1, 2};
+  static_assert(kMarkerOfState[kOldYang] == 1 && kMarkerOfState[kOldYin] == 2);
+  const std::size_t marker =
+      static_cast<unsigned>(state) < kMarkerOfState.size() ? kMarkerOfState[state] : 0;
   const auto relative = static_cast<std::size_t>(RelativeIndex(p.palace_element, element_yang & 7));
   return p.texts->cell_heads[marker][(element_yang & kYangBit) != 0 ? 1 : 0][relative];
 }

@@ -138,6 +138,9 @@ int SpiritDayStem(const Chart& chart) noexcept {
 // cells are its row's with the relative the primary palace gives.
 struct LineTables {
   std::array<std::array<LineCells, 7>, kHexagramRows> cells{};
+  // [row][line 1..6]: the hidden spirit beside the line, if any. Assigning a whole optional of
+  // a trivially copyable value is a plain copy, where resetting one branches on what it held.
+  std::array<std::array<std::optional<HiddenSpirit>, 7>, kHexagramRows> hidden{};
   std::array<ChartHexagram, kHexagramRows> hexagrams{};
 };
 
@@ -151,6 +154,11 @@ LineTables MakeLineTables() {
       const auto ki = static_cast<std::size_t>(k);
       const HexagramLine& line = row.columns[static_cast<std::size_t>(LineOfColumn(k))];
       t.cells[ri][ki] = CellsOf(line, row.palace_element);
+    }
+    for (const HiddenSpirit& h : row.hidden) {
+      if (h.line >= 1 && h.line <= 6) {
+        t.hidden[ri][static_cast<std::size_t>(h.line)] = h;
+      }
     }
   }
   return t;
@@ -170,7 +178,7 @@ void FillLines(const LineStates& states, Chart& chart) noexcept {
   for (std::size_t k = 6; k >= 1; --k) {
     primary_code = primary_code << 1 | (IsYang(states[k]) ? 1u : 0u);
     changed_code = changed_code << 1 | (ChangedIsYang(states[k]) ? 1u : 0u);
-    moving = moving || IsMoving(states[k]);
+    moving |= IsMoving(states[k]);  // not ||: a branch per line on a random state
   }
   const LineTables& t = GetLineTables();
   const auto primary_row = static_cast<std::size_t>(HexagramRowOfCode(primary_code));
@@ -194,16 +202,12 @@ void FillLines(const LineStates& states, Chart& chart) noexcept {
     line.moving = IsMoving(line.state);
     line.spirit = spirits[6 - k];
     line.primary = t.cells[primary_row][k];
-    line.hidden.reset();
-    line.changed.reset();
+    line.hidden = t.hidden[primary_row][k];
     if (moving) {
       LineCells& cells = line.changed.emplace(t.cells[changed_row][k]);
       cells.relative = RelativeIndex(palace_element, cells.element);
-    }
-  }
-  for (const HiddenSpirit& h : row.hidden) {
-    if (h.line >= 1 && h.line <= 6) {
-      chart.lines[static_cast<std::size_t>(h.line)].hidden = h;
+    } else {
+      line.changed.reset();
     }
   }
 }

@@ -172,6 +172,19 @@ int32_t SaturateToInt32(double value) noexcept {
 // A text of nothing but one to nine ASCII digits, as the hour and minute boxes mostly hold,
 // is exactly the integer it spells: the general reader gives the same value.
 std::optional<int32_t> ShortDigitRun(std::string_view text) noexcept {
+  // One or two digits, the most common, without a branch on which: a clock's numbers are
+  // either, at random.
+  if (text.size() - 1 < 2) {
+    const auto first = static_cast<unsigned char>(text.front());
+    const auto last = static_cast<unsigned char>(text.back());
+    const unsigned tens = first - '0';
+    const unsigned ones = last - '0';
+    if ((tens | ones) > 9) {
+      return std::nullopt;
+    }
+    const bool two = text.size() == 2;
+    return static_cast<int32_t>(two ? tens * 10 + ones : tens);
+  }
   if (text.empty() || text.size() > 9) {
     return std::nullopt;
   }

@@ -73,6 +73,16 @@ TEST(ReadTruncatedNumber, Table) {
       {"000000023", 23},
       {"1000000000", 1000000000},
       {"0", 0},
+      // One or two bytes, where the neighbours of the digits ('/' and ':') are no digits.
+      {"7a", 7},
+      {"a7", 0},
+      {" 7", 7},
+      {"7 ", 7},
+      {"/", 0},
+      {":", 0},
+      {"9:", 9},
+      {"/9", 0},
+      {"90", 90},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ReadTruncatedNumber(c.text), c.value) << "'" << c.text << "'";

@@ -128,7 +128,12 @@ constexpr int64_t FloorMod(int64_t a, int64_t n) noexcept {
     return 0;
   }
   const int64_t r = a % n;
-  return r < 0 ? r + n : r;
+  // n added by a mask, not a test: the sign of a position is random from date to date, and
+  // a right shift of a negative value is arithmetic in C++20.
+  return r + ((r >> 63) & n);
 }
+static_assert(FloorMod(-1, 60) == 59 && FloorMod(-60, 60) == 0 && FloorMod(59, 60) == 59 &&
+              FloorMod(INT64_MIN, 60) == 52 && FloorMod(INT64_MAX, 60) == 7 &&
+              FloorMod(-7, 1) == 0 && FloorMod(7, 0) == 0 && FloorMod(7, -3) == 0);
 
 }  // namespace orvane

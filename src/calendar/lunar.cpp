@@ -114,7 +114,7 @@ const int64_t* TermsOf(int year) noexcept {
 // The pillar year in force at `seconds` of Gregorian year `year` (covered by the box's range):
 // the year turns at 立春, term 2.
 int PillarYear(int year, int64_t seconds) noexcept {
-  return seconds >= TermsOf(year)[2] ? year : year - 1;
+  return year - static_cast<int>(seconds < TermsOf(year)[2]);  // arithmetic: no branch on a date
 }
 
 const LunarMonthRow* MonthRowOf(int64_t day) noexcept {

@@ -28,13 +28,15 @@ constexpr int BranchOfPosition(int64_t position) noexcept {
 // The branch 1..12 of a clock hour: 0 and 23 are 子, then each branch spans two hours from the
 // odd hour on. Hours outside 0..23 take the branch of the nearest of 0 and 23.
 constexpr int HourBranchOf(int hour) noexcept {
-  if (hour <= 0 || hour >= 23) {
+  if (hour < 0 || hour > 23) {
     return 1;
   }
-  return (hour + 1) / 2 + 1;
+  // 23 wraps round to 子 by the remainder, not by a test: the hour is random from cast to cast.
+  return (hour + 1) / 2 % 12 + 1;
 }
 
 static_assert(StemOfPosition(kDayEpochPosition) == 5 && BranchOfPosition(kDayEpochPosition) == 7);
-static_assert(HourBranchOf(0) == 1 && HourBranchOf(1) == 2 && HourBranchOf(22) == 12);
+static_assert(HourBranchOf(0) == 1 && HourBranchOf(1) == 2 && HourBranchOf(22) == 12 &&
+              HourBranchOf(23) == 1 && HourBranchOf(-1) == 1 && HourBranchOf(24) == 1);
 
 }  // namespace orvane

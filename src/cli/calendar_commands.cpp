@@ -10,6 +10,7 @@
 #include "calendar/lunar.h"
 #include "cli/cli_common.h"
 #include "cli/json_out.h"
+#include "cli/line_answers.h"
 #include "cli/line_reader.h"
 #include "cli/options.h"
 
@@ -128,42 +129,18 @@ bool AnswerMoment(const LineReader::Line& line, uint64_t number, bool json, Piec
 }
 
 int RunCalendar(bool json) {
-  Output output;
-  std::string out;
-  // Answers go out before every read that could wait, and at kFlushAt.
-  constexpr std::size_t kFlushAt = std::size_t{1} << 18;
-  std::size_t answered = 0;  // the bytes of `out` that are whole lines
-  const auto flush = [&] {
-    Write(output, out);
-    out.clear();
-    answered = 0;
-    // Once a write has failed nothing more can reach the file: stop reading, so that an endless
-    // input does not keep the command running.
-    return output.error == 0;
-  };
-  std::optional<LineReader> reader;
-  InputEnd end;
-  bool any_bad = false;
-  try {
-    out.reserve(kFlushAt + 4096);
-    reader.emplace(stdin, kMaxMomentLine, flush);
-    PieceWriter writer(out);
-    uint64_t number = 0;
-    for (LineReader::Line line; reader->Next(line);) {
-      any_bad = !AnswerMoment(line, ++number, json, writer) || any_bad;
-      writer.Flush();
-      answered = out.size();
-      if (out.size() >= kFlushAt && !flush()) {
-        break;
-      }
-    }
-  } catch (const std::bad_alloc&) {
-    end.out_of_memory = true;
-    out.resize(answered);  // drops a half-made line; shrinking allocates nothing
-  }
-  end.read_error = reader ? reader->error() : 0;
-  Write(output, out);
-  return Finish(output, any_bad ? 2 : 0, end);
+  // One writer over the loop's output for the whole run: made at the first line, since the
+  // loop owns the text it writes into.
+  std::optional<PieceWriter> writer;
+  return AnswerLines(kMaxMomentLine,
+                     [&](const LineReader::Line& line, uint64_t number, std::string& out) {
+                       if (!writer) {
+                         writer.emplace(out);
+                       }
+                       const bool ok = AnswerMoment(line, number, json, *writer);
+                       writer->Flush();
+                       return ok;
+                     });
 }
 
 void PutTermsText(const std::array<SolarTerm, 24>& terms, bool json, std::string& out) {

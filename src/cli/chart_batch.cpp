@@ -11,6 +11,7 @@
 #include "cli/chart_options.h"
 #include "cli/cli_common.h"
 #include "cli/flat_json.h"
+#include "cli/line_answers.h"
 #include "cli/line_reader.h"
 #include "text/utf8.h"
 
@@ -194,43 +195,14 @@ std::optional<std::string> ReadRequestLine(std::string_view text, ChartArgs& arg
 }
 
 int RunBatch(std::size_t max_line_bytes, bool with_text) {
-  Output output;
-  std::string out;
-  constexpr std::size_t kFlushAt = std::size_t{1} << 18;
-  // Answers are written before every read that could wait, so that a coprocess gets each one
-  // at once; and at kFlushAt, so that the output held stays small.
-  std::size_t answered = 0;  // the bytes of `out` that are whole answers
-  const auto flush = [&] {
-    Write(output, out);
-    out.clear();
-    answered = 0;
-    return output.error == 0;
-  };
-  std::optional<LineReader> reader;
-  InputEnd end;
-  bool any_bad = false;
-  try {
-    reader.emplace(stdin, max_line_bytes, flush);
-    Chart state;
-    uint64_t number = 0;
-    for (LineReader::Line line; reader->Next(line);) {
-      ++number;
-      if (!line.too_long && IsBlank(line.text)) {
-        continue;
-      }
-      any_bad = !Answer(line, number, max_line_bytes, with_text, state, out) || any_bad;
-      answered = out.size();
-      if (out.size() >= kFlushAt && !flush()) {
-        break;
-      }
-    }
-  } catch (const std::bad_alloc&) {
-    end.out_of_memory = true;
-    out.resize(answered);  // drops a half-made answer; shrinking allocates nothing
-  }
-  end.read_error = reader ? reader->error() : 0;
-  Write(output, out);
-  return Finish(output, any_bad ? 2 : 0, end);
+  Chart state;
+  return AnswerLines(max_line_bytes,
+                     [&](const LineReader::Line& line, uint64_t number, std::string& out) {
+                       if (!line.too_long && IsBlank(line.text)) {
+                         return true;
+                       }
+                       return Answer(line, number, max_line_bytes, with_text, state, out);
+                     });
 }
 
 }  // namespace orvane::cli

@@ -76,7 +76,7 @@ void BM_JournalImport(benchmark::State& state) {
   Remove(path);
   state.SetItemsProcessed(state.iterations() * kEntries);
 }
-BENCHMARK(BM_JournalImport)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_JournalImport)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // The floor: the same rows' texts into a table with no index and no checks.
 void CreateBare(sqlite3* db) {
@@ -124,7 +124,7 @@ void BM_FloorRawInsert(benchmark::State& state) {
   Remove(path);
   state.SetItemsProcessed(state.iterations() * kEntries);
 }
-BENCHMARK(BM_FloorRawInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FloorRawInsert)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // One journal and one bare table of the 100,000 entries, kept for the queries.
 const std::string& FullJournal() {

@@ -200,6 +200,12 @@ Journal::Journal(const std::string& path) : path_(path) {
       Refuse(path_, "is read-only and needs its format brought up to date first");
     }
     if (!read_only_) {
+      if (!exists) {
+        // An entry's chart (about 1 KB) fits three to a 4 KiB page, leaving a fifth of it
+        // empty, and a large import wrote twice the pages. A file keeps the size it was made
+        // with, so older journals stay as they are.
+        Exec(db_, path_, "PRAGMA page_size = 8192");
+      }
       Migrate(db_, path_);
       Exec(db_, path_, "PRAGMA journal_mode = WAL");
     }

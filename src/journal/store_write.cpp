@@ -122,6 +122,15 @@ constexpr std::string_view kInsertChars =
     "INSERT INTO entries_chars (rowid, matter, notes, outcome_notes) "
     "VALUES (?1, orvane_cjk(?2), orvane_cjk(?3), orvane_cjk(?4))";
 
+// The texts of the entries after seq ?1, indexed in one statement each.
+constexpr std::string_view kIndexNewTexts =
+    "INSERT INTO entries_text (rowid, matter, notes, outcome_notes) "
+    "SELECT seq, matter, notes, outcome_notes FROM entries WHERE seq > ?1";
+constexpr std::string_view kIndexNewChars =
+    "INSERT INTO entries_chars (rowid, matter, notes, outcome_notes) "
+    "SELECT seq, orvane_cjk(matter), orvane_cjk(notes), orvane_cjk(outcome_notes) "
+    "FROM entries WHERE seq > ?1";
+
 // An import skips the entries whose ID is known already, in the insert itself.
 constexpr std::string_view kSkipKnown = " ON CONFLICT (id) DO NOTHING";
 
@@ -136,28 +145,38 @@ struct Inserts {
         tag(db, path, kInsertTag) {}
 };
 
-// Inserts `e`, its chart and its tags, and indexes its texts unless `index_text` is false;
-// the caller holds the transaction. False when the entry's ID was known already (only with
-// Inserts that skip known IDs).
-bool Insert(sqlite3* db, Inserts& s, const Entry& e, bool index_text = true) {
+// Inserts the entry's row and tags; returns its seq, or 0 when its ID was known already (only
+// with Inserts that skip known IDs). The caller holds the transaction.
+int64_t InsertRow(sqlite3* db, Inserts& s, const Entry& e) {
   BindEntry(s.entry, e);
   s.entry.Run();
   if (sqlite3_changes(db) == 0) {
-    return false;
+    return 0;
   }
   const int64_t seq = sqlite3_last_insert_rowid(db);
-  s.chart.Bind(1, seq).BindView(2, e.chart_text).BindViewOrNull(3, e.chart_json);
-  s.chart.Run();
-  if (index_text) {
-    for (Statement* index : {&s.text, &s.chars}) {
-      index->Bind(1, seq).BindView(2, e.request.matter).BindView(3, e.notes);
-      index->BindView(4, e.outcome_notes);
-      index->Run();
-    }
-  }
   for (const std::string& t : e.tags) {
     s.tag.Bind(1, seq).BindView(2, t);
     s.tag.Run();
+  }
+  return seq;
+}
+
+void InsertChart(Inserts& s, int64_t seq, const Entry& e) {
+  s.chart.Bind(1, seq).BindView(2, e.chart_text).BindViewOrNull(3, e.chart_json);
+  s.chart.Run();
+}
+
+// Inserts `e` whole: its row, tags, chart and texts. False when its ID was known already.
+bool Insert(sqlite3* db, Inserts& s, const Entry& e) {
+  const int64_t seq = InsertRow(db, s, e);
+  if (seq == 0) {
+    return false;
+  }
+  InsertChart(s, seq, e);
+  for (Statement* index : {&s.text, &s.chars}) {
+    index->Bind(1, seq).BindView(2, e.request.matter).BindView(3, e.notes);
+    index->BindView(4, e.outcome_notes);
+    index->Run();
   }
   return true;
 }
@@ -196,10 +215,80 @@ std::vector<std::string> Journal::AddAll(std::vector<Entry>& entries) {
   return ids;
 }
 
+namespace {
+
 // A large import drops the entries' secondary indexes and builds them again at its end, in
 // the same transaction: sorting once is several times faster than growing each index row by
 // row. The texts are indexed in one statement at the end as well.
 constexpr std::size_t kBulkImport = 1000;
+
+// Drops the entries' secondary indexes; returns the statements that make them again.
+std::vector<std::string> DropEntryIndexes(sqlite3* db, const std::string& path) {
+  Statement list(db, path,
+                 "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND "
+                 "tbl_name = 'entries' AND sql IS NOT NULL");
+  std::vector<std::string> names, indexes;
+  while (list.Step()) {
+    names.push_back(list.Text(0));
+    indexes.push_back(list.Text(1));
+  }
+  list.Reset();
+  for (const std::string& name : names) {
+    detail::Exec(db, path, ("DROP INDEX \"" + name + "\"").c_str());
+  }
+  return indexes;
+}
+
+// The table's CHECK constraints hold what CheckEntry has checked already; SQLite tests each
+// `IN (...)` of them through a temporary table it builds again for every row inserted, which
+// made them most of an import's time. They are skipped while the import's rows go in.
+class ChecksDone {
+ public:
+  ChecksDone(sqlite3* db, const std::string& path) : db_(db) {
+    detail::Exec(db, path, "PRAGMA ignore_check_constraints = ON");
+  }
+  ~ChecksDone() {
+    sqlite3_exec(db_, "PRAGMA ignore_check_constraints = OFF", nullptr, nullptr, nullptr);
+  }
+  ChecksDone(const ChecksDone&) = delete;
+  ChecksDone& operator=(const ChecksDone&) = delete;
+
+ private:
+  sqlite3* db_;
+};
+
+// A bulk import in three passes: the entries' rows and tags; their text and secondary indexes,
+// each made in one statement while the rows are still in the page cache; then the charts,
+// which are most of the bytes and are only written, in order. Returns how many were added.
+int64_t BulkImport(sqlite3* db, const std::string& path, const std::vector<Entry>& entries) {
+  const std::vector<std::string> indexes = DropEntryIndexes(db, path);
+  Statement last(db, path, "SELECT coalesce(max(seq), 0) FROM entries");
+  const int64_t last_seq = last.Step() ? last.Int(0) : 0;
+  last.Reset();
+  Inserts inserts(db, path, true);
+  std::vector<int64_t> seqs(entries.size(), 0);  // 0: known already, skipped
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    seqs[i] = InsertRow(db, inserts, entries[i]);
+  }
+  for (const std::string_view sql : {kIndexNewTexts, kIndexNewChars}) {
+    Statement index(db, path, sql);
+    index.Bind(1, last_seq);
+    index.Run();
+  }
+  for (const std::string& sql : indexes) {
+    detail::Exec(db, path, sql.c_str());
+  }
+  int64_t added = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (seqs[i] != 0) {
+      InsertChart(inserts, seqs[i], entries[i]);
+      ++added;
+    }
+  }
+  return added;
+}
+
+}  // namespace
 
 int64_t Journal::Import(const std::vector<Entry>& entries) {
   for (const Entry& e : entries) {
@@ -207,43 +296,14 @@ int64_t Journal::Import(const std::vector<Entry>& entries) {
   }
   MustWrite();
   Transaction t(db_, path_);
-  const bool bulk = entries.size() >= kBulkImport;
-  std::vector<std::string> indexes;
-  if (bulk) {
-    Statement list(db_, path_,
-                   "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND "
-                   "tbl_name = 'entries' AND sql IS NOT NULL");
-    std::vector<std::string> names;
-    while (list.Step()) {
-      names.push_back(list.Text(0));
-      indexes.push_back(list.Text(1));
-    }
-    list.Reset();
-    for (const std::string& name : names) {
-      detail::Exec(db_, path_, ("DROP INDEX \"" + name + "\"").c_str());
-    }
-  }
-  Statement last(db_, path_, "SELECT coalesce(max(seq), 0) FROM entries");
-  const int64_t last_seq = last.Step() ? last.Int(0) : 0;
-  Inserts inserts(db_, path_, true);
+  const ChecksDone checked(db_, path_);
   int64_t added = 0;
-  for (const Entry& e : entries) {
-    added += Insert(db_, inserts, e, !bulk) ? 1 : 0;
-  }
-  if (bulk) {
-    Statement text(db_, path_,
-                   "INSERT INTO entries_text (rowid, matter, notes, outcome_notes) "
-                   "SELECT seq, matter, notes, outcome_notes FROM entries WHERE seq > ?1");
-    text.Bind(1, last_seq);
-    text.Run();
-    Statement chars(db_, path_,
-                    "INSERT INTO entries_chars (rowid, matter, notes, outcome_notes) "
-                    "SELECT seq, orvane_cjk(matter), orvane_cjk(notes), orvane_cjk(outcome_notes) "
-                    "FROM entries WHERE seq > ?1");
-    chars.Bind(1, last_seq);
-    chars.Run();
-    for (const std::string& sql : indexes) {
-      detail::Exec(db_, path_, sql.c_str());
+  if (entries.size() >= kBulkImport) {
+    added = BulkImport(db_, path_, entries);
+  } else {
+    Inserts inserts(db_, path_, true);
+    for (const Entry& e : entries) {
+      added += Insert(db_, inserts, e) ? 1 : 0;
     }
   }
   t.Commit();

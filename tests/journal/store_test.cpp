@@ -232,6 +232,120 @@ TEST_F(StoreTest, ImportIsAllOrNothingAndSkipsKnownIds) {
   EXPECT_EQ(j.Get(batch[0].id)->version, "1.0.0");  // kept as it was made
 }
 
+// A large import takes another way through the store than entries added one by one; what it
+// keeps must be the same, entry for entry.
+TEST_F(StoreTest, ALargeImportKeepsWhatAddingOneByOneKeeps) {
+  const std::vector<Entry> models = {
+      journal::MakeEntry(MakeRequest("311142", "2021-07-23", "今日求财如何"), "{\"a\":1}"),
+      journal::MakeEntry(MakeRequest("123412", "1999-02-03", "ask about work"), ""),
+      journal::MakeEntry(MakeRequest("444111", "2030-11-30", "问婚"), "{}")};
+  std::vector<Entry> batch;
+  for (int i = 0; i < 1500; ++i) {
+    Entry e = models[static_cast<std::size_t>(i) % models.size()];
+    e.id = journal::NewUuid();
+    e.created = e.updated = "2021-01-0" + std::to_string(1 + i % 9) + "T00:00:00Z";
+    e.version = "1.0.0";
+    e.request.matter += " " + std::to_string(i);
+    e.notes = i % 4 == 0 ? "记下 note " + std::to_string(i) : "";
+    e.tags = i % 5 == 0 ? std::vector<std::string>{"财", "t" + std::to_string(i % 3)}
+                        : std::vector<std::string>{};
+    e.outcome = std::string(journal::kOutcomes[static_cast<std::size_t>(i) % 4]);
+    e.outcome_notes = e.outcome == "yes" ? "应验" : "";
+    e.deleted = i % 97 == 5;
+    batch.push_back(e);
+  }
+  Journal bulk(path_);
+  Journal one_by_one(dir_ + "/one.sqlite3");
+  // Entries known already are skipped, and so is an ID given twice.
+  std::vector<Entry> known = {batch[10], batch[700]};
+  bulk.AddAll(known);
+  std::vector<Entry> imported = batch;
+  imported.push_back(batch[3]);
+  EXPECT_EQ(bulk.Import(imported), 1498);
+  one_by_one.AddAll(known);
+  std::vector<Entry> rest;
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    if (i != 10 && i != 700) {
+      rest.push_back(batch[i]);
+    }
+  }
+  one_by_one.AddAll(rest);
+
+  const auto jsonl = [](const Journal& j) {
+    std::vector<std::string> lines;
+    j.ExportJsonl([&](std::string_view line) {
+      lines.emplace_back(line);
+      return true;
+    });
+    return lines;
+  };
+  EXPECT_EQ(jsonl(bulk), jsonl(one_by_one));
+  const auto ids = [](const Journal& j, const Filter& f) {
+    std::vector<std::string> out;
+    for (const Entry& e : j.List(f)) {
+      out.push_back(e.id);
+    }
+    return out;
+  };
+  std::vector<Filter> filters(8);
+  filters[0].text = "求财";
+  filters[1].text = "work 12";
+  filters[2].text = "记下";
+  filters[3].hexagram = models[0].primary_code;
+  filters[3].from = "2000-01-01";
+  filters[4].tag = "t1";
+  filters[5].outcome = "partly";
+  filters[5].moving = 1;
+  filters[6].deleted = true;
+  filters[7].text = "应验";
+  for (const Filter& f : filters) {
+    const std::vector<std::string> found = ids(bulk, f);
+    EXPECT_FALSE(found.empty());
+    EXPECT_EQ(found, ids(one_by_one, f));
+  }
+  EXPECT_EQ(bulk.Check(), "ok");
+  EXPECT_EQ(bulk.GetStats().by_hexagram.size(), one_by_one.GetStats().by_hexagram.size());
+}
+
+// The stored table refuses these values too, but an import's rows go in without the table's
+// own checks: the store's checks must catch every one, on the large import's way as well.
+TEST_F(StoreTest, AnImportRefusesEveryBadValueAndKeepsNothing) {
+  const Entry good = journal::MakeEntry(MakeRequest("311142", "2021-07-23", "求财"), "");
+  const std::vector<std::pair<const char*, void (*)(Entry&)>> faults = {
+      {"upper-case ID", [](Entry& e) { e.id[0] = 'A'; }},
+      {"short ID", [](Entry& e) { e.id.pop_back(); }},
+      {"five lines", [](Entry& e) { e.request.lines = "11111"; }},
+      {"line state 5", [](Entry& e) { e.request.lines = "111115"; }},
+      {"unknown casting", [](Entry& e) { e.request.casting = "dice"; }},
+      {"a way's name without the way", [](Entry& e) { e.request.casting = "faces"; }},
+      {"a way of another casting",
+       [](Entry& e) {
+         e.request.casting = "coins";
+         e.request.way = "time";
+       }},
+      {"unknown header basis", [](Entry& e) { e.request.header_basis = "lunar"; }},
+      {"moving mask 64", [](Entry& e) { e.moving_mask = 64; }},
+      {"moving mask -1", [](Entry& e) { e.moving_mask = -1; }},
+      {"no primary code", [](Entry& e) { e.primary_code.clear(); }},
+      {"unknown outcome", [](Entry& e) { e.outcome = "maybe"; }},
+  };
+  Journal j(path_);
+  for (const std::size_t size : {std::size_t{3}, std::size_t{1200}}) {
+    for (const auto& [what, spoil] : faults) {
+      std::vector<Entry> batch(size, good);
+      for (Entry& e : batch) {
+        e.id = journal::NewUuid();
+        e.created = e.updated = "2021-07-23T00:00:00Z";
+        e.version = "1.0.0";
+      }
+      spoil(batch.back());
+      EXPECT_THROW(j.Import(batch), journal::Error) << what << ", " << size << " entries";
+    }
+  }
+  EXPECT_EQ(j.Count(), 0);
+  EXPECT_EQ(j.Check(), "ok");
+}
+
 TEST_F(StoreTest, BadValuesAreRefused) {
   Journal j(path_);
   EXPECT_THROW(journal::MakeEntry(MakeRequest("11111", "2021-01-01", ""), ""), journal::Error);

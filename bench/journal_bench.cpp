@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "journal/journal.h"
@@ -126,9 +127,23 @@ void BM_FloorRawInsert(benchmark::State& state) {
 }
 BENCHMARK(BM_FloorRawInsert)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+// A file the benchmarks made, removed when the program ends: a journal of 100,000 entries is
+// some 300 MB, and each run names its files after its own process.
+class MadeFile {
+ public:
+  explicit MadeFile(std::string path) : path_(std::move(path)) {}
+  MadeFile(const MadeFile&) = delete;
+  MadeFile& operator=(const MadeFile&) = delete;
+  ~MadeFile() { Remove(path_); }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 // One journal and one bare table of the 100,000 entries, kept for the queries.
 const std::string& FullJournal() {
-  static const std::string path = [] {
+  static const MadeFile file = [] {
     std::string p = TempPath("full");
     Remove(p);
     Journal(p).Import(Entries());
@@ -137,9 +152,9 @@ const std::string& FullJournal() {
     CreateBare(db);
     InsertBare(db, Entries());
     sqlite3_close(db);
-    return p;
+    return MadeFile(p);
   }();
-  return path;
+  return file.path();
 }
 
 void BM_JournalSearch(benchmark::State& state, const char* words) {

@@ -73,7 +73,7 @@ def main():
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
     proc = subprocess.Popen([sys.argv[1]], env=env)
     try:
-        app = wait_for(orvane_app)
+        app = wait_for(orvane_app, 60)
         check(app is not None, "orvane appears on the accessibility bus")
         if app is None:
             return

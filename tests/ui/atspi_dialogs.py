@@ -41,12 +41,16 @@ class Focus:
         except Exception:  # an item gone before it was read (the list is remade as one types)
             pass
 
-    def pump(self, seconds=0.5):
+    def pump(self, seconds=0.5, until=None):
+        """Takes events for `seconds`, or until `until()` holds: on a loaded machine the bus
+        can bring an event seconds after the key."""
         context = GLib.MainContext.default()
         end = time.monotonic() + seconds
         while time.monotonic() < end:
             while context.iteration(False):
                 pass
+            if until is not None and until():
+                return
             time.sleep(0.02)
 
     def clear(self):
@@ -135,8 +139,13 @@ def choose_city(w, events):
     type_text(dialog_x, "Chengdu")
     events.clear()
     keys(dialog_x, "Down")
-    events.pump()
-    offered = [name for role, name in events.heard if role == "list item"]
+    offered = []
+
+    def heard_an_item():
+        offered[:] = [name for role, name in events.heard if role == "list item"]
+        return bool(offered)
+
+    events.pump(15, until=heard_an_item)
     check(offered[:1] == ["成都 · 四川省 · 中国 (Chengdu)"],
           "Down in the list says the city with its province and country: %r" % events.heard)
     keys(dialog_x, "Return")

@@ -69,8 +69,9 @@ def copy_picture(w, events):
     events.clear()
     click(by_name(w.main, "菜单"))
     for _ in range(8):
+        before = len(events.heard)
         keys(None, "Down")
-        events.pump(0.2)
+        events.pump(10, until=lambda: len(events.heard) > before)
         if events.heard and events.heard[-1][1] == "复制为图片":
             keys(None, "Return")
             return True

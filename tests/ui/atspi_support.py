@@ -154,7 +154,7 @@ class Window:
 
     def __init__(self, orvane, env, args=()):
         self.proc = subprocess.Popen([orvane] + list(args), env=env)
-        self.app = wait_for(orvane_app)
+        self.app = wait_for(orvane_app, 60)
         self.main = None
         self.x = None
         if self.app is None:

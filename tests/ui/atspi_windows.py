@@ -135,7 +135,7 @@ def run(orvane, orvane_cli, folder):
         cli(orvane_cli, ["journal", "add"] + options, env)
     proc = subprocess.Popen([orvane], env=env)
     try:
-        app = wait_for(orvane_app)
+        app = wait_for(orvane_app, 60)
         if not check(app is not None, "orvane appears on the accessibility bus"):
             return
         app.set_cache_mask(Atspi.Cache.NONE)

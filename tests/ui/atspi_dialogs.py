@@ -68,6 +68,7 @@ def set_moment(w):
     now = int(text_of(minute))
     if now != MINUTE:
         keys(w.x, *(["Up"] * (MINUTE - now) if now < MINUTE else ["Down"] * (now - MINUTE)))
+    wait_for(lambda: text_of(minute) == str(MINUTE), 5)
     heard = [text_of(date), text_of(by_name(w.main, "小时")), text_of(minute)]
     return check(heard == [DATE, str(HOUR), str(MINUTE)], "the moment is set: %r" % heard)
 
@@ -92,6 +93,8 @@ def heard_as(dialog, name, role, value=None, what=""):
                                                                   pyatspi.Role(role), name)):
         return None
     if value is not None:
+        # A key reaches the window by X and the question by D-Bus: wait for the one to catch up.
+        wait_for(lambda: text_of(acc) == value, 5)
         check(text_of(acc) == value, "%s's value is heard as %r: %r" % (name, value, text_of(acc)))
     return acc
 
@@ -154,7 +157,8 @@ def choose_city(w, events):
     heard_as(dialog, "时区", pyatspi.ROLE_COMBO_BOX, "Asia/Shanghai", "its zone")
     solar = by_name(dialog, "真太阳时")
     press(solar)
-    check(has_state(solar, pyatspi.STATE_CHECKED), "真太阳时 is heard checked once pressed")
+    check(wait_for(lambda: has_state(solar, pyatspi.STATE_CHECKED), 5) is not None,
+          "真太阳时 is heard checked once pressed")
     press(by_name(dialog, "确定"))
     if not check(closed(w, "地点与时区"), "确定 closes the dialog"):
         return False

@@ -96,7 +96,12 @@ TEST_F(KillTest, AddNoteAndVerifyKilledAtRandomMomentsLoseNothingCommitted) {
   std::mt19937 random(20);
   std::set<std::string> committed;
   int64_t before = 0;
-  for (int round = 0; round < 25; ++round) {
+  // On a loaded machine the first rounds can all end before anything commits; later rounds
+  // then wait longer, so that the kills also land between committed changes.
+  for (int round = 0; round < 25 || committed.empty(); ++round) {
+    ASSERT_LT(round, 40) << "nothing was committed in any round";
+    const int delay = round < 25 ? std::uniform_int_distribution<int>(0, 40000)(random)
+                                 : 200000 * (round - 24);
     const auto ids = RunAndKill(
         [&](int fd) {
           Journal j(path_);
@@ -109,7 +114,7 @@ TEST_F(KillTest, AddNoteAndVerifyKilledAtRandomMomentsLoseNothingCommitted) {
             Report(fd, id);
           }
         },
-        std::chrono::microseconds(std::uniform_int_distribution<int>(0, 40000)(random)));
+        std::chrono::microseconds(delay));
     committed.insert(ids.begin(), ids.end());
     const int64_t count = CheckAfterKill(path_, committed);
     EXPECT_GE(count, before + static_cast<int64_t>(ids.size()));
@@ -117,7 +122,6 @@ TEST_F(KillTest, AddNoteAndVerifyKilledAtRandomMomentsLoseNothingCommitted) {
     EXPECT_LE(count, before + static_cast<int64_t>(ids.size()) + 1);
     before = count;
   }
-  EXPECT_GT(committed.size(), 0U);
 }
 
 TEST_F(KillTest, A100000EntryImportKilledIsAllOrNothing) {

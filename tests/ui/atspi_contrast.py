@@ -104,7 +104,7 @@ def check_scheme(orvane, env, scheme, tools):
         if not check(w.ready(), "%s: the window is on the accessibility bus" % scheme):
             return
         keys(w.x, "ctrl+l")
-        dialog = wait_for(lambda: window(w.app, "地点与时区"), 5)
+        dialog = wait_for(lambda: window(w.app, "地点与时区"), 15)
         dialog_x = x_window_named("地点与时区")
         check_dialog(dialog, dialog_x, scheme + "-place-hints", tools)  # the placeholders
         focus(by_name(dialog, "城市"))
@@ -116,7 +116,7 @@ def check_scheme(orvane, env, scheme, tools):
         press(by_name(dialog, "取消"))
 
         keys(w.x, "ctrl+g")
-        dialog = wait_for(lambda: window(w.app, "起卦方式"), 5)
+        dialog = wait_for(lambda: window(w.app, "起卦方式"), 15)
         dialog_x = x_window_named("起卦方式")
         check_dialog(dialog, dialog_x, scheme + "-casting-empty", tools)  # 填入爻位 disabled
         by_name(dialog, "起卦数据").queryEditableText().setTextContents("123012")

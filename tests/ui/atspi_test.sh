@@ -16,9 +16,11 @@ done
 "$python" -c 'import pyatspi' 2>/dev/null || { echo "skipped: no python3-pyatspi"; exit 77; }
 [ -x /usr/libexec/at-spi-bus-launcher ] || { echo "skipped: no at-spi2-core"; exit 77; }
 # Xvfb picks a free display itself and writes its number once it takes connections, so
-# parallel runs never share a display and none starts before its server is up.
+# parallel runs never share a display and none starts before its server is up. -noreset: an X
+# server resets whenever its last client leaves, and refuses whoever connects meanwhile; the
+# checks' own short-lived xdotool runs would otherwise leave the window to connect mid-reset.
 ready=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$ready" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$ready" >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -f "$ready"' EXIT
 tries=0

@@ -15,7 +15,8 @@ import time
 import pyatspi
 
 from atspi_support import (Window, all_showing, by_name, check, environment, failures, focus,
-                           keys, press, type_text, wait_for, window, x_window_named)
+                           keys, press, text_of, type_text, wait_for, window, x_window_named)
+from atspi_dialogs import Focus
 
 MIN_CONTRAST = 4.5
 QT6CT_DARK = "/usr/share/qt6ct/colors/darker.conf"
@@ -99,6 +100,7 @@ def check_dialog(dialog, dialog_x, what, tools):
 
 
 def check_scheme(orvane, env, scheme, tools):
+    events = Focus()
     w = Window(orvane, env)
     try:
         if not check(w.ready(), "%s: the window is on the accessibility bus" % scheme):
@@ -109,8 +111,16 @@ def check_scheme(orvane, env, scheme, tools):
         check_dialog(dialog, dialog_x, scheme + "-place-hints", tools)  # the placeholders
         focus(by_name(dialog, "城市"))
         type_text(dialog_x, "Chengdu")
-        keys(dialog_x, "Down", "Return")
-        by_name(dialog, "经度").queryEditableText().setTextContents("200")
+        events.clear()
+        keys(dialog_x, "Down")
+        # Return only once the list is heard to hold the city, or it would take the dialog.
+        events.pump(15, until=lambda: any(role == "list item" for role, _ in events.heard))
+        keys(dialog_x, "Return")
+        longitude = wait_for(lambda: by_name(dialog, "经度"), 15)
+        if not check(longitude is not None and wait_for(lambda: text_of(longitude), 15),
+                     "%s: the chosen city gives a longitude" % scheme):
+            return
+        longitude.queryEditableText().setTextContents("200")
         press(by_name(dialog, "确定"))  # refused: the error line shows why
         check_dialog(dialog, dialog_x, scheme + "-place-error", tools)
         press(by_name(dialog, "取消"))

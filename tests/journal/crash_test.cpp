@@ -60,9 +60,11 @@ int64_t CheckAfterKill(const std::string& path, const std::set<std::string>& com
 }
 
 // Starts `work` in a child that reports each committed ID on a pipe, kills it with SIGKILL
-// after `delay`, and returns the IDs it reported.
+// after `delay` (or, with `after_first_report`, once it has reported one ID, however long
+// that takes), and returns the IDs it reported.
 template <typename Work>
-std::set<std::string> RunAndKill(Work work, std::chrono::microseconds delay) {
+std::set<std::string> RunAndKill(Work work, std::chrono::microseconds delay,
+                                 bool after_first_report = false) {
   int fds[2];
   EXPECT_EQ(pipe(fds), 0);
   const pid_t child = fork();
@@ -72,12 +74,18 @@ std::set<std::string> RunAndKill(Work work, std::chrono::microseconds delay) {
     _exit(0);
   }
   close(fds[1]);
-  usleep(static_cast<useconds_t>(delay.count()));
+  std::set<std::string> ids;
+  std::string buffer(37, '\0');
+  if (after_first_report) {
+    if (read(fds[0], buffer.data(), 37) == 37) {
+      ids.insert(buffer.substr(0, 36));
+    }
+  } else {
+    usleep(static_cast<useconds_t>(delay.count()));
+  }
   kill(child, SIGKILL);
   int status = 0;
   waitpid(child, &status, 0);
-  std::set<std::string> ids;
-  std::string buffer(37, '\0');
   while (read(fds[0], buffer.data(), 37) == 37) {
     ids.insert(buffer.substr(0, 36));
   }
@@ -100,8 +108,8 @@ TEST_F(KillTest, AddNoteAndVerifyKilledAtRandomMomentsLoseNothingCommitted) {
   // then wait longer, so that the kills also land between committed changes.
   for (int round = 0; round < 25 || committed.empty(); ++round) {
     ASSERT_LT(round, 40) << "nothing was committed in any round";
-    const int delay = round < 25 ? std::uniform_int_distribution<int>(0, 40000)(random)
-                                 : 200000 * (round - 24);
+    const int delay =
+        round < 25 ? std::uniform_int_distribution<int>(0, 40000)(random) : 200000 * (round - 24);
     const auto ids = RunAndKill(
         [&](int fd) {
           Journal j(path_);
@@ -132,27 +140,28 @@ TEST_F(KillTest, A100000EntryImportKilledIsAllOrNothing) {
   const std::vector<Entry> batch = MakeBatch(100000);
   std::mt19937 random(7);
   int64_t expected = 0;
-  bool seen_whole = false;
-  for (int round = 0; round < 4 || !seen_whole; ++round) {
-    ASSERT_LT(round, 12) << "the import never finished in time";
+  for (int round = 0; round < 4; ++round) {
     std::vector<Entry> fresh = batch;
     for (Entry& e : fresh) {
       e.id = journal::NewUuid();
     }
-    // The last rounds wait long enough for the import to commit.
-    const int delay =
-        round < 3 ? std::uniform_int_distribution<int>(0, 1500000)(random) : 2000000 * (round - 2);
-    RunAndKill(
+    // Killed at a random moment, then once the import has said it committed.
+    const bool last = round == 3;
+    const int delay = std::uniform_int_distribution<int>(0, 1500000)(random);
+    const auto reported = RunAndKill(
         [&](int fd) {
           Journal j(path_);
           j.Import(fresh);
           Report(fd, fresh[0].id);
           pause();
         },
-        std::chrono::microseconds(delay));
-    const int64_t count = CheckAfterKill(path_, {});
+        std::chrono::microseconds(delay), last);
+    const int64_t count = CheckAfterKill(path_, reported);
     EXPECT_TRUE(count == expected || count == expected + 100000) << count;
-    seen_whole = seen_whole || count == expected + 100000;
+    if (last) {
+      EXPECT_EQ(reported.size(), 1U) << "the import never said it committed";
+      EXPECT_EQ(count, expected + 100000) << "an import that said it committed is not whole";
+    }
     expected = count;
   }
 }

@@ -37,6 +37,20 @@ enum Field { kLines, kDate, kHour, kMinute, kMatter, kBirthYear, kGender, kLunar
   orvane::fuzz::Fail(kTarget, what, detail);
 }
 
+// Whether `args` (after the command) ask for the long option `option`, by a prefix of three
+// characters or more, or by its short form for --help and --version; "--" ends the options.
+bool NamesOption(const std::vector<std::string>& args, std::string_view option) {
+  const std::string_view short_form = option == "--help" ? "-h" : option == "--version" ? "-V" : "";
+  for (auto it = args.begin() + 1; it != args.end() && *it != "--"; ++it) {
+    const std::string_view name = std::string_view(*it).substr(0, it->find('='));
+    if ((name.size() >= 3 && option.starts_with(name)) ||
+        (!short_form.empty() && *it == short_form)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool IsDigitLines(std::string_view lines) {
   return lines.size() == 6 && lines.find_first_not_of("1234") == std::string_view::npos;
 }
@@ -199,11 +213,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Fail("exit code other than 0 or 2", args, r);
   }
   // Raw arguments may name --batch (or a prefix getopt takes for it): a batch over the empty
-  // stdin these runs get answers no line, which CheckBatch covers with real input.
-  const bool batch = raw && std::any_of(args.begin() + 1, args.end(), [](const std::string& a) {
-                       const std::string_view name = std::string_view(a).substr(0, a.find('='));
-                       return name.size() >= 3 && std::string_view("--batch").starts_with(name);
-                     });
+  // stdin these runs get answers no line, which CheckBatch covers with real input. Help and
+  // version, asked for anywhere, come first and are written instead.
+  const bool batch = raw && NamesOption(args, "--batch");
+  if (batch && (NamesOption(args, "--help") || NamesOption(args, "--version"))) {
+    if (r.out.empty() || !r.err.empty()) {
+      Fail("help or version beside --batch writes them, and only them", args, r);
+    }
+    return 0;
+  }
   if (batch) {
     if (!r.out.empty() || !r.err.empty()) {
       Fail("a batch over empty input writes nothing", args, r);

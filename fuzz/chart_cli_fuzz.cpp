@@ -38,9 +38,9 @@ enum Field { kLines, kDate, kHour, kMinute, kMatter, kBirthYear, kGender, kLunar
 }
 
 // Whether `args` (after the command) ask for the long option `option`, by a prefix of three
-// characters or more, or by its short form for --help and --version; "--" ends the options.
-bool NamesOption(const std::vector<std::string>& args, std::string_view option) {
-  const std::string_view short_form = option == "--help" ? "-h" : option == "--version" ? "-V" : "";
+// characters or more, or by `short_form` when given; "--" ends the options.
+bool NamesOption(const std::vector<std::string>& args, std::string_view option,
+                 std::string_view short_form = {}) {
   for (auto it = args.begin() + 1; it != args.end() && *it != "--"; ++it) {
     const std::string_view name = std::string_view(*it).substr(0, it->find('='));
     if ((name.size() >= 3 && option.starts_with(name)) ||
@@ -216,7 +216,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // stdin these runs get answers no line, which CheckBatch covers with real input. Help and
   // version, asked for anywhere, come first and are written instead.
   const bool batch = raw && NamesOption(args, "--batch");
-  if (batch && (NamesOption(args, "--help") || NamesOption(args, "--version"))) {
+  if (batch && (NamesOption(args, "--help", "-h") || NamesOption(args, "--version", "-V"))) {
     if (r.out.empty() || !r.err.empty()) {
       Fail("help or version beside --batch writes them, and only them", args, r);
     }

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdio>
 #include <new>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -129,16 +128,12 @@ bool AnswerMoment(const LineReader::Line& line, uint64_t number, bool json, Piec
 }
 
 int RunCalendar(bool json) {
-  // One writer over the loop's output for the whole run: made at the first line, since the
-  // loop owns the text it writes into.
-  std::optional<PieceWriter> writer;
+  // A writer a line: its buffer is left unset until written, so making one costs nothing.
   return AnswerLines(kMaxMomentLine,
-                     [&](const LineReader::Line& line, uint64_t number, std::string& out) {
-                       if (!writer) {
-                         writer.emplace(out);
-                       }
-                       const bool ok = AnswerMoment(line, number, json, *writer);
-                       writer->Flush();
+                     [json](const LineReader::Line& line, uint64_t number, std::string& out) {
+                       PieceWriter writer(out);
+                       const bool ok = AnswerMoment(line, number, json, writer);
+                       writer.Flush();
                        return ok;
                      });
 }

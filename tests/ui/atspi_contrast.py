@@ -114,7 +114,7 @@ def check_scheme(orvane, env, scheme, tools):
         events.clear()
         keys(dialog_x, "Down")
         # Return only once the list is heard to hold the city, or it would take the dialog.
-        events.pump(15, until=lambda: any(role == "list item" for role, _ in events.heard))
+        events.pump(15, until=events.items)
         keys(dialog_x, "Return")
         longitude = wait_for(lambda: by_name(dialog, "经度"), 15)
         if not check(longitude is not None and wait_for(lambda: text_of(longitude), 15),

@@ -53,6 +53,10 @@ class Focus:
                 return
             time.sleep(0.02)
 
+    def items(self):
+        """The names of the list items heard to take the focus, in order."""
+        return [name for role, name in self.heard if role == "list item"]
+
     def clear(self):
         self.pump(0.2)
         self.heard = []
@@ -142,13 +146,8 @@ def choose_city(w, events):
     type_text(dialog_x, "Chengdu")
     events.clear()
     keys(dialog_x, "Down")
-    offered = []
-
-    def heard_an_item():
-        offered[:] = [name for role, name in events.heard if role == "list item"]
-        return bool(offered)
-
-    events.pump(15, until=heard_an_item)
+    events.pump(15, until=events.items)
+    offered = events.items()
     check(offered[:1] == ["成都 · 四川省 · 中国 (Chengdu)"],
           "Down in the list says the city with its province and country: %r" % events.heard)
     keys(dialog_x, "Return")

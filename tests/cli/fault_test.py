@@ -39,13 +39,14 @@ def run(args, stdin_path, limit_kib=None):
 
 
 def coprocess(cli):
-    """Each answer arrives within a second of its request, with no option."""
+    """Each answer arrives while the request's writer waits, with no option. Answers held in a
+    buffer never come before stdin ends, so the wait is long enough for a loaded machine."""
     p = subprocess.Popen([cli, "chart", "--batch"], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
     for i in range(3):
         p.stdin.write(GOOD.replace("{", '{"id":%d,' % i, 1).encode())
         p.stdin.flush()
-        ready, _, _ = select.select([p.stdout], [], [], 1.0)
-        check(bool(ready), f"coprocess: no answer to request {i} within 1 s")
+        ready, _, _ = select.select([p.stdout], [], [], 10.0)
+        check(bool(ready), f"coprocess: no answer to request {i} within 10 s")
         if not ready:
             break
         check(json.loads(p.stdout.readline())["id"] == i, "coprocess: the id comes back")

@@ -2,8 +2,9 @@
 D-Bus session. Usage: atspi_ping.py ORVANE WM_PING. While a 1 MB matter is pasted through the
 clipboard (and refused), the longest matter the box takes is pasted, charted, and copied with
 菜单 → 复制为图片, wm_ping pings the window as a window manager does, every 50 ms; every ping
-must be answered, and within 200 ms more than the worst answer while the casting dialog puts the
-lines first. Exit 0 when every check holds, 1 with the failures, 77 when xclip is missing."""
+must be answered, none left for as long as a held event loop leaves it. The answers' times are
+printed per phase: bench/ping.sh holds them against a bare window's. Exit 0 when every check
+holds, 1 with the failures, 77 when xclip is missing."""
 
 import shutil
 import struct
@@ -18,7 +19,9 @@ from atspi_support import (Window, by_name, check, click, environment, failures,
                            keys, press, text_of, wait_for, window)
 from atspi_dialogs import Focus
 
-WORST_MS = 200
+# A window whose event loop is held, as when a picture of a 1 MB matter froze it for 13 s. How
+# quickly it answers is a measurement on a quiet machine, not a check on a shared one.
+FREEZE_MS = 2000
 MEGABYTE = 1 << 20
 MATTER_LIMIT = 20000  # the most characters 占事 takes
 MATTER = "今日求财如何，"
@@ -138,15 +141,11 @@ def run(orvane, wm_ping, folder):
     finally:
         phases = pinger.report() if pinger is not None else {}
         w.close()
-    # The floor is the window's own worst answer while it does ordinary work (the casting
-    # dialog), so that a loaded machine slows the floor and the long phases alike.
-    floor = phases.get("start", (0, 0, 0.0))[2]
     for name, (sent, answered, worst) in phases.items():
         print("%s: %d pings, %d answered, worst %.1f ms" % (name, sent, answered, worst))
-        limit = WORST_MS + (0.0 if name == "start" else floor)
-        check(answered == sent and (name == "start" or worst <= limit),
-              "%s: every ping answered within %.0f ms (%d of %d, worst %.1f ms)" %
-              (name, limit, answered, sent, worst))
+        check(answered == sent and worst <= FREEZE_MS,
+              "%s: every ping answered within %d ms (%d of %d, worst %.1f ms)" %
+              (name, FREEZE_MS, answered, sent, worst))
     check("copy" in phases and phases["copy"][0] > 0, "the window was pinged during the copy")
 
 

@@ -21,7 +21,7 @@ bare=$(realpath "$build/bench/startup/bare_window")
 for round in $(seq "$rounds"); do
   sh tests/ui/atspi_test.sh "$build/src/ui/orvane" atspi_ping.py "$wm_ping" \
     >"$work/orvane.$round" 2>&1 || { cat "$work/orvane.$round"; exit 1; }
-  # The floor: as many seconds of pings as the window's own run took, to an idle bare window.
+  # The floor: 8 s of pings, about as long as the window's own run, to an idle bare window.
   xvfb-run -a -s "-noreset -screen 0 1024x768x24" sh -c '
     "$1" & pid=$!
     id=$(xdotool search --sync --onlyvisible --pid "$pid" | head -n 1)

@@ -84,7 +84,7 @@ def main():
         check(frame.name != "", "the window has a name")
 
         for name in ["爻一（上爻，第六爻）", "爻六（初爻）", "时卦（待入爻）", "农历日期", "起卦日期（公历）"]:
-            acc = wait_for(lambda: by_name(frame, name), 15)
+            acc = wait_for(lambda: by_name(frame, name))
             check(acc is not None, "%s is there" % name)
             if acc is not None:
                 check(value_of(acc) is not None, "%s exposes a value" % name)
@@ -98,18 +98,18 @@ def main():
         if cast is not None:
             press(cast)
             press(cast)
-            heard = wait_for(lambda: by_name(frame, "第二次"), 15)
+            heard = wait_for(lambda: by_name(frame, "第二次"))
             check(heard is not None, "after two casts the button is heard as 第二次")
             first = by_name(frame, "爻六（初爻）")
             check(value_of(first) not in (None, ""), "the first line box says its line: %r" % value_of(first))
         manual = by_name(frame, "手工指定")
         press(manual)  # its action must switch the mode, as a click does
         check(manual.getState().contains(pyatspi.STATE_CHECKED), "手工指定 is checked")
-        switch = wait_for(lambda: by_name(frame, "停用"), 15)
+        switch = wait_for(lambda: by_name(frame, "停用"))
         check(switch is not None, "the selector switch is heard as 停用")
         if switch is not None:
             press(switch)
-            check(wait_for(lambda: by_name(frame, "启用"), 15) is not None, "then as 启用")
+            check(wait_for(lambda: by_name(frame, "启用")) is not None, "then as 启用")
     finally:
         proc.terminate()
         proc.wait(10)

@@ -106,7 +106,7 @@ def check_scheme(orvane, env, scheme, tools):
         if not check(w.ready(), "%s: the window is on the accessibility bus" % scheme):
             return
         keys(w.x, "ctrl+l")
-        dialog = wait_for(lambda: window(w.app, "地点与时区"), 15)
+        dialog = wait_for(lambda: window(w.app, "地点与时区"))
         dialog_x = x_window_named("地点与时区")
         check_dialog(dialog, dialog_x, scheme + "-place-hints", tools)  # the placeholders
         focus(by_name(dialog, "城市"))
@@ -116,8 +116,8 @@ def check_scheme(orvane, env, scheme, tools):
         # Return only once the list is heard to hold the city, or it would take the dialog.
         events.pump(15, until=events.items)
         keys(dialog_x, "Return")
-        longitude = wait_for(lambda: by_name(dialog, "经度"), 15)
-        if not check(longitude is not None and wait_for(lambda: text_of(longitude), 15),
+        longitude = wait_for(lambda: by_name(dialog, "经度"))
+        if not check(longitude is not None and wait_for(lambda: text_of(longitude)),
                      "%s: the chosen city gives a longitude" % scheme):
             return
         longitude.queryEditableText().setTextContents("200")
@@ -126,7 +126,7 @@ def check_scheme(orvane, env, scheme, tools):
         press(by_name(dialog, "取消"))
 
         keys(w.x, "ctrl+g")
-        dialog = wait_for(lambda: window(w.app, "起卦方式"), 15)
+        dialog = wait_for(lambda: window(w.app, "起卦方式"))
         dialog_x = x_window_named("起卦方式")
         check_dialog(dialog, dialog_x, scheme + "-casting-empty", tools)  # 填入爻位 disabled
         by_name(dialog, "起卦数据").queryEditableText().setTextContents("123012")

@@ -72,14 +72,14 @@ def set_moment(w):
     now = int(text_of(minute))
     if now != MINUTE:
         keys(w.x, *(["Up"] * (MINUTE - now) if now < MINUTE else ["Down"] * (now - MINUTE)))
-    wait_for(lambda: text_of(minute) == str(MINUTE), 15)
+    wait_for(lambda: text_of(minute) == str(MINUTE))
     heard = [text_of(date), text_of(by_name(w.main, "小时")), text_of(minute)]
     return check(heard == [DATE, str(HOUR), str(MINUTE)], "the moment is set: %r" % heard)
 
 
 def open_dialog(w, shortcut, name):
     keys(w.x, shortcut)
-    dialog = wait_for(lambda: window(w.app, name), 15)
+    dialog = wait_for(lambda: window(w.app, name))
     if check(dialog is not None and dialog.getRole() == pyatspi.ROLE_DIALOG,
              "%s opens a dialog heard as %s" % (shortcut, name)):
         return dialog, x_window_named(name)
@@ -87,7 +87,7 @@ def open_dialog(w, shortcut, name):
 
 
 def closed(w, name):
-    return wait_for(lambda: window(w.app, name) is None, 15) is not None
+    return wait_for(lambda: window(w.app, name) is None) is not None
 
 
 def heard_as(dialog, name, role, value=None, what=""):
@@ -98,7 +98,7 @@ def heard_as(dialog, name, role, value=None, what=""):
         return None
     if value is not None:
         # A key reaches the window by X and the question by D-Bus: wait for the one to catch up.
-        wait_for(lambda: text_of(acc) == value, 15)
+        wait_for(lambda: text_of(acc) == value)
         check(text_of(acc) == value, "%s's value is heard as %r: %r" % (name, value, text_of(acc)))
     return acc
 
@@ -156,7 +156,7 @@ def choose_city(w, events):
     heard_as(dialog, "时区", pyatspi.ROLE_COMBO_BOX, "Asia/Shanghai", "its zone")
     solar = by_name(dialog, "真太阳时")
     press(solar)
-    check(wait_for(lambda: has_state(solar, pyatspi.STATE_CHECKED), 15) is not None,
+    check(wait_for(lambda: has_state(solar, pyatspi.STATE_CHECKED)) is not None,
           "真太阳时 is heard checked once pressed")
     press(by_name(dialog, "确定"))
     if not check(closed(w, "地点与时区"), "确定 closes the dialog"):
@@ -228,7 +228,7 @@ def cast(w, way_keys, data, orvane_cli, env, lines):
         entry.queryEditableText().setTextContents(data)
     result = by_name(dialog, "起卦结果")
     put = by_name(dialog, "填入爻位")
-    if not check(wait_for(lambda: has_state(put, pyatspi.STATE_ENABLED), 15) is not None,
+    if not check(wait_for(lambda: has_state(put, pyatspi.STATE_ENABLED)) is not None,
                  "%s: 填入爻位 is available (%r)" % (lines, result.description)):
         press(by_name(dialog, "关闭"))
         return None
@@ -243,7 +243,7 @@ def cast(w, way_keys, data, orvane_cli, env, lines):
     keys(w.x, "ctrl+Return")
     box = by_name(w.main, "输出框（卦盘）")
     want = cli_chart(orvane_cli, ["--lines", lines] + MOMENT + PLACE, env)
-    heard = wait_for(lambda: text_of(box).rstrip("\n") == want, 15)
+    heard = wait_for(lambda: text_of(box).rstrip("\n") == want)
     check(heard is not None, "%s (%s): the chart is heard as the CLI makes it:\n%s\nwanted:\n%s" %
           (lines, heard_way, text_of(box), want))
     return values

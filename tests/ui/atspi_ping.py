@@ -85,14 +85,14 @@ def copy_picture(w, events):
 def put_lines(w):
     """Six lines from coin faces through 起卦方式, so that the window can chart."""
     keys(w.x, "ctrl+g")
-    dialog = wait_for(lambda: window(w.app, "起卦方式"), 15)
+    dialog = wait_for(lambda: window(w.app, "起卦方式"))
     if not check(dialog is not None, "Ctrl+G opens 起卦方式"):
         return
     by_name(dialog, "起卦数据").queryEditableText().setTextContents("123012")
     put = by_name(dialog, "填入爻位")
-    wait_for(lambda: has_state(put, pyatspi.STATE_ENABLED), 15)
+    wait_for(lambda: has_state(put, pyatspi.STATE_ENABLED))
     press(put)
-    check(wait_for(lambda: window(w.app, "起卦方式") is None, 15) is not None, "the lines are put")
+    check(wait_for(lambda: window(w.app, "起卦方式") is None) is not None, "the lines are put")
 
 
 def run(orvane, wm_ping, folder):
@@ -119,17 +119,17 @@ def run(orvane, wm_ping, folder):
         to_clipboard(longest)
         pinger.phase("paste-longest")
         keys(w.x, "ctrl+a", "ctrl+v")
-        check(wait_for(lambda: text_of(matter) == longest, 15) is not None,
+        check(wait_for(lambda: text_of(matter) == longest) is not None,
               "the longest matter is taken: %d characters" % len(text_of(matter)))
 
         pinger.phase("chart")
         keys(w.x, "ctrl+Return")
         box = by_name(w.main, "输出框（卦盘）")
-        check(wait_for(lambda: MATTER in text_of(box), 15) is not None, "the chart holds the matter")
+        check(wait_for(lambda: MATTER in text_of(box)) is not None, "the chart holds the matter")
 
         pinger.phase("copy")
         if copy_picture(w, events):
-            copied = wait_for(lambda: "image/png" in clipboard_targets(), 20)
+            copied = wait_for(lambda: "image/png" in clipboard_targets())
             check(copied is not None, "复制为图片 puts a PNG on the clipboard")
             size = png_size() if copied else None
             print("picture: %r px" % (size,))

@@ -22,6 +22,8 @@ def check(ok, what):
 
 
 def wait_for(find, seconds=20.0):
+    """What `find()` gives once it is neither None nor False, or None after `seconds`: on a
+    loaded machine the bus can bring what a key or a press changed seconds later."""
     end = time.monotonic() + seconds
     while time.monotonic() < end:
         found = find()

@@ -54,7 +54,7 @@ def row_texts(table, row):
 
 
 def check_list(journal):
-    table = wait_for(lambda: by_name(journal, "卦例列表", pyatspi.ROLE_TABLE), 15)
+    table = wait_for(lambda: by_name(journal, "卦例列表", pyatspi.ROLE_TABLE))
     if not check(table is not None, "the list is heard as a table named 卦例列表"):
         return None
     t = table.queryTable()
@@ -75,11 +75,11 @@ def check_search(journal, table):
     check(search.description != "", "the search field says what it searches")
     check(search.getState().contains(pyatspi.STATE_EDITABLE), "the search field is editable")
     search.queryEditableText().setTextContents("求财")
-    found = wait_for(lambda: table.queryTable().nRows == 1, 15)
+    found = wait_for(lambda: table.queryTable().nRows == 1)
     check(found is not None, "求财 leaves one row")
     check(row_texts(table, 0)[1] == "今日求财如何", "and it is 今日求财如何: %r" % row_texts(table, 0))
     search.queryEditableText().setTextContents("")
-    check(wait_for(lambda: table.queryTable().nRows == 2, 15) is not None, "cleared, both rows")
+    check(wait_for(lambda: table.queryTable().nRows == 2) is not None, "cleared, both rows")
 
 
 def choose_row(table, row):
@@ -99,7 +99,7 @@ def check_entry(journal, table, orvane_cli, env):
     choose_row(table, 1)  # the older entry, 今日求财如何
     chart = by_name(journal, "卦", pyatspi.ROLE_TEXT)
     made = cli(orvane_cli, ["chart"] + ENTRIES[0][0], env).replace("\r\n", "\n").rstrip("\n")
-    heard = wait_for(lambda: text_of(chart) if text_of(chart) else None, 15) or ""
+    heard = wait_for(lambda: text_of(chart) if text_of(chart) else None) or ""
     check(heard.rstrip("\n") == made, "the chosen entry's chart is heard as made:\n%s" % heard)
     if outcome is not None:
         check(text_of(outcome) == "待验", "the outcome's value is heard: %r" % text_of(outcome))
@@ -109,7 +109,7 @@ def check_entry(journal, table, orvane_cli, env):
 
 def check_panel(app, main_x, options, orvane_cli, env, what):
     keys(main_x, "ctrl+d")
-    panel = wait_for(lambda: window(app, "分析"), 15)
+    panel = wait_for(lambda: window(app, "分析"))
     if not check(panel is not None and panel.getRole() == pyatspi.ROLE_FRAME,
                  "the 分析 window is a frame (%s)" % what):
         return None
@@ -118,7 +118,7 @@ def check_panel(app, main_x, options, orvane_cli, env, what):
         return None
     check(area.description != "", "分析框 says what it holds")
     want = readings_block(orvane_cli, options, env)
-    heard = wait_for(lambda: text_of(area) if text_of(area).startswith("分    析") else None, 15)
+    heard = wait_for(lambda: text_of(area) if text_of(area).startswith("分    析") else None)
     heard = heard or text_of(area)
     check(heard == want, "分析框 reads the readings of %s:\n%s\nwanted:\n%s" % (what, heard, want))
     # A screen reader reads it line by line: each row of the block on its own.
@@ -151,7 +151,7 @@ def run(orvane, orvane_cli, folder):
             return
 
         keys(main_x, "ctrl+j")
-        journal = wait_for(lambda: window(app, "卦例"), 15)
+        journal = wait_for(lambda: window(app, "卦例"))
         if not check(journal is not None, "Ctrl+J opens a window heard as 卦例"):
             return
         check(journal.getRole() == pyatspi.ROLE_FRAME, "卦例 is a frame: %s" % journal.getRoleName())
@@ -171,7 +171,7 @@ def run(orvane, orvane_cli, folder):
         keys(journal_x, "Return")
         area = by_name(window(app, "分析"), "分析框")
         want = readings_block(orvane_cli, ENTRIES[1][0], env)
-        check(wait_for(lambda: text_of(area) == want, 15) is not None,
+        check(wait_for(lambda: text_of(area) == want) is not None,
               "分析 follows the next chart reopened: %r" % text_of(area)[:80])
     finally:
         proc.terminate()

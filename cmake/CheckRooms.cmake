@@ -1,8 +1,10 @@
 # Two rules over the sources in src/, as ctest runs them:
-#   cmake -DSRC=path/to/src -P CheckRooms.cmake
-# - A room includes only rooms below it: text < tables < calendar < chart < readings, place,
-#   journal (these three side by side); ui and cli may include any of those, and no room
-#   includes ui or cli (nor does one of them include the other).
+#   cmake -DSRC=path/to/src -DMAP=path/to/ARCHITECTURE.md -P CheckRooms.cmake
+# - A room includes only rooms on a floor below it: text < tables < calendar < chart <
+#   {readings, place, journal} < {ui, cli}. Rooms on one floor include each other only along an
+#   arrow that the map declares, one a line, as "- arrow: FROM -> TO" under its "Arrows within a
+#   floor" heading; no room includes ui or cli. Inside ui the same rule holds for its subfolders
+#   (ui's own ranks below), so that a widget never reaches up into the window that holds it.
 # - No file is longer than 500 lines, but the generated tables.
 cmake_policy(VERSION 3.25)
 set(_rank_text 0)
@@ -14,8 +16,41 @@ set(_rank_place 4)
 set(_rank_journal 4)
 set(_rank_ui 5)
 set(_rank_cli 5)
+# ui's subfolders: shared pieces < widgets < dialogs and features < the window. Files directly in
+# ui/ (none once it is split) are taken as the window.
+set(_uirank_style 0)
+set(_uirank_widgets 1)
+set(_uirank_dialogs 2)
+set(_uirank_features 3)
+set(_uirank_window 4)
 set(_max_lines 500)
 set(_generated calendar/lunar_table.inc place/equation_of_time.inc)
+
+# The arrows the map allows between rooms of one floor (and between ui's subfolders of one rank).
+set(_arrows "")
+if(MAP)
+  file(STRINGS "${MAP}" _lines REGEX "^- arrow: [a-z_/]+ -> [a-z_/]+")
+  foreach(_line IN LISTS _lines)
+    string(REGEX REPLACE "^- arrow: ([a-z_/]+) -> ([a-z_/]+).*" "\\1>\\2" _arrow "${_line}")
+    list(APPEND _arrows "${_arrow}")
+  endforeach()
+endif()
+
+# Sets FAULT in the caller to a message when FROM may not include TO, given their ranks.
+function(_check_arrow from to from_rank to_rank)
+  set(FAULT "" PARENT_SCOPE)
+  if(to_rank LESS from_rank)
+    return()
+  endif()
+  if(to_rank EQUAL from_rank AND "${from}>${to}" IN_LIST _arrows)
+    return()
+  endif()
+  if(to_rank EQUAL from_rank)
+    set(FAULT "${from} includes ${to}, on its own floor, along no arrow the map declares" PARENT_SCOPE)
+  else()
+    set(FAULT "${from} includes ${to}, which is above it" PARENT_SCOPE)
+  endif()
+endfunction()
 
 set(_faults "")
 file(GLOB_RECURSE _files RELATIVE "${SRC}" "${SRC}/*.h" "${SRC}/*.cpp" "${SRC}/*.inc")
@@ -30,14 +65,32 @@ foreach(_file IN LISTS _files)
   if(_count GREATER _max_lines AND NOT _file IN_LIST _generated)
     string(APPEND _faults "${_file}: ${_count} lines, more than ${_max_lines}\n")
   endif()
+  set(_part window)
+  if(_room STREQUAL "ui" AND _file MATCHES "^ui/([a-z_]+)/")
+    set(_part "${CMAKE_MATCH_1}")
+  endif()
   file(STRINGS "${SRC}/${_file}" _includes REGEX "^#include \"[a-z_]+/")
   foreach(_include IN LISTS _includes)
     string(REGEX REPLACE "^#include \"([a-z_]+)/.*" "\\1" _to "${_include}")
-    if(NOT DEFINED _rank_${_to} OR _to STREQUAL _room)
+    if(NOT DEFINED _rank_${_to})
       continue()
     endif()
-    if(_rank_${_to} GREATER _rank_${_room} OR _rank_${_to} EQUAL 5)
-      string(APPEND _faults "${_file}: room ${_room} includes ${_to}, which is not below it\n")
+    set(FAULT "")
+    if(_room STREQUAL "ui" AND _to STREQUAL "ui")
+      set(_to_part window)
+      if(_include MATCHES "^#include \"ui/([a-z_]+)/")
+        if(DEFINED _uirank_${CMAKE_MATCH_1})
+          set(_to_part "${CMAKE_MATCH_1}")
+        endif()
+      endif()
+      if(NOT _to_part STREQUAL _part AND DEFINED _uirank_${_part})
+        _check_arrow("ui/${_part}" "ui/${_to_part}" ${_uirank_${_part}} ${_uirank_${_to_part}})
+      endif()
+    elseif(NOT _to STREQUAL _room)
+      _check_arrow("${_room}" "${_to}" ${_rank_${_room}} ${_rank_${_to}})
+    endif()
+    if(FAULT)
+      string(APPEND _faults "${_file}: ${FAULT}\n")
     endif()
   endforeach()
 endforeach()
@@ -45,4 +98,6 @@ if(_faults)
   message(FATAL_ERROR "${_faults}")
 endif()
 list(LENGTH _files _n)
-message(STATUS "${_n} files: every include points down, every file within ${_max_lines} lines")
+list(LENGTH _arrows _a)
+message(STATUS "${_n} files: every include points down or along one of ${_a} declared arrows, "
+               "every file within ${_max_lines} lines")

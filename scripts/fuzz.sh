@@ -31,8 +31,10 @@ for t in "${targets[@]}"; do
   dict=()
   [ -f "fuzz/$t.dict" ] && dict=(-dict="fuzz/$t.dict")
   echo "== fuzz_$t: ${seconds}s" >&2
-  # New inputs go to the scratch corpus; the repository's seeds are only read.
-  if ! "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -max_len="${max_len[$t]:-4096}" \
+  # New inputs go to the scratch corpus; the repository's seeds are only read. Inputs may grow to
+  # max_len at once (-len_control=0): libFuzzer's default lets them grow only slowly, and in a
+  # minute the command lines stayed under about 190 bytes.
+  if ! "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -max_len="${max_len[$t]:-4096}" -len_control=0 \
       -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "${dict[@]}" \
       -artifact_prefix="$build/artifacts/$t-" "$work/corpus" "fuzz/corpus/$t" \
       >"$work/log" 2>&1; then

@@ -65,84 +65,29 @@ void BM_MakeChart(benchmark::State& state) {
 }
 BENCHMARK(BM_MakeChart);
 
-// The pieces a chart is written from, in order, as the header and body writers put them: the
-// labels, the request's texts, the calendar's texts, and per row the spirit, the hidden-spirit
-// column, the line text, the marker and the changed line's cells.
+// The pieces a chart's text is cut into for the floor: a piece ends at each line break and
+// wherever the text turns between ASCII and other characters, which is where the writers join a
+// label to a value or one cell to the next (about as many pieces as they write). Joined, the
+// pieces are the chart's own text, byte for byte.
 std::vector<std::string_view> PiecesOf(const orvane::Chart& c) {
-  const orvane::ChartReading& r = c.reading;
-  std::vector<std::string_view> p = {"出生年:",
-                                     r.birth_year_text,
-                                     "年  性别:",
-                                     r.gender_text,
-                                     "  占事:",
-                                     r.matter_text,
-                                     "\r\n公历时间:",
-                                     "2021",
-                                     "年",
-                                     "7",
-                                     "月",
-                                     "23",
-                                     "日",
-                                     "10",
-                                     "时",
-                                     "30",
-                                     "分",
-                                     "\r\n农历时间:",
-                                     c.lunar.year,
-                                     "年",
-                                     c.lunar.month,
-                                     c.lunar.day,
-                                     "日",
-                                     c.pillars.hour.text,
-                                     "时\r\n干    支:",
-                                     c.pillars.year.text,
-                                     "年",
-                                     c.pillars.month.text,
-                                     "月",
-                                     c.pillars.day.text,
-                                     "日",
-                                     c.pillars.hour.text,
-                                     "时\r\n旬    空:",
-                                     c.voids[0].text,
-                                     "  ",
-                                     c.voids[1].text,
-                                     "  ",
-                                     c.voids[2].text,
-                                     "  ",
-                                     c.voids[3].text,
-                                     "\r\n神    煞:驿马─",
-                                     orvane::BranchNameOf(c.markers.horse_branch),
-                                     "  桃花─",
-                                     orvane::BranchNameOf(c.markers.peach_blossom_branch),
-                                     "  日禄─",
-                                     orvane::BranchNameOf(c.markers.prosperity_branch),
-                                     "  贵人─",
-                                     orvane::BranchNameOf(c.markers.noble_branch1),
-                                     ",",
-                                     orvane::BranchNameOf(c.markers.noble_branch2),
-                                     "\r\n",
-                                     "\r\n",
-                                     "　　　　　　　",
-                                     c.primary.caption};
-  if (c.changed) {
-    p.insert(p.end(), {"　　　　　", c.changed->caption});
-  }
-  p.insert(p.end(), {"\r\n", "六神  伏    神【本    卦】                  【变    卦】", "\r\n"});
-  const orvane::HexagramRow& row = *orvane::HexagramRowAt(c.primary.row);
-  for (int col = 1; col <= 6; ++col) {
-    const orvane::ChartLine& line = c.lines[static_cast<std::size_t>(orvane::LineOfColumn(col))];
-    p.insert(p.end(), {line.spirit, " ", line.hidden ? line.hidden->text : "",
-                       row.columns[static_cast<std::size_t>(col)].text});
-    if (line.changed) {
-      p.insert(p.end(), {"X-> ", line.changed->glyph, "　父母", line.changed->najia});
+  const std::string_view text = c.text;
+  std::vector<std::string_view> pieces;
+  std::size_t from = 0;
+  for (std::size_t i = 1; i <= text.size(); ++i) {
+    const bool end = i == text.size() || text[i - 1] == '\n' ||
+                     ((static_cast<unsigned char>(text[i]) < 0x80) !=
+                          (static_cast<unsigned char>(text[i - 1]) < 0x80) &&
+                      (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80);
+    if (end) {
+      pieces.push_back(text.substr(from, i - from));
+      from = i;
     }
-    p.emplace_back("\r\n");
   }
-  return p;
+  return pieces;
 }
 
-// The floor MakeChart is held against: each chart's own pieces, already made and laid out in
-// memory padded to 16 bytes, copied into a stack buffer in 16-byte chunks. Nothing is looked up
+// The floor MakeChart is held against: each chart's own text, cut into pieces beforehand and
+// laid out in memory padded to 16 bytes, copied into a stack buffer in 16-byte chunks. Nothing is looked up
 // or decided; only the bytes move, in the fewest fixed-size copies. Equal pieces share one
 // place, as the chart's constant texts do, so the floor reads as little memory as MakeChart.
 void BM_MakeChartFloor(benchmark::State& state) {
@@ -167,6 +112,24 @@ void BM_MakeChartFloor(benchmark::State& state) {
       pieces.push_back({found->second, static_cast<uint32_t>(piece.size())});
     }
   }
+  // The floor makes the very bytes MakeChart makes, or it bounds nothing.
+  std::size_t total_pieces = 0;
+  std::size_t n = 0;
+  for (const auto& r : SpreadRequests()) {
+    orvane::Chart chart;
+    orvane::MakeChartFromRequest(chart, r);
+    std::string joined;
+    for (const Piece& piece : charts[n]) {
+      joined.append(arena.data() + piece.at, piece.size);
+    }
+    total_pieces += charts[n++].size();
+    if (joined != chart.text) {
+      state.SkipWithError("the floor's pieces do not make the chart's bytes");
+      return;
+    }
+  }
+  state.counters["pieces_per_chart"] =
+      static_cast<double>(total_pieces) / static_cast<double>(charts.size());
   alignas(kChunk) char buffer[8192];
   const std::size_t start = AllocationCount();
   std::size_t i = 0;

@@ -88,8 +88,8 @@ std::vector<std::string_view> PiecesOf(const orvane::Chart& c) {
 
 // The floor MakeChart is held against: each chart's own text, cut into pieces beforehand and
 // laid out in memory padded to 16 bytes, copied into a stack buffer in 16-byte chunks. Nothing
-// is looked up or decided; only the bytes move, in the fewest fixed-size copies. Equal pieces share one
-// place, as the chart's constant texts do, so the floor reads as little memory as MakeChart.
+// is looked up or decided; only the bytes move, in the fewest fixed-size copies. Equal pieces share
+// one place, as the chart's constant texts do, so the floor reads as little memory as MakeChart.
 void BM_MakeChartFloor(benchmark::State& state) {
   constexpr std::size_t kChunk = 16;
   struct Piece {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # `orvane-cli chart --batch` throughput: charts per second with JSON in and out, beside its
-# floor (orvane_batch_floor: the same requests parsed with nlohmann-json and the same answer
-# bytes written, no chart work) timed in the same hyperfine call, and orvane-cli's own peak RSS
+# floor (orvane_batch_floor: the same requests parsed with simdjson and the same answer bytes
+# written in 1 MiB blocks, no chart work) timed in the same hyperfine call, and orvane-cli's own peak RSS
 # at two input lengths and over one 100 MB line (it must stay flat). Not part of CI's pass or
 # fail.
 # Usage: bench/batch.sh [--quick] [BUILD_DIR]   (default build/release, built if needed)
@@ -50,7 +50,7 @@ hyperfine --warmup 1 --runs "$runs" --export-csv "$work/batch.csv" \
 awk -F, -v n="$n" '
   NR == 2 { cli = $2; printf "throughput: %.0f charts/s (mean %.3f s a run)\n", n / $2, $2 }
   NR == 3 { printf "floor: %.0f requests/s (mean %.3f s a run)\n", n / $2, $2
-            printf "ratio to the floor: %.2fx (target <= 2.5x)\n", cli / $2 }
+            printf "ratio to the floor: %.2fx (target <= 1.6x)\n", cli / $2 }
   NR == 4 { printf "without analysis: %.0f charts/s (mean %.3f s a run)\n", n / $2, $2
             printf "analysis on against off: %.2fx (target <= 1.15x)\n", cli / $2 }' "$work/batch.csv"
 

@@ -1,45 +1,99 @@
 // The floor of `orvane-cli chart --batch` for bench/batch.sh: parses every request line of
-// stdin with nlohmann-json into a document, as a plain JSON Lines program would, and writes
-// for each the answer line orvane-cli gave (read from the file named by argv[1]), so that it
-// reads and writes the same bytes and does no chart work at all.
+// stdin with simdjson, a fast JSON parser, visiting each key and value, and writes for each the
+// answer line orvane-cli gave (from the file named by argv[1], mapped into memory) in 1 MiB
+// blocks, so that it reads and writes the same bytes and does no chart work at all.
 // Usage: orvane_batch_floor ANSWERS < REQUESTS > /dev/null
-#include <cstdio>
-#include <cstdlib>
-#include <exception>
-#include <nlohmann/json.hpp>
-#include <string_view>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-int main(int argc, char** argv) try {
+#include <simdjson.h>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+// Visits every member of one request, as a reader of its keys would.
+std::size_t VisitRequest(simdjson::ondemand::document_reference request) {
+  std::size_t seen = 0;
+  simdjson::ondemand::object object;
+  if (request.get_object().get(object) != simdjson::SUCCESS) {
+    return 0;
+  }
+  for (auto field : object) {
+    std::string_view key;
+    if (field.unescaped_key().get(key) != simdjson::SUCCESS) {
+      return seen;
+    }
+    simdjson::ondemand::value value;
+    if (field.value().get(value) == simdjson::SUCCESS) {
+      seen += key.size() + value.raw_json_token().size();
+    }
+  }
+  return seen;
+}
+
+bool WriteAll(const char* data, std::size_t size) {
+  return std::fwrite(data, 1, size, stdout) == size;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
   if (argc != 2) {
     std::fputs("usage: orvane_batch_floor ANSWERS < REQUESTS\n", stderr);
     return 2;
   }
-  std::FILE* answers = std::fopen(argv[1], "rb");
-  if (answers == nullptr) {
+  const int fd = open(argv[1], O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  if (fd < 0 || fstat(fd, &st) != 0) {
     std::perror(argv[1]);
     return 1;
   }
-  char* request = nullptr;
-  char* answer = nullptr;
-  std::size_t request_capacity = 0;
-  std::size_t answer_capacity = 0;
-  std::size_t keys = 0;  // used, so that the parse is not optimised away
-  ssize_t n = 0;
-  while ((n = getline(&request, &request_capacity, stdin)) > 0) {
-    const auto document = nlohmann::json::parse(
-        std::string_view(request, static_cast<std::size_t>(n)), nullptr, false);
-    keys += document.size();
-    const ssize_t m = getline(&answer, &answer_capacity, answers);
-    if (m > 0) {
-      std::fwrite(answer, 1, static_cast<std::size_t>(m), stdout);
+  const auto size = static_cast<std::size_t>(st.st_size);
+  void* map = size == 0 ? nullptr : mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  if (map == MAP_FAILED) {
+    std::perror(argv[1]);
+    return 1;
+  }
+  const char* answers = static_cast<const char*>(map);
+  simdjson::padded_string input;
+  if (simdjson::padded_string::load("/dev/stdin").get(input) != simdjson::SUCCESS) {
+    std::fputs("orvane_batch_floor: cannot read stdin\n", stderr);
+    return 1;
+  }
+  simdjson::ondemand::parser parser;
+  simdjson::ondemand::document_stream stream;
+  if (parser.iterate_many(input).get(stream) != simdjson::SUCCESS) {
+    std::fputs("orvane_batch_floor: cannot parse stdin\n", stderr);
+    return 1;
+  }
+  constexpr std::size_t kBlock = std::size_t{1} << 20;
+  std::size_t seen = 0;
+  std::size_t written = 0;  // answers[written, end) is the next block
+  std::size_t end = 0;
+  for (auto request : stream) {
+    simdjson::ondemand::document_reference doc;
+    if (std::move(request).get(doc) == simdjson::SUCCESS) {
+      seen += VisitRequest(doc);
+    }
+    const void* newline = end < size ? std::memchr(answers + end, '\n', size - end) : nullptr;
+    end = newline == nullptr
+              ? size
+              : static_cast<std::size_t>(static_cast<const char*>(newline) - answers) + 1;
+    if (end - written >= kBlock) {
+      if (!WriteAll(answers + written, end - written)) {
+        return 1;
+      }
+      written = end;
     }
   }
-  std::free(request);  // NOLINT(cppcoreguidelines-no-malloc): getline's buffers
-  std::free(answer);   // NOLINT(cppcoreguidelines-no-malloc)
-  std::fclose(answers);
-  std::fprintf(stderr, "%zu keys\n", keys);
+  if (!WriteAll(answers + written, end - written)) {
+    return 1;
+  }
+  std::fprintf(stderr, "%zu bytes of keys and values\n", seen);
   return std::fflush(stdout) == 0 ? 0 : 1;
-} catch (const std::exception& e) {
-  std::fprintf(stderr, "orvane_batch_floor: %s\n", e.what());
-  return 1;
 }

@@ -60,16 +60,16 @@ head -n 1 "$work/moments" | sed 's/^/first moment: /'
 tail -n 1 "$work/moments" | sed 's/^/last moment:  /'
 runs=10
 [ $quick -eq 1 ] && runs=2
-# The floor reads the same input and writes as many bytes as the command does.
+# The floor reads the same input and copies the command's own output, in 1 MiB blocks.
 "$build/src/cli/orvane-cli" calendar <"$work/moments" >"$work/calendar.out"
 bytes=$(stat -c %s "$work/calendar.out")
 echo "output: $bytes bytes"
 hyperfine --warmup 1 --runs "$runs" --export-csv "$work/calendar.csv" \
   "$build/src/cli/orvane-cli calendar < $work/moments > /dev/null" \
-  "cat $work/moments > /dev/null; head -c $bytes /dev/zero > /dev/null"
+  "cat $work/moments > /dev/null; dd if=$work/calendar.out of=/dev/null bs=1M status=none"
 awk -F, 'NR == 2 { cli = $4 } NR == 3 { floor = $4 } END {
     printf "throughput: %.2f million moments/s (median %.3f s a run)\n", 1 / cli, cli
-    printf "calendar / writing its bytes: %.3f s / %.3f s = %.2fx (target <= 3.5x)\n",
+    printf "calendar / copying its bytes: %.3f s / %.3f s = %.2fx (target <= 1.6x)\n",
            cli, floor, cli / floor }' "$work/calendar.csv" >"$work/calendar.txt"
 cat "$work/calendar.txt"
 tail -n 1 "$work/calendar.txt" >>"$ratios"

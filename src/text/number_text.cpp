@@ -46,16 +46,14 @@ bool IsSpace(char c) noexcept {
 }
 bool IsDigit(char c) noexcept { return c >= '0' && c <= '9'; }
 
-// The leading number of the text in ASCII, without any '+' sign, as from_chars takes it.
-// Empty when the text holds no number.
-std::string LeadingNumber(std::string_view text) {
+// The ASCII forms of the run of characters after leading spaces that can belong to a number.
+std::string MappedNumberRun(std::string_view text) {
   std::string ascii;
   std::size_t i = 0;
   std::size_t len = 0;
   while (i < text.size() && IsSpace(AsciiForm(text, i, len))) {
     i += len;
   }
-  // Map just the run of characters that can belong to a number.
   while (i < text.size()) {
     const char c = AsciiForm(text, i, len);
     if (!(IsDigit(c) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E')) {
@@ -64,44 +62,92 @@ std::string LeadingNumber(std::string_view text) {
     ascii.push_back(c);
     i += len;
   }
+  return ascii;
+}
+
+// Moves `p` past a run of digits of `s`, and returns how many there were.
+std::size_t SkipDigits(std::string_view s, std::size_t& p) noexcept {
+  const std::size_t from = p;
+  while (p < s.size() && IsDigit(s[p])) {
+    ++p;
+  }
+  return p - from;
+}
+
+// The end of an exponent that starts at s[p] ('e' or 'E', a sign, digits), or p when there is
+// none there.
+std::size_t ExponentEnd(std::string_view s, std::size_t p) noexcept {
+  if (p >= s.size() || (s[p] != 'e' && s[p] != 'E')) {
+    return p;
+  }
+  std::size_t q = p + 1;
+  if (q < s.size() && (s[q] == '+' || s[q] == '-')) {
+    ++q;
+  }
+  return SkipDigits(s, q) > 0 ? q : p;
+}
+
+// The leading number of the text in ASCII, without any '+' sign, as from_chars takes it.
+// Empty when the text holds no number.
+std::string LeadingNumber(std::string_view text) {
+  const std::string ascii = MappedNumberRun(text);
   std::size_t p = 0;
-  bool negative = false;
-  if (p < ascii.size() && (ascii[p] == '+' || ascii[p] == '-')) {
-    negative = ascii[p] == '-';
-    ++p;
-  }
+  const bool signed_ = p < ascii.size() && (ascii[p] == '+' || ascii[p] == '-');
+  const bool negative = signed_ && ascii[p] == '-';
+  p += signed_ ? 1 : 0;
   const std::size_t mantissa_start = p;
-  std::size_t digits = 0;
-  while (p < ascii.size() && IsDigit(ascii[p])) {
-    ++p;
-    ++digits;
-  }
+  std::size_t digits = SkipDigits(ascii, p);
   if (p < ascii.size() && ascii[p] == '.') {
     ++p;
-    while (p < ascii.size() && IsDigit(ascii[p])) {
-      ++p;
-      ++digits;
-    }
+    digits += SkipDigits(ascii, p);
   }
   if (digits == 0) {
     return {};
   }
-  std::size_t end = p;
-  if (p < ascii.size() && (ascii[p] == 'e' || ascii[p] == 'E')) {
-    std::size_t q = p + 1;
-    if (q < ascii.size() && (ascii[q] == '+' || ascii[q] == '-')) {
-      ++q;
-    }
-    if (q < ascii.size() && IsDigit(ascii[q])) {
-      while (q < ascii.size() && IsDigit(ascii[q])) {
-        ++q;
-      }
-      end = q;
-    }
-  }
+  const std::size_t end = ExponentEnd(ascii, p);
   std::string number = negative ? "-" : "";
   number.append(ascii, mantissa_start, end - mantissa_start);
   return number;
+}
+
+// The decimal exponent of the first significant digit of a mantissa, plus one, reading from
+// `p` up to the exponent's letter, where `p` is left; nullopt when every digit is a zero.
+std::optional<long long> MantissaMagnitude(std::string_view number, std::size_t& p) noexcept {
+  std::optional<long long> magnitude;
+  bool after_point = false;
+  long long zeros_after_point = 0;
+  for (; p < number.size() && number[p] != 'e' && number[p] != 'E'; ++p) {
+    if (number[p] == '.') {
+      after_point = true;
+    } else if (magnitude) {
+      *magnitude += after_point ? 0 : 1;
+    } else if (number[p] != '0') {
+      magnitude = after_point ? -zeros_after_point : 1;
+    } else if (after_point) {
+      ++zeros_after_point;
+    }
+  }
+  return magnitude;
+}
+
+// The value of the exponent that starts at number[p] ('e' or 'E'), 0 when there is none; its
+// magnitude is held near a billion, past which the answer cannot change.
+long long ExponentValue(std::string_view number, std::size_t p) noexcept {
+  if (p >= number.size()) {
+    return 0;
+  }
+  ++p;
+  const bool negative = p < number.size() && number[p] == '-';
+  if (p < number.size() && (number[p] == '+' || number[p] == '-')) {
+    ++p;
+  }
+  long long exponent = 0;
+  for (; p < number.size(); ++p) {
+    if (exponent < 1'000'000'000) {
+      exponent = exponent * 10 + (number[p] - '0');
+    }
+  }
+  return negative ? -exponent : exponent;
 }
 
 // Whether a decimal number whose from_chars result is out of range overflows (else it
@@ -109,49 +155,8 @@ std::string LeadingNumber(std::string_view text) {
 // reach past the point.
 bool Overflows(std::string_view number) noexcept {
   std::size_t p = number.starts_with('-') ? 1 : 0;
-  long long magnitude = 0;  // decimal exponent of the first significant digit, plus one
-  bool seen_significant = false;
-  bool after_point = false;
-  long long zeros_after_point = 0;
-  for (; p < number.size() && number[p] != 'e' && number[p] != 'E'; ++p) {
-    if (number[p] == '.') {
-      after_point = true;
-      continue;
-    }
-    if (!seen_significant) {
-      if (number[p] == '0') {
-        if (after_point) {
-          ++zeros_after_point;
-        }
-        continue;
-      }
-      seen_significant = true;
-      magnitude = after_point ? -zeros_after_point : 1;
-    } else if (!after_point) {
-      ++magnitude;
-    }
-  }
-  if (!seen_significant) {
-    return false;
-  }
-  long long exponent = 0;
-  if (p < number.size()) {
-    ++p;
-    bool negative = false;
-    if (p < number.size() && (number[p] == '+' || number[p] == '-')) {
-      negative = number[p] == '-';
-      ++p;
-    }
-    for (; p < number.size(); ++p) {
-      if (exponent < 1'000'000'000) {
-        exponent = exponent * 10 + (number[p] - '0');
-      }
-    }
-    if (negative) {
-      exponent = -exponent;
-    }
-  }
-  return magnitude + exponent > 0;
+  const std::optional<long long> magnitude = MantissaMagnitude(number, p);
+  return magnitude && *magnitude + ExponentValue(number, p) > 0;
 }
 
 int32_t SaturateToInt32(double value) noexcept {

@@ -216,6 +216,46 @@ BodyTexts::Row AddRow(const HexagramRow& row, PoolBuilder& b) {
 
 constexpr std::array<std::string_view, 3> kMarkers = {"    ", "O-> ", "X-> "};
 
+// The heads of the changed cells: each marker, glyph and relative, in the pool.
+void AddCellHeads(BodyTexts& t, PoolBuilder& b) {
+  for (std::size_t marker = 0; marker < kMarkers.size(); ++marker) {
+    for (std::size_t yang = 0; yang < 2; ++yang) {
+      for (std::size_t relative = 1; relative <= 5; ++relative) {
+        const std::size_t at = b.Mark();
+        b.Add(kMarkers[marker]);
+        b.Add(yang != 0 ? kYangGlyph : kYinGlyph);
+        b.Add(kRelativeNames[relative]);
+        t.cell_heads[marker][yang][relative] = b.Since(at);
+      }
+    }
+  }
+}
+
+// The longest changed cell's head of a glyph (yang 1 or yin 0).
+std::size_t LongestCellHead(const BodyTexts& t, std::size_t yang) noexcept {
+  std::size_t head = 0;
+  for (const auto& by_yang : t.cell_heads) {
+    for (const BodyTexts::Piece& p : by_yang[yang]) {
+      head = std::max<std::size_t>(head, p.size);
+    }
+  }
+  return head;
+}
+
+// The most bytes each of a row's three forms can take, so a writer reckons its room at once.
+void CountRowBytes(const BodyTexts& t, BodyTexts::Row& row) noexcept {
+  row.static_bytes = row.static_head.size;
+  row.moving_bytes = row.moving_head.size;
+  row.changed_bytes = row.caption.size;
+  for (std::size_t col = 1; col <= 6; ++col) {
+    const std::size_t yang = (row.element_yang[col] & kYangBit) != 0 ? 1 : 0;
+    row.static_bytes = static_cast<uint16_t>(row.static_bytes + row.static_tail[col].size);
+    row.moving_bytes = static_cast<uint16_t>(row.moving_bytes + row.moving_tail[col].size);
+    row.changed_bytes =
+        static_cast<uint16_t>(row.changed_bytes + LongestCellHead(t, yang) + row.najia[col].size);
+  }
+}
+
 BodyTexts MakeBodyTexts() {
   BodyTexts t;
   PoolBuilder b(t.pool);
@@ -229,33 +269,9 @@ BodyTexts MakeBodyTexts() {
     b.Add("\r\n");
     t.moving_headings[h] = b.Since(at);
   }
-  for (std::size_t marker = 0; marker < kMarkers.size(); ++marker) {
-    for (std::size_t yang = 0; yang < 2; ++yang) {
-      for (std::size_t relative = 1; relative <= 5; ++relative) {
-        const std::size_t at = b.Mark();
-        b.Add(kMarkers[marker]);
-        b.Add(yang != 0 ? kYangGlyph : kYinGlyph);
-        b.Add(kRelativeNames[relative]);
-        t.cell_heads[marker][yang][relative] = b.Since(at);
-      }
-    }
-  }
+  AddCellHeads(t, b);
   for (BodyTexts::Row& row : t.rows) {
-    row.static_bytes = row.static_head.size;
-    row.moving_bytes = row.moving_head.size;
-    row.changed_bytes = row.caption.size;
-    for (std::size_t col = 1; col <= 6; ++col) {
-      const std::size_t yang = (row.element_yang[col] & kYangBit) != 0 ? 1 : 0;
-      std::size_t head = 0;
-      for (const auto& by_yang : t.cell_heads) {
-        for (const BodyTexts::Piece& p : by_yang[yang]) {
-          head = std::max<std::size_t>(head, p.size);
-        }
-      }
-      row.static_bytes = static_cast<uint16_t>(row.static_bytes + row.static_tail[col].size);
-      row.moving_bytes = static_cast<uint16_t>(row.moving_bytes + row.moving_tail[col].size);
-      row.changed_bytes = static_cast<uint16_t>(row.changed_bytes + head + row.najia[col].size);
-    }
+    CountRowBytes(t, row);
   }
   // Every piece is readable kSlack bytes past its end.
   b.Add(std::string(TextCursor::kSlack, '\0'));

@@ -158,6 +158,58 @@ struct TablePool {
   constexpr Piece Since(std::size_t start) const { return {start, size - start}; }
 };
 
+// Column `c` of a row of the palace's step `step` (lines `lines`): its glyph, relative, Na Jia
+// and mark, appended to the pool; marks the line's relative in `has_relative`.
+template <std::size_t Capacity>
+constexpr void AppendColumn(TablePool<Capacity>& pool, RowPieces& r, int c, const Trigram& palace,
+                            int step, bool (&has_relative)[6]) {
+  const unsigned lines = r.code;
+  const int k = LineOfColumn(c);
+  const bool yang = ((lines >> (k - 1)) & 1u) != 0;
+  const LineFacts f = LineOf(lines, k, palace.element);
+  has_relative[f.relative] = true;
+  LinePieces& line = r.columns[c];
+  const std::size_t start = pool.size;
+  pool.Append(yang ? kYangGlyph : kYinGlyph);
+  line.glyph = pool.Since(start);
+  pool.Append("  ");
+  pool.Append(RelativeWithoutSpace(f.relative));
+  const std::size_t najia = pool.size;
+  pool.Append(kStemNames[static_cast<std::size_t>(f.stem)]);
+  pool.Append(kBranchNames[static_cast<std::size_t>(f.branch)]);
+  pool.Append(kElementNames[static_cast<std::size_t>(f.element)]);
+  pool.Append(k == kWorldLine[step] ? "  世" : k == kResponseLine[step] ? "  应" : "    ");
+  line.najia = pool.Since(najia);
+  line.text = pool.Since(start);
+  line.facts = f;
+  line.yang = yang;
+  line.mark = k == kWorldLine[step]      ? LineMark::kWorld
+              : k == kResponseLine[step] ? LineMark::kResponse
+                                         : LineMark::kNone;
+}
+
+// Hidden spirits: each relative no line bears, from every line of the pure hexagram bearing it,
+// in line order; the chart shows the first two.
+template <std::size_t Capacity>
+constexpr void AppendHiddenSpirits(TablePool<Capacity>& pool, RowPieces& r, const Trigram& palace,
+                                   const bool (&has_relative)[6]) {
+  const unsigned pure = PalaceStepLines(palace, 0);
+  int found = 0;
+  for (int k = 1; k <= 6 && found < 2; ++k) {
+    const LineFacts f = LineOf(pure, k, palace.element);
+    if (has_relative[f.relative]) {
+      continue;
+    }
+    const std::size_t start = pool.size;
+    pool.Append(RelativeWithoutSpace(f.relative));
+    pool.Append(kStemNames[static_cast<std::size_t>(f.stem)]);
+    pool.Append(kBranchNames[static_cast<std::size_t>(f.branch)]);
+    pool.Append(kElementNames[static_cast<std::size_t>(f.element)]);
+    r.hidden[found] = {k, f, pool.Since(start)};
+    ++found;
+  }
+}
+
 template <std::size_t Capacity>
 constexpr TablePool<Capacity> BuildPool() {
   TablePool<Capacity> pool;
@@ -168,55 +220,16 @@ constexpr TablePool<Capacity> BuildPool() {
     RowPieces& r = pool.rows[row];
     r.palace_element = palace.element;
     r.code = lines;
-
     bool has_relative[6] = {};
     for (int c = 1; c <= 6; ++c) {
-      const int k = LineOfColumn(c);
-      const bool yang = ((lines >> (k - 1)) & 1u) != 0;
-      const LineFacts f = LineOf(lines, k, palace.element);
-      has_relative[f.relative] = true;
-      LinePieces& line = r.columns[c];
-      const std::size_t start = pool.size;
-      pool.Append(yang ? kYangGlyph : kYinGlyph);
-      line.glyph = pool.Since(start);
-      pool.Append("  ");
-      pool.Append(RelativeWithoutSpace(f.relative));
-      const std::size_t najia = pool.size;
-      pool.Append(kStemNames[static_cast<std::size_t>(f.stem)]);
-      pool.Append(kBranchNames[static_cast<std::size_t>(f.branch)]);
-      pool.Append(kElementNames[static_cast<std::size_t>(f.element)]);
-      pool.Append(k == kWorldLine[step] ? "  世" : k == kResponseLine[step] ? "  应" : "    ");
-      line.najia = pool.Since(najia);
-      line.text = pool.Since(start);
-      line.facts = f;
-      line.yang = yang;
-      line.mark = k == kWorldLine[step]      ? LineMark::kWorld
-                  : k == kResponseLine[step] ? LineMark::kResponse
-                                             : LineMark::kNone;
+      AppendColumn(pool, r, c, palace, step, has_relative);
     }
     const std::size_t code_start = pool.size;
     for (int k = 6; k >= 1; --k) {
       pool.Append(((lines >> (k - 1)) & 1u) != 0 ? "1" : "0");
     }
     r.code_text = pool.Since(code_start);
-
-    // Hidden spirits: each relative no line bears, from every line of the pure hexagram
-    // bearing it, in line order; the chart shows the first two.
-    const unsigned pure = PalaceStepLines(palace, 0);
-    int found = 0;
-    for (int k = 1; k <= 6 && found < 2; ++k) {
-      const LineFacts f = LineOf(pure, k, palace.element);
-      if (has_relative[f.relative]) {
-        continue;
-      }
-      const std::size_t start = pool.size;
-      pool.Append(RelativeWithoutSpace(f.relative));
-      pool.Append(kStemNames[static_cast<std::size_t>(f.stem)]);
-      pool.Append(kBranchNames[static_cast<std::size_t>(f.branch)]);
-      pool.Append(kElementNames[static_cast<std::size_t>(f.element)]);
-      r.hidden[found] = {k, f, pool.Since(start)};
-      ++found;
-    }
+    AppendHiddenSpirits(pool, r, palace, has_relative);
   }
   return pool;
 }

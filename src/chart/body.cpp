@@ -242,7 +242,7 @@ std::size_t LongestCellHead(const BodyTexts& t, std::size_t yang) noexcept {
   return head;
 }
 
-// The most bytes each of a row's three forms can take, so a writer reckons its room at once.
+// The most bytes each of a row's three forms can take, so a writer reckons its budget at once.
 void CountRowBytes(const BodyTexts& t, BodyTexts::Row& row) noexcept {
   row.static_bytes = row.static_head.size;
   row.moving_bytes = row.moving_head.size;
@@ -330,19 +330,19 @@ BodyTexts::Piece CellHead(const BodyPieces& p, std::size_t col, int state) noexc
 
 }  // namespace
 
-std::size_t detail::ChartBodyRoom(const Chart& chart) noexcept {
+std::size_t detail::ChartBodyBudget(const Chart& chart) noexcept {
   const BodyPieces p = PiecesOf(chart);
   if (p.row == nullptr) {
     return 0;
   }
-  std::size_t room = 0;
+  std::size_t budget = 0;
   for (std::size_t col = 1; col <= 6; ++col) {
-    room += LineInColumn(chart, col).spirit.size();
+    budget += LineInColumn(chart, col).spirit.size();
   }
   if (p.changed == nullptr) {
-    return room + p.row->static_bytes;
+    return budget + p.row->static_bytes;
   }
-  return room + p.row->moving_bytes + p.texts->moving_headings[p.heading].size +
+  return budget + p.row->moving_bytes + p.texts->moving_headings[p.heading].size +
          p.changed->changed_bytes;
 }
 
@@ -375,7 +375,7 @@ char* detail::PutChartBody(const Chart& chart, char* out) noexcept {
 }
 
 void WriteChartBody(const Chart& chart, std::string& out) {
-  detail::AppendWithin(out, detail::ChartBodyRoom(chart),
+  detail::AppendWithin(out, detail::ChartBodyBudget(chart),
                        [&chart](char* at) { return detail::PutChartBody(chart, at); });
 }
 

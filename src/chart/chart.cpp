@@ -251,7 +251,7 @@ ChartStatus MakeChartFromRequest(Chart& chart, const ChartRequest& request) {
   ReadRequest(request, chart.reading);
   FillCalendar(request, chart);
   FillLines(request.line_states, chart);
-  detail::WriteWithin(chart.text, detail::ChartHeaderRoom(chart) + detail::ChartBodyRoom(chart),
+  detail::WriteWithin(chart.text, detail::ChartHeaderBudget(chart) + detail::ChartBodyBudget(chart),
                       [&chart](char* at) {
                         return detail::PutChartBody(chart, detail::PutChartHeader(chart, at));
                       });

@@ -68,7 +68,7 @@ TextCursor PutDateTimeText(const DateTime& t, TextCursor c) noexcept {
   return c;
 }
 
-constexpr std::size_t kDateTimeRoom = 5 * kMaxNumberSize + 5 * std::string_view("年").size();
+constexpr std::size_t kDateTimeBudget = 5 * kMaxNumberSize + 5 * std::string_view("年").size();
 
 // Stems and branches, the void pairs and the branch names as the header prints them, each
 // text readable kSlack bytes past its end.
@@ -94,7 +94,7 @@ static_assert(kBranchNames[1].size() == kBranchBytes);
 }  // namespace
 
 void AppendDateTimeText(const DateTime& t, std::string& out) {
-  detail::AppendWithin(out, kDateTimeRoom,
+  detail::AppendWithin(out, kDateTimeBudget,
                        [&t](char* at) { return PutDateTimeText(t, TextCursor(at)).At(); });
 }
 
@@ -108,18 +108,18 @@ namespace detail {
 
 // The header's own labels, but the date and the basis line, come to about 180 bytes; the
 // rest is the chart's texts.
-constexpr std::size_t kHeaderLabelRoom = 256;
+constexpr std::size_t kHeaderLabelBudget = 256;
 
-std::size_t ChartHeaderRoom(const Chart& chart) noexcept {
+std::size_t ChartHeaderBudget(const Chart& chart) noexcept {
   const ChartReading& in = chart.reading;
   const FourPillars& p = chart.pillars;
   const LunarBoxTexts& l = chart.lunar;
-  return kHeaderLabelRoom + kDateTimeRoom + kPillarsBasisLine.size() + in.birth_year_text.size() +
-         in.gender_text.size() + in.matter_text.size() + in.extra_header_line.size() +
-         l.year.size() + l.month.size() + l.day.size() + 2 * p.hour.text.size() +
-         p.year.text.size() + p.month.text.size() + p.day.text.size() + chart.voids[0].text.size() +
-         chart.voids[1].text.size() + chart.voids[2].text.size() + chart.voids[3].text.size() +
-         5 * kBranchBytes;
+  return kHeaderLabelBudget + kDateTimeBudget + kPillarsBasisLine.size() +
+         in.birth_year_text.size() + in.gender_text.size() + in.matter_text.size() +
+         in.extra_header_line.size() + l.year.size() + l.month.size() + l.day.size() +
+         2 * p.hour.text.size() + p.year.text.size() + p.month.text.size() + p.day.text.size() +
+         chart.voids[0].text.size() + chart.voids[1].text.size() + chart.voids[2].text.size() +
+         chart.voids[3].text.size() + 5 * kBranchBytes;
 }
 
 // Which day each text follows when the hour is 23 (the lunar calendar's day begins at 23:00):
@@ -192,7 +192,7 @@ char* PutChartHeader(const Chart& chart, char* out) noexcept {
 }  // namespace detail
 
 void WriteChartHeader(const Chart& chart, std::string& out) {
-  detail::AppendWithin(out, detail::ChartHeaderRoom(chart),
+  detail::AppendWithin(out, detail::ChartHeaderBudget(chart),
                        [&chart](char* at) { return detail::PutChartHeader(chart, at); });
 }
 

@@ -1,4 +1,4 @@
-// The chart writers' output: pieces copied straight into room the caller made beforehand, with
+// The chart writers' output: pieces copied straight into space the caller made beforehand, with
 // no capacity check per piece. Private to the chart room (not installed).
 //
 //   std::string out;
@@ -23,7 +23,7 @@ namespace orvane::detail {
 
 class TextCursor {
  public:
-  // The room past the pieces that PutPadded, PutUpTo and the fixed copies may overwrite, and
+  // The space past the pieces that PutPadded, PutUpTo and the fixed copies may overwrite, and
   // how far past a padded text its pool must be readable.
   static constexpr std::size_t kSlack = 64;
 
@@ -103,26 +103,26 @@ class TextCursor {
   char* at_;
 };
 
-// Replaces `out` with what `put` writes from the pointer it is given, at most `room` bytes;
+// Replaces `out` with what `put` writes from the pointer it is given, at most `budget` bytes;
 // `put` returns the end of what it wrote. The old text is written over, not cleared first, so
 // that only bytes past its end are zeroed before they are written.
 template <typename Put>
-void WriteWithin(std::string& out, std::size_t room, Put put) {
-  out.resize(room + TextCursor::kSlack);
+void WriteWithin(std::string& out, std::size_t budget, Put put) {
+  out.resize(budget + TextCursor::kSlack);
   const char* end = put(out.data());
-  assert(end >= out.data() && end <= out.data() + room);
+  assert(end >= out.data() && end <= out.data() + budget);
   out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
-// Appends to `out` what `put` writes from the pointer it is given, at most `room` bytes;
+// Appends to `out` what `put` writes from the pointer it is given, at most `budget` bytes;
 // `put` returns the end of what it wrote.
 template <typename Put>
-void AppendWithin(std::string& out, std::size_t room, Put put) {
+void AppendWithin(std::string& out, std::size_t budget, Put put) {
   const std::size_t start = out.size();
   // Growing over the last chart's size writes zeros only where this one runs longer.
-  out.resize(start + room + TextCursor::kSlack);
+  out.resize(start + budget + TextCursor::kSlack);
   const char* end = put(out.data() + start);
-  assert(end >= out.data() + start && end <= out.data() + start + room);
+  assert(end >= out.data() + start && end <= out.data() + start + budget);
   out.resize(static_cast<std::size_t>(end - out.data()));
 }
 

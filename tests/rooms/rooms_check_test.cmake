@@ -52,7 +52,7 @@ write_tree(${WORK}/ui_up ui/widgets/box.cpp "#include \"ui/window/main_window.h\
            ui/window/main_window.h "//")
 expect(widget-into-window fail ${WORK}/ui_up ${WORK}/no_arrows.md "ui/widgets includes ui/window")
 write_tree(${WORK}/ui_down ui/window/main_window.cpp "#include \"ui/widgets/box.h\""
-           ui/widgets/box.h "#include \"ui/style/fonts.h\"" ui/style/fonts.h "//")
+           ui/widgets/box.h "#include \"ui/base/fonts.h\"" ui/base/fonts.h "//")
 expect(window-onto-widgets pass ${WORK}/ui_down ${WORK}/no_arrows.md)
 
 string(REPEAT "//\n" 501 _long)

@@ -161,34 +161,38 @@ std::optional<std::string> CheckTexts(const ChartArgs& args, Naming naming) {
   return std::nullopt;
 }
 
+// A way of casting, cast once the date, hour and lunar date are known (Resolve).
+std::optional<std::string> ResolveWay(const ChartArgs& args, Naming naming, ResolvedChart& out) {
+  CastingParse parse = ParseCastingWay(*args.lines);
+  if (!parse.way) {
+    return NameOf("lines", naming) + " " + parse.error;
+  }
+  if (args.seed) {
+    return NameOf("seed", naming) + " is for --lines random or coins";
+  }
+  if (args.meihua_year) {
+    const std::optional<MeihuaYear> rule = ParseMeihuaYear(*args.meihua_year);
+    if (parse.way->way != CastingWay::kTime) {
+      return NameOf("meihua-year", naming) + " is for --lines time";
+    }
+    if (!rule) {
+      return NameOf("meihua-year", naming) + " takes lunar or lichun, not" +
+             Quoted(*args.meihua_year);
+    }
+    parse.way->year_rule = *rule;
+  }
+  constexpr Casting kByWay[] = {Casting::kFaces, Casting::kTime, Casting::kNumbers};
+  out.casting = kByWay[static_cast<std::size_t>(parse.way->way)];
+  out.way = CastingResult{*parse.way};
+  return std::nullopt;
+}
+
 // The six line states: given, or drawn.
 std::optional<std::string> ResolveLines(const ChartArgs& args, uint64_t index, Naming naming,
                                         ResolvedChart& out) {
   const std::string& lines = *args.lines;
   if (IsCastingWayText(lines)) {
-    // Cast once the date, hour and lunar date are known (CastTheWay).
-    CastingParse parse = ParseCastingWay(lines);
-    if (!parse.way) {
-      return NameOf("lines", naming) + " " + parse.error;
-    }
-    if (args.seed) {
-      return NameOf("seed", naming) + " is for --lines random or coins";
-    }
-    if (args.meihua_year) {
-      const std::optional<MeihuaYear> rule = ParseMeihuaYear(*args.meihua_year);
-      if (parse.way->way != CastingWay::kTime) {
-        return NameOf("meihua-year", naming) + " is for --lines time";
-      }
-      if (!rule) {
-        return NameOf("meihua-year", naming) + " takes lunar or lichun, not" +
-               Quoted(*args.meihua_year);
-      }
-      parse.way->year_rule = *rule;
-    }
-    constexpr Casting kByWay[] = {Casting::kFaces, Casting::kTime, Casting::kNumbers};
-    out.casting = kByWay[static_cast<std::size_t>(parse.way->way)];
-    out.way = CastingResult{*parse.way};
-    return std::nullopt;
+    return ResolveWay(args, naming, out);
   }
   if (args.meihua_year) {
     return NameOf("meihua-year", naming) + " is for --lines time";

@@ -159,12 +159,17 @@ TEST(ZoneCli, GapsAndOverlapsSayWhichReadingWasTaken) {
     const char* utc;
     const char* offset;
     const char* other;  // the --fold the note offers
+    bool summer;        // by the offset read with
   };
   const Case kCases[] = {
-      {"2030-03-10", "2", nullptr, "(UTC-5)", "2030-03-10T07:30:00Z", "-05:00", "--fold later"},
-      {"2030-03-10", "2", "later", "(UTC-4)", "2030-03-10T06:30:00Z", "-04:00", "--fold earlier"},
-      {"2030-11-03", "1", "first", "(UTC-4)", "2030-11-03T05:30:00Z", "-04:00", "--fold later"},
-      {"2030-11-03", "1", "second", "(UTC-5)", "2030-11-03T06:30:00Z", "-05:00", "--fold earlier"},
+      {"2030-03-10", "2", nullptr, "(UTC-5)", "2030-03-10T07:30:00Z", "-05:00", "--fold later",
+       false},
+      {"2030-03-10", "2", "later", "(UTC-4)", "2030-03-10T06:30:00Z", "-04:00", "--fold earlier",
+       true},
+      {"2030-11-03", "1", "first", "(UTC-4)", "2030-11-03T05:30:00Z", "-04:00", "--fold later",
+       true},
+      {"2030-11-03", "1", "second", "(UTC-5)", "2030-11-03T06:30:00Z", "-05:00", "--fold earlier",
+       false},
   };
   for (const Case& c : kCases) {
     std::vector<std::string> args = {"--zone", "America/New_York", "--date", c.date, "--hour",
@@ -185,6 +190,7 @@ TEST(ZoneCli, GapsAndOverlapsSayWhichReadingWasTaken) {
     const json j = ChartJson(args);
     EXPECT_EQ(j["time"]["utc"], c.utc) << c.date << " " << (c.fold ? c.fold : "");
     EXPECT_EQ(j["time"]["offset"], c.offset);
+    EXPECT_EQ(j["time"]["summer"], c.summer);
     EXPECT_EQ(j["time"]["wall"], std::string(c.date) + " 0" + c.hour + ":30:00");
   }
   // A batch line takes "fold", and the request keeps it so that it can be given again.

@@ -25,7 +25,8 @@ constexpr std::array<ChartOption, 25> kOptions = {{
       "six digits 1-4, lines 1 (bottom) to 6 (top):\n1 少阳, 2 少阴, 3 老阳, 4 老阴;\nrandom: "
       "drawn as the window's 开始摇卦 button does (each 1/4);\ncoins: drawn with three coins "
       "(少阳, 少阴 3/8; 老阳, 老阴 1/8);\nfaces:DDDDDD: six tosses' plain sides (背) 0-3, "
-      "bottom first;\ntime: the 梅花 time rule from the 农历时间 line;\nnumbers:N1,N2[,N3]: "
+      "bottom first;\ntime: the 梅花 time rule (lunar year, month, day, "
+      "hour);\nnumbers:N1,N2[,N3]: "
       "the 梅花 number rule (docs/casting.md)"},
      &A::lines,
      kStr},

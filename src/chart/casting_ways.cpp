@@ -180,7 +180,8 @@ bool IsValidSpec(const CastingSpec& way_spec) noexcept {
       return std::all_of(way_spec.faces.begin(), way_spec.faces.end(),
                          [](int f) { return f >= 0 && f <= 3; });
     case CastingWay::kTime:
-      return true;
+      return way_spec.year_rule == MeihuaYear::kLunarNewYear ||
+             way_spec.year_rule == MeihuaYear::kLichun;
     case CastingWay::kNumbers:
       return (way_spec.number_count == 2 || way_spec.number_count == 3) &&
              std::all_of(way_spec.numbers.begin(), way_spec.numbers.end(),
@@ -265,20 +266,42 @@ int HourBranchNumber(int hour) noexcept {
   return (std::clamp(hour, 0, 23) + 1) / 2 % 12 + 1;
 }
 
-std::optional<TimeNumbers> TimeNumbersOf(CivilDate lunar_box_date,
-                                         const DateTime& divination_time) noexcept {
+std::string_view MeihuaYearName(MeihuaYear rule) noexcept {
+  return rule == MeihuaYear::kLichun ? "lichun" : "lunar";
+}
+
+std::optional<MeihuaYear> ParseMeihuaYear(std::string_view name) noexcept {
+  if (name == "lunar") {
+    return MeihuaYear::kLunarNewYear;
+  }
+  if (name == "lichun") {
+    return MeihuaYear::kLichun;
+  }
+  return std::nullopt;
+}
+
+std::optional<TimeNumbers> TimeNumbersOf(CivilDate lunar_box_date, const DateTime& divination_time,
+                                         MeihuaYear year_rule) noexcept {
   const std::optional<LunarDate> lunar = LunarDateOf(lunar_box_date);
-  const std::string_view year = YearText(lunar_box_date);
-  if (!lunar || year.size() != 6) {
+  if (!lunar || !LunarBoxAccepts(lunar_box_date)) {
     return std::nullopt;
   }
-  const std::string_view branch = year.substr(3);
-  const auto* at = std::find(kBranchNames.begin() + 1, kBranchNames.end(), branch);
-  if (at == kBranchNames.end()) {
-    return std::nullopt;
+  int year_branch = 0;
+  if (year_rule == MeihuaYear::kLunarNewYear) {
+    // 1984, a 甲子 year, counts 子 1.
+    year_branch = static_cast<int>(FloorMod(lunar->year - 1984, 12)) + 1;
+  } else {
+    const std::string_view year = YearText(lunar_box_date);
+    const auto* at = year.size() == 6
+                         ? std::find(kBranchNames.begin() + 1, kBranchNames.end(), year.substr(3))
+                         : kBranchNames.end();
+    if (at == kBranchNames.end()) {
+      return std::nullopt;
+    }
+    year_branch = static_cast<int>(at - kBranchNames.begin());
   }
-  return TimeNumbers{static_cast<int>(at - kBranchNames.begin()), lunar->month, lunar->leap,
-                     lunar->day, HourBranchNumber(divination_time.hour)};
+  return TimeNumbers{year_branch, lunar->month, lunar->leap, lunar->day,
+                     HourBranchNumber(divination_time.hour)};
 }
 
 CastingOutcome CastWay(const CastingSpec& way_spec, CivilDate lunar_box_date,
@@ -295,7 +318,8 @@ CastingOutcome CastWay(const CastingSpec& way_spec, CivilDate lunar_box_date,
   CastingResult r;
   r.way_spec = way_spec;
   if (way_spec.way == CastingWay::kTime) {
-    const std::optional<TimeNumbers> time = TimeNumbersOf(lunar_box_date, divination_time);
+    const std::optional<TimeNumbers> time =
+        TimeNumbersOf(lunar_box_date, divination_time, way_spec.year_rule);
     if (!time) {
       out.error = "time casting needs a lunar date from " + DateText(kLunarBoxFirstDate) + " to " +
                   DateText(kLunarBoxLastDate);

@@ -16,15 +16,18 @@
 // 三字为交 (0, 老阴). So a line is yang when the plain sides are odd, and moves when the three
 // coins fall alike.
 //
-// Time: "time". The four numbers are read off the chart's 农历时间 line as it prints them:
-// - the year: the branch number (子 1 .. 亥 12) of the printed year, the year pillar at the end
-//   of the lunar date box's day, which turns at 立春 (so a day between 立春 and 正月初一 counts as
-//   the new year);
+// Time: "time". The four numbers are read off the lunar date box's day and the hour:
+// - the year: the branch number (子 1 .. 亥 12) of the lunar year, which turns at 正月初一
+//   (MeihuaYear::kLunarNewYear, the default); with MeihuaYear::kLichun, the branch of the year
+//   the chart's 农历时间 line prints, the year pillar at the end of the day, which turns at 立春
+//   (so a day between 立春 and 正月初一 counts as the new year);
 // - the month: 1 (正月) .. 12 (腊月) of the lunar date box's day; a leap month counts as the month
 //   it repeats (闰四月 is 4);
 // - the day: 1 (初一) .. 30 (三十) of that day;
 // - the hour: the branch number of the printed hour pillar, which is 子 (1) from 23:00 to 00:59,
 //   丑 (2) from 01:00, and so on; the day stays the printed day at 23:00.
+// So the hexagram changes at the odd hours and at 00:00, with the lunar day (and with it the
+// month and the year).
 // upper = (year + month + day) mod 8, lower = (year + month + day + hour) mod 8, 0 counting as 8,
 // in the trigram numbers 乾 1 兑 2 离 3 震 4 巽 5 坎 6 艮 7 坤 8. The moving line is
 // (year + month + day + hour) mod 6, 0 counting as 6, from the bottom. The moving line is 老阳
@@ -72,9 +75,17 @@ unsigned TrigramLines(int trigram) noexcept;
 // The largest number "numbers:" takes: fifteen digits, which a JSON double holds exactly.
 inline constexpr uint64_t kMaxCastNumber = 999'999'999'999'999;
 
+// Where the time way's year turns (see above).
+enum class MeihuaYear { kLunarNewYear, kLichun };
+// "lunar", "lichun".
+std::string_view MeihuaYearName(MeihuaYear rule) noexcept;
+// The rule a name gives ("lunar" or "lichun"); nothing for any other text.
+std::optional<MeihuaYear> ParseMeihuaYear(std::string_view name) noexcept;
+
 // A parsed --lines value of one of the three ways; fields of other ways stay zero.
 struct CastingSpec {
   CastingWay way = CastingWay::kFaces;
+  MeihuaYear year_rule = MeihuaYear::kLunarNewYear;  // kTime: where its year turns
   std::array<int, 6> faces{};         // kFaces: plain sides 0..3 of tosses 1 (bottom) .. 6
   std::array<uint64_t, 3> numbers{};  // kNumbers: N1, N2, N3
   int number_count = 0;               // kNumbers: 2 or 3
@@ -97,7 +108,7 @@ CastingParse ParseCastingWay(std::string_view text);
 // leading zeros). Precondition: `way_spec` came from ParseCastingWay or holds values it accepts.
 std::string CastingWayText(const CastingSpec& way_spec);
 
-// The time way's four numbers, as the 农历时间 line prints them (see above).
+// The time way's four numbers (see above).
 struct TimeNumbers {
   int year_branch = 0;  // 1 (子) .. 12 (亥)
   int month = 0;        // 1 .. 12; a leap month its base month's number
@@ -111,9 +122,10 @@ struct TimeNumbers {
 int HourBranchNumber(int hour) noexcept;
 
 // The numbers of a chart whose lunar date box holds `lunar_box_date` and whose divination time
-// is `divination_time`; nullopt when the box refuses the date (LunarBoxAccepts).
-std::optional<TimeNumbers> TimeNumbersOf(CivilDate lunar_box_date,
-                                         const DateTime& divination_time) noexcept;
+// is `divination_time`, the year turning by `year_rule`; nullopt when the box refuses the date
+// (LunarBoxAccepts).
+std::optional<TimeNumbers> TimeNumbersOf(CivilDate lunar_box_date, const DateTime& divination_time,
+                                         MeihuaYear year_rule = MeihuaYear::kLunarNewYear) noexcept;
 
 // What a way cast: its way_spec, the numbers it read, the trigrams and the lines.
 struct CastingResult {

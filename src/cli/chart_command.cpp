@@ -31,6 +31,7 @@ constexpr std::string_view kChartSynopsis =
     "                        [--birth-year TEXT] [--gender TEXT] [--matter TEXT]\n"
     "                        [--lunar-date YYYY-MM-DD] [--header-basis gregorian|pillars]\n"
     "                        [--zone ZONE] [--place NAME] [--longitude DEG] [--solar-time]\n"
+    "                        [--fold earlier|later] [--meihua-year lunar|lichun]\n"
     "                        [--readings] [--json [--no-text]] [--encoding utf-8|gbk]\n"
     "                        [--save [--note TEXT] [--journal PATH]]\n"
     "       orvane-cli chart --batch [--no-text] [--max-line-bytes N] < REQUESTS\n"
@@ -41,13 +42,16 @@ constexpr std::string_view kChartSynopsis =
 constexpr std::string_view kChartEnd =
     "\n"
     "A --batch line is a JSON object with the keys lines, seed, date, hour, minute, birth-year,\n"
-    "gender, matter, lunar-date, header-basis (or header_basis), zone, place, longitude and\n"
-    "solar-time (true or false), and optionally \"id\" (any JSON scalar, copied into the\n"
-    "answer), \"text\": false (no chart_text) and \"analysis\": false (no analysis). Blank lines\n"
-    "are skipped.\n"
+    "gender, matter, lunar-date, header-basis (or header_basis), zone, place, longitude,\n"
+    "solar-time (true or false), fold and meihua-year, and optionally \"id\" (any JSON scalar,\n"
+    "copied into the answer), \"text\": false (no chart_text) and \"analysis\": false (no\n"
+    "analysis). Blank lines are skipped.\n"
     "Without --zone the date, hour and minute are Beijing time (UTC+8), and \"now\" is Beijing's\n"
-    "clock whatever TZ says. A cast within 10 minutes of a change of a printed pillar writes\n"
-    "\"note: ...\" lines to stderr; the JSON has them as boundaries.\n"
+    "clock whatever TZ says. A cast within 10 minutes of a change of a printed pillar (or, for\n"
+    "--lines time, of the lunar date at 00:00) writes \"note: ...\" lines to stderr; the JSON\n"
+    "has them as boundaries. So does a wall time the zone skips or repeats (which reading was\n"
+    "taken, and the --fold for the other), a city whose zone is not its country's common\n"
+    "clock, and a longitude without a zone.\n"
     "Drawn or cast lines go to stderr as \"lines: 411111\" with the chart text.\n"
     "Exit codes: 0 chart written, 1 read, write or memory error, 2 bad arguments (or a bad\n"
     "--batch line).\n";
@@ -195,6 +199,9 @@ int WriteChart(const ChartArgs& args, const Settings& settings) {
   Chart state;
   if (const ChartStatus status = MakeChartFromRequest(state, chart.request); !status.made) {
     return UsageError("chart: " + std::string(status.reason), "chart");
+  }
+  for (const std::string& note : chart.notes) {
+    std::fprintf(stderr, "note: %s\n", note.c_str());
   }
   for (const Boundary& boundary : ChartBoundaries(chart)) {
     std::fprintf(stderr, "%s\n", BoundaryNote(boundary, chart.place.solar_time).c_str());

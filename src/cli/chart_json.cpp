@@ -135,6 +135,7 @@ void PutWay(const std::optional<CastingResult>& way, PieceWriter& w) {
     number(",\"month\":", static_cast<uint64_t>(way->time.month));
     w.Put(way->time.leap_month ? ",\"leap_month\":true" : ",\"leap_month\":false");
     number(",\"day\":", static_cast<uint64_t>(way->time.day));
+    Member(",\"meihua_year\":", MeihuaYearName(way_spec.year_rule), w);
   }
   if (way->time.hour_branch != 0) {
     number(",\"hour_branch\":", static_cast<uint64_t>(way->time.hour_branch));
@@ -170,6 +171,9 @@ void PutRequestSettings(const ResolvedChart& resolved, PieceWriter& w) {
     PutDouble(s.place->longitude, w);
   }
   w.Put(s.solar_time ? R"(,"solar_time":true)" : R"(,"solar_time":false)");
+  if (s.fold == Fold::kLater) {
+    w.Put(R"(,"fold":"later")");
+  }
 }
 
 void PutRequest(const Chart& chart, const ResolvedChart& resolved, std::string_view lunar_date,
@@ -253,7 +257,16 @@ std::vector<Boundary> ChartBoundaries(const ResolvedChart& resolved) {
   if (!resolved.moments) {
     return {};
   }
-  return FindBoundaries(resolved.moments->beijing, resolved.moments->local);
+  std::vector<Boundary> out = FindBoundaries(resolved.moments->beijing, resolved.moments->local);
+  // The time way reads the lunar box's day: its hexagram turns at 00:00 too, while the box
+  // follows the chart's date.
+  if (resolved.way && resolved.way->way_spec.way == CastingWay::kTime &&
+      resolved.lunar_box_follows) {
+    const std::vector<Boundary> lunar =
+        FindLunarBoundaries(resolved.moments->local, resolved.way->way_spec.year_rule);
+    out.insert(out.end(), lunar.begin(), lunar.end());
+  }
+  return out;
 }
 
 void AppendChartJson(const Chart& chart, const ResolvedChart& resolved, const JsonExtras& extras,

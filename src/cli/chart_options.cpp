@@ -20,12 +20,13 @@ constexpr BatchKey kNum = BatchKey::kStringOrNumber;
 constexpr BatchKey kFlag = BatchKey::kFlag;
 
 // NOLINTBEGIN(readability-line-length): one row an option reads best on one line
-constexpr std::array<ChartOption, 23> kOptions = {{
+constexpr std::array<ChartOption, 25> kOptions = {{
     {{"lines", "DIGITS",
       "six digits 1-4, lines 1 (bottom) to 6 (top):\n1 少阳, 2 少阴, 3 老阳, 4 老阴;\nrandom: "
       "drawn as the window's 开始摇卦 button does (each 1/4);\ncoins: drawn with three coins "
       "(少阳, 少阴 3/8; 老阳, 老阴 1/8);\nfaces:DDDDDD: six tosses' plain sides (背) 0-3, "
-      "bottom first;\ntime: the 梅花 time rule from the 农历时间 line;\nnumbers:N1,N2[,N3]: "
+      "bottom first;\ntime: the 梅花 time rule (lunar year, month, day, "
+      "hour);\nnumbers:N1,N2[,N3]: "
       "the 梅花 number rule (docs/casting.md)"},
      &A::lines,
      kStr},
@@ -64,6 +65,17 @@ constexpr std::array<ChartOption, 23> kOptions = {{
       "day and hour pillars, lunar date and 公历时间 by the local apparent\nsolar time"},
      &A::solar_time,
      kFlag},
+    {{"fold", "WHICH",
+      "a wall time the zone skips or repeats: earlier (or first, the default)\nreads it with the "
+      "offset before the change, later (or second) with the one\nafter it: the second of a "
+      "repeated time"},
+     &A::fold,
+     kStr},
+    {{"meihua-year", "RULE",
+      "with --lines time, where its year turns: lunar (default, at 正月初一)\nor lichun (at "
+      "立春, the year the 农历时间 line prints)"},
+     &A::meihua_year,
+     kStr},
     {{"readings", "", "after the chart, its readings (分析: 旺衰, 旬空, 动变, 卦身, 神煞)"},
      &A::readings,
      kNo},
@@ -123,6 +135,11 @@ std::string NameOf(std::string_view option, Naming naming) {
   return name;
 }
 
+OptionNamer NamerOf(Naming naming) {
+  return naming == Naming::kKey ? +[](std::string_view o) { return NameOf(o, Naming::kKey); }
+                                : &DashedName;
+}
+
 // Every request text valid UTF-8 without a control character.
 std::optional<std::string> CheckTexts(const ChartArgs& args, Naming naming) {
   for (const ChartOption& option : kOptions) {
@@ -145,23 +162,41 @@ std::optional<std::string> CheckTexts(const ChartArgs& args, Naming naming) {
   return std::nullopt;
 }
 
+// A way of casting, cast once the date, hour and lunar date are known (Resolve).
+std::optional<std::string> ResolveWay(const ChartArgs& args, Naming naming, ResolvedChart& out) {
+  CastingParse parse = ParseCastingWay(*args.lines);
+  if (!parse.way) {
+    return NameOf("lines", naming) + " " + parse.error;
+  }
+  if (args.seed) {
+    return NameOf("seed", naming) + " is for --lines random or coins";
+  }
+  if (args.meihua_year) {
+    const std::optional<MeihuaYear> rule = ParseMeihuaYear(*args.meihua_year);
+    if (parse.way->way != CastingWay::kTime) {
+      return NameOf("meihua-year", naming) + " is for --lines time";
+    }
+    if (!rule) {
+      return NameOf("meihua-year", naming) + " takes lunar or lichun, not" +
+             Quoted(*args.meihua_year);
+    }
+    parse.way->year_rule = *rule;
+  }
+  constexpr Casting kByWay[] = {Casting::kFaces, Casting::kTime, Casting::kNumbers};
+  out.casting = kByWay[static_cast<std::size_t>(parse.way->way)];
+  out.way = CastingResult{*parse.way};
+  return std::nullopt;
+}
+
 // The six line states: given, or drawn.
 std::optional<std::string> ResolveLines(const ChartArgs& args, uint64_t index, Naming naming,
                                         ResolvedChart& out) {
   const std::string& lines = *args.lines;
   if (IsCastingWayText(lines)) {
-    // Cast once the date, hour and lunar date are known (CastTheWay).
-    const CastingParse parse = ParseCastingWay(lines);
-    if (!parse.way) {
-      return NameOf("lines", naming) + " " + parse.error;
-    }
-    if (args.seed) {
-      return NameOf("seed", naming) + " is for --lines random or coins";
-    }
-    constexpr Casting kByWay[] = {Casting::kFaces, Casting::kTime, Casting::kNumbers};
-    out.casting = kByWay[static_cast<std::size_t>(parse.way->way)];
-    out.way = CastingResult{*parse.way};
-    return std::nullopt;
+    return ResolveWay(args, naming, out);
+  }
+  if (args.meihua_year) {
+    return NameOf("meihua-year", naming) + " is for --lines time";
   }
   out.casting = lines == "random"  ? Casting::kRandom
                 : lines == "coins" ? Casting::kCoins
@@ -235,12 +270,18 @@ std::optional<std::string> ResolveDates(const ChartArgs& args, const DateTime& n
 std::optional<std::string> ResolvePlace(const ChartArgs& args, Naming naming, ResolvedChart& out,
                                         DateTime& now) {
   const PlaceOptions options{args.zone, args.place, args.longitude, args.solar_time.has_value()};
+  std::optional<Fold> fold = Fold::kEarlier;
+  if (args.fold) {
+    fold = ParseFold(*args.fold);
+    if (!fold) {
+      return NameOf("fold", naming) + " takes earlier (or first) or later (or second), not" +
+             Quoted(*args.fold);
+    }
+  }
   if (!options.Any()) {
     return std::nullopt;
   }
-  PlaceSettingsResult resolved = ResolvePlaceOptions(
-      options, naming == Naming::kKey ? +[](std::string_view o) { return NameOf(o, Naming::kKey); }
-                                      : &DashedName);
+  PlaceSettingsResult resolved = ResolvePlaceOptions(options, NamerOf(naming));
   if (!resolved.settings) {
     if (naming == Naming::kKey && !resolved.candidates.empty()) {
       // A batch answer is one line: the cities go into the message.
@@ -250,6 +291,8 @@ std::optional<std::string> ResolvePlace(const ChartArgs& args, Naming naming, Re
     return std::move(resolved.error);
   }
   out.place = std::move(*resolved.settings);
+  out.place.fold = *fold;
+  out.notes = std::move(resolved.notes);
   if (!args.date || !args.hour || !args.minute) {
     now = NowIn(out.place.zone);
   }
@@ -268,6 +311,11 @@ std::optional<std::string> ResolveMoments(Naming naming, ResolvedChart& out) {
   out.moments = std::move(result.moments);
   if (!out.moments && !out.place.IsDefault()) {
     return NameOf(out.place.solar_time ? "solar-time" : "zone", naming) + ": " + result.error;
+  }
+  if (out.moments) {
+    if (std::string note = FoldNote(out.place, *out.moments, NamerOf(naming)); !note.empty()) {
+      out.notes.insert(out.notes.begin(), std::move(note));
+    }
   }
   return std::nullopt;
 }
@@ -298,6 +346,7 @@ std::optional<std::string> Resolve(const ChartArgs& args, const DateTime& now, u
   if (auto error = ResolveDates(args, zone_now, naming, request)) {
     return error;
   }
+  out.lunar_box_follows = !args.lunar_date;
   request.hour_text = args.hour ? *args.hour : std::to_string(zone_now.hour);
   request.minute_text = args.minute ? *args.minute : std::to_string(zone_now.minute);
   request.birth_year_text = args.birth_year ? *args.birth_year : std::string(kDefaultBirthYear);

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "calendar/civil.h"
 #include "chart/casting_ways.h"
@@ -21,7 +22,7 @@ namespace orvane::cli {
 // command's own settings; a flag given holds "".
 struct ChartArgs {
   std::optional<std::string> lines, seed, date, hour, minute, birth_year, gender, matter,
-      lunar_date, header_basis, zone, place, longitude, solar_time;
+      lunar_date, header_basis, zone, place, longitude, solar_time, fold, meihua_year;
   std::optional<std::string> json, batch, no_text, encoding, max_line_bytes, readings;
   std::optional<std::string> save, note, journal;  // the chart kept in the journal as well
 };
@@ -54,6 +55,11 @@ struct ResolvedChart {
   // The cast's moments, when the request's moment is a valid date-time in the zone.
   std::optional<CastMoments> moments;
   std::string candidates;  // after an ambiguous place: its cities, one a line
+  // What the cast chose that the user should hear of ("note: ..." lines, without "note: "): a
+  // wall time the zone skips or repeats, a city off its country's common clock, a longitude
+  // read on Beijing time.
+  std::vector<std::string> notes;
+  bool lunar_box_follows = true;  // the lunar date box's date is the chart's (no --lunar-date)
   // Off the default: the request as given, before the cast's moments moved it to the local
   // clock, so that the JSON's request can be given again.
   std::optional<ChartRequest> given;

@@ -45,6 +45,14 @@ _orvane_cli() {
           mapfile -t COMPREPLY < <(compgen -P "$prefix" -W "gregorian pillars" -- "$value")
           return 0
           ;;
+        --fold)
+          mapfile -t COMPREPLY < <(compgen -P "$prefix" -W "earlier later first second" -- "$value")
+          return 0
+          ;;
+        --meihua-year)
+          mapfile -t COMPREPLY < <(compgen -P "$prefix" -W "lunar lichun" -- "$value")
+          return 0
+          ;;
         --zone)
           # Beijing time by its own name, then the zones tzdata installs (names only, no
           # posix/ or right/ copies).
@@ -62,7 +70,7 @@ _orvane_cli() {
       esac
       mapfile -t COMPREPLY < <(compgen -W "--lines --seed --date --hour --minute --birth-year
         --gender --matter --lunar-date --header-basis --zone --place --longitude --solar-time
-        --readings --json --batch --no-text --max-line-bytes --encoding --save --note --journal
+        --fold --meihua-year --readings --json --batch --no-text --max-line-bytes --encoding --save --note --journal
         --help --version" -- "$cur")
       ;;
     calendar)

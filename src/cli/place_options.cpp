@@ -12,6 +12,23 @@
 namespace orvane::cli {
 namespace {
 
+// How to ask for `value`: "--fold later" for an option, "\"fold\": \"later\"" for a key.
+std::string Asked(const std::string& name, std::string_view value) {
+  return name.starts_with("--") ? name + " " + std::string(value)
+                                : name + ": \"" + std::string(value) + "\"";
+}
+
+// "02:30".
+std::string ClockText(const DateTime& t) {
+  std::string out;
+  for (const int part : {t.hour, t.minute}) {
+    out += out.empty() ? "" : ":";
+    out += static_cast<char>('0' + part / 10 % 10);
+    out += static_cast<char>('0' + part % 10);
+  }
+  return out;
+}
+
 std::string Degrees(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.4f", value);
@@ -118,6 +135,39 @@ std::string_view ClockName(PillarKind pillar, bool solar_time) {
   return solar_time ? "solar" : "local";
 }
 
+// The clock a country commonly keeps where tzdata gives some of its cities a zone of their own:
+// China keeps Beijing time, while Xinjiang's Asia/Urumqi (Asia/Kashgar links to it) is the
+// UTC+6 many there also keep.
+struct CommonClock {
+  std::string_view country_code;
+  std::string_view zone;
+  std::string_view zone_option;  // what --zone takes for it
+  std::string_view name;
+};
+constexpr std::array<CommonClock, 1> kCommonClocks = {
+    {{"CN", "Asia/Shanghai", "UTC+8", "Beijing time"}}};
+
+// "note" text for a city read on a clock other than its country's common one, now.
+std::string CommonClockNote(const City& city, OptionNamer name) {
+  for (const CommonClock& common : kCommonClocks) {
+    if (city.country_code != common.country_code || city.zone == common.zone) {
+      continue;
+    }
+    const UtcSeconds now = CurrentUtc();
+    const std::optional<ZonedWall> own = UtcToWall(TimeZone{city.zone}, now);
+    const std::optional<ZonedWall> usual = UtcToWall(TimeZone{std::string(common.zone)}, now);
+    if (!own || !usual || own->utc_offset == usual->utc_offset) {
+      continue;
+    }
+    return city.DisplayName() + " is read on its zone's clock, " + city.zone + " (" +
+           OffsetText(own->utc_offset) + "), not on " + std::string(common.name) + " (" +
+           OffsetText(usual->utc_offset) + "), the clock most of " + CountryName(city) +
+           " keeps; add " + Asked(name("zone"), common.zone_option) + " to read " +
+           std::string(common.name);
+  }
+  return {};
+}
+
 std::string Duration(int64_t seconds) {
   const int64_t s = std::llabs(seconds);
   return s >= 60 ? std::to_string(s / 60) + " min " + std::to_string(s % 60) + " s"
@@ -130,6 +180,7 @@ std::string DashedName(std::string_view option) { return "--" + std::string(opti
 
 PlaceSettingsResult ResolvePlaceOptions(const PlaceOptions& options, OptionNamer name) {
   CastSettings s;
+  std::vector<std::string> notes;
   if (options.zone) {
     // The library reads "" as the default; an option given empty is a slip.
     if (options.zone->empty()) {
@@ -156,6 +207,9 @@ PlaceSettingsResult ResolvePlaceOptions(const PlaceOptions& options, OptionNamer
     }
     if (!options.zone) {
       s.zone = *ResolveZone(match.city->zone).zone;
+      if (std::string note = CommonClockNote(*match.city, name); !note.empty()) {
+        notes.push_back(std::move(note));
+      }
     }
     s.place = CastPlace{match.city->DisplayName(), match.city->longitude};
   }
@@ -165,6 +219,10 @@ PlaceSettingsResult ResolvePlaceOptions(const PlaceOptions& options, OptionNamer
       return Refused(name("longitude") + R"( takes degrees east, -180..180 ("104.07", "74W"))");
     }
     s.place = CastPlace{s.place ? s.place->name : std::string(), *lon};
+    if (!options.zone && !options.place) {
+      notes.push_back("the clock is read as Beijing time (UTC+8), not by the longitude; add " +
+                      Asked(name("zone"), "ZONE") + " to read the clock of its place");
+    }
   }
   s.solar_time = options.solar_time;
   if (s.solar_time && !s.place) {
@@ -172,7 +230,47 @@ PlaceSettingsResult ResolvePlaceOptions(const PlaceOptions& options, OptionNamer
   }
   PlaceSettingsResult result;
   result.settings = std::move(s);
+  result.notes = std::move(notes);
   return result;
+}
+
+std::optional<Fold> ParseFold(std::string_view text) noexcept {
+  if (text == "earlier" || text == "first") {
+    return Fold::kEarlier;
+  }
+  if (text == "later" || text == "second") {
+    return Fold::kLater;
+  }
+  return std::nullopt;
+}
+
+std::string FoldNote(const CastSettings& settings, const CastMoments& m, OptionNamer name) {
+  const ZonedInstant& i = m.instant;
+  if (m.wall_kind == WallKind::kUnique) {
+    return {};
+  }
+  const bool later = settings.fold == Fold::kLater;
+  const std::string ask = Asked(name("fold"), later ? "earlier" : "later");
+  std::string out = ClockText(m.wall) + " on " + DateText(m.wall.date);
+  const std::string change = " (the clock went from " + ClockText(i.clock_before) + " to " +
+                             ClockText(i.clock_after) + ")";
+  if (m.wall_kind == WallKind::kSkipped) {
+    const std::string shown = ClockText(DateTimeFromSeconds(i.utc + i.other_offset));
+    const std::string other_shown = ClockText(DateTimeFromSeconds(i.other_utc + i.utc_offset));
+    out += " never showed in " + settings.zone.name + change + ": read at " +
+           OffsetText(i.utc_offset) + ", the offset " + (later ? "after" : "before") +
+           " the change (the instant the clock showed as " + shown + " " +
+           OffsetText(i.other_offset) + "); " + ask + " reads it at " + OffsetText(i.other_offset) +
+           ", the offset " + (later ? "before" : "after") + " it (the clock's " + other_shown +
+           " " + OffsetText(i.utc_offset) + ")";
+    return out;
+  }
+  const int64_t minutes = std::llabs(i.other_utc - i.utc) / 60;
+  out += " showed twice in " + settings.zone.name + change + ": the " +
+         (later ? "second" : "first") + " is taken, at " + OffsetText(i.utc_offset) + "; " + ask +
+         " takes the " + (later ? "first" : "second") + ", at " + OffsetText(i.other_offset) +
+         ", " + std::to_string(minutes) + " min " + (later ? "earlier" : "later");
+  return out;
 }
 
 DateTime NowIn(const TimeZone& zone) noexcept {
@@ -187,7 +285,10 @@ DateTime NowIn(const TimeZone& zone) noexcept {
 
 std::string BoundaryNote(const Boundary& b, bool solar_time) {
   const std::string_view clock = ClockName(b.pillar, solar_time);
-  std::string out = "note: the " + std::string(PillarKindName(b.pillar)) + " pillar ";
+  static constexpr std::array<std::string_view, 7> kWhat = {
+      "year pillar", "month pillar", "day pillar", "hour pillar", "lunar year the time way counts",
+      "lunar month", "lunar day"};
+  std::string out = "note: the " + std::string(kWhat[static_cast<std::size_t>(b.pillar)]) + " ";
   out += b.seconds_away > 0
              ? "turns " + std::string(b.other_text) + " in " + Duration(b.seconds_away)
              : "turned from " + std::string(b.other_text) + " " + Duration(b.seconds_away) + " ago";
@@ -206,7 +307,9 @@ void PutTimeJson(const CastSettings& settings, const CastMoments& m, PieceWriter
   w.Put(OffsetClock(m.utc_offset));
   w.Put(R"(","offset_seconds":)");
   w.PutNumber(m.utc_offset);
-  w.Put(m.summer ? R"(,"summer":true,"wall":)" : R"(,"summer":false,"wall":)");
+  w.Put(m.summer ? R"(,"summer":true)" : R"(,"summer":false)");
+  w.Put(settings.fold == Fold::kLater ? R"(,"fold":"later","wall":)"
+                                      : R"(,"fold":"earlier","wall":)");
   PutMoment(m.wall, w);
   w.Put(R"(,"wall_kind":")");
   w.Put(kKinds[static_cast<std::size_t>(m.wall_kind)]);

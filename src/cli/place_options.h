@@ -30,8 +30,13 @@ struct PlaceOptions {
 // solar time with neither a place nor a longitude.
 // - A place sets the zone to its city's unless --zone is given; its longitude serves solar
 //   time unless --longitude is given.
+// - `notes` (without "note: ") tell what was chosen unasked: a city whose zone's clock differs
+//   today from the clock its country commonly keeps (Asia/Urumqi's UTC+6 in China, which keeps
+//   Beijing time) names the zone and how to read the common clock; a longitude without a zone
+//   or a place says the clock is read as Beijing time.
 struct PlaceSettingsResult {
   std::optional<CastSettings> settings;
+  std::vector<std::string> notes;
   std::string error;
   std::string candidates;
   std::string candidate_names;
@@ -42,6 +47,14 @@ using OptionNamer = std::string (*)(std::string_view option);
 std::string DashedName(std::string_view option);
 PlaceSettingsResult ResolvePlaceOptions(const PlaceOptions& options,
                                         OptionNamer name = &DashedName);
+
+// --fold's value: earlier (or first), later (or second); nothing for any other text.
+std::optional<Fold> ParseFold(std::string_view text) noexcept;
+
+// The note (without "note: ") for a wall time the zone skips or repeats: what the clock did,
+// which reading was taken and how to ask for the other; empty for a wall time it showed once.
+std::string FoldNote(const CastSettings& settings, const CastMoments& moments,
+                     OptionNamer name = &DashedName);
 
 // "now": the current instant on the zone's clock (Beijing standard time by default, whatever
 // TZ says), to the minute as the chart reads it.
@@ -55,7 +68,8 @@ DateTime NowIn(const TimeZone& zone) noexcept;
 std::string BoundaryNote(const Boundary& boundary, bool solar_time);
 
 // The JSON's `time`: utc ("2021-07-23T14:30:00Z"), zone ("UTC+8" for the default), offset
-// ("-04:00"), offset_seconds, summer, wall ("2021-07-23 10:30:00"), wall_kind ("unique",
+// ("-04:00", the offset the wall time was read with), offset_seconds, summer, fold ("earlier",
+// "later"), wall ("2021-07-23 10:30:00"), wall_kind ("unique",
 // "skipped", "repeated"), beijing, solar and equation_of_time (seconds, to 0.1; null without
 // solar time) and place ({name, longitude} or null).
 void PutTimeJson(const CastSettings& settings, const CastMoments& moments, PieceWriter& w);

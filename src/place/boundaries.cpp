@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "calendar/lunar.h"
+#include "tables/symbols.h"
 
 namespace orvane {
 namespace {
@@ -84,6 +85,12 @@ std::string_view PillarKindName(PillarKind kind) noexcept {
       return "day";
     case PillarKind::kHour:
       return "hour";
+    case PillarKind::kLunarYear:
+      return "lunar_year";
+    case PillarKind::kLunarMonth:
+      return "lunar_month";
+    case PillarKind::kLunarDay:
+      return "lunar_day";
   }
   return {};
 }
@@ -111,6 +118,40 @@ std::vector<Boundary> FindBoundaries(const DateTime& beijing, const DateTime& lo
   std::vector<Boundary> out = std::move(years);
   for (std::vector<Boundary>* more : {&months, &days, &hours}) {
     out.insert(out.end(), more->begin(), more->end());
+  }
+  return out;
+}
+
+std::vector<Boundary> FindLunarBoundaries(const DateTime& local, MeihuaYear year_rule) {
+  std::vector<Boundary> out;
+  if (!IsValidMoment(local)) {
+    return out;
+  }
+  const int64_t cast = SecondsFromDateTime(local);
+  const int64_t midnight = cast - FloorMod(cast, 86400);
+  for (const int64_t change : {midnight, midnight + 86400}) {
+    if (!Near(change, cast)) {
+      continue;
+    }
+    const CivilDate before = DateTimeFromSeconds(change - 1).date;
+    const CivilDate after = DateTimeFromSeconds(change).date;
+    const std::optional<TimeNumbers> was = TimeNumbersOf(before, local, year_rule);
+    const std::optional<TimeNumbers> is = TimeNumbersOf(after, local, year_rule);
+    if (!was || !is) {
+      continue;
+    }
+    const bool ahead = change > cast;
+    const CivilDate other = ahead ? after : before;
+    const TimeNumbers& other_numbers = ahead ? *is : *was;
+    const DateTime moment = DateTimeFromSeconds(change);
+    if (was->year_branch != is->year_branch) {
+      out.push_back({PillarKind::kLunarYear, moment, change - cast,
+                     kBranchNames[static_cast<std::size_t>(other_numbers.year_branch)]});
+    }
+    if (was->month != is->month) {  // a leap month counts as the month it repeats
+      out.push_back({PillarKind::kLunarMonth, moment, change - cast, MonthName(other)});
+    }
+    out.push_back({PillarKind::kLunarDay, moment, change - cast, DayName(other)});
   }
   return out;
 }

@@ -56,7 +56,7 @@ std::string CastHeaderLine(const CastSettings& settings, const CastMoments& mome
 }
 
 CastMomentsResult ComputeCastMoments(const CastSettings& settings, const DateTime& wall) {
-  const std::optional<ZonedInstant> instant = WallToUtc(settings.zone, wall);
+  const std::optional<ZonedInstant> instant = WallToUtc(settings.zone, wall, settings.fold);
   if (!instant) {
     return {std::nullopt,
             "not a valid date and time in " +
@@ -66,10 +66,19 @@ CastMomentsResult ComputeCastMoments(const CastSettings& settings, const DateTim
   m.utc = instant->utc;
   m.wall = wall;
   m.wall_kind = instant->kind;
+  m.instant = *instant;
   m.utc_offset = instant->utc_offset;
   m.beijing = BeijingStandardTime(instant->utc);
   m.local = wall;
-  if (const std::optional<ZonedWall> zoned = UtcToWall(settings.zone, instant->utc)) {
+  // Summer by the offset the wall time was read with: in a gap that of the side of the change
+  // it was read on, not the one the zone shows at the instant.
+  UtcSeconds side = instant->utc;
+  if (instant->kind != WallKind::kUnique) {
+    const bool before =
+        SecondsFromDateTime(instant->clock_before) - instant->change_utc == instant->utc_offset;
+    side = before ? instant->change_utc - 1 : instant->change_utc;
+  }
+  if (const std::optional<ZonedWall> zoned = UtcToWall(settings.zone, side)) {
     m.summer = zoned->summer;
   }
   if (settings.solar_time) {

@@ -33,6 +33,7 @@ struct CastSettings {
   TimeZone zone;                   // the zone the wall time is read in
   std::optional<CastPlace> place;  // needed for solar time
   bool solar_time = false;
+  Fold fold = Fold::kEarlier;  // the reading of a wall time the zone skips or repeats
   bool IsDefault() const noexcept { return zone.IsBeijingStandard() && !place && !solar_time; }
 };
 
@@ -40,11 +41,13 @@ struct CastMoments {
   UtcSeconds utc = 0;
   DateTime wall;  // as given
   WallKind wall_kind = WallKind::kUnique;
-  int utc_offset = 0;              // the zone's offset at the instant
+  int utc_offset = 0;              // the offset the wall time was read with (see WallToUtc)
   bool summer = false;             // a daylight-saving offset
   DateTime beijing;                // Beijing standard time: the year and month pillars
   DateTime local;                  // wall or solar: day and hour pillars, lunar date, 公历时间
   std::optional<SolarTime> solar;  // when solar time is on
+  ZonedInstant instant;            // the reading of the wall time, and for a gap or an overlap
+                                   // the other reading and the change
   // The line printed after 公历时间 for any chart not cast with the default settings, without
   // its CR LF: "时区:America/New_York(UTC-4)  地点:纽约  真太阳时:2021年7月23日9时47分".
   std::string header_line;

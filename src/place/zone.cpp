@@ -58,6 +58,39 @@ bool IsValidMoment(const DateTime& t) noexcept {
 
 UtcSeconds ToUtc(Seconds tp) noexcept { return tp.time_since_epoch().count(); }
 
+// The instant of the change of offset nearest `tp` on one side: the last at or before it, or
+// the first after it. Changes of name or daylight flag alone are passed over. Nothing when the
+// zone has none there.
+std::optional<Seconds> ChangeOfOffset(const cctz::time_zone& tz, Seconds tp, bool ahead) {
+  constexpr int kMostLooks = 16;  // tzdata's rows that change no offset come one or two in a row
+  Seconds from = ahead ? tp : tp + cctz::seconds(1);
+  for (int look = 0; look < kMostLooks; ++look) {
+    cctz::time_zone::civil_transition change;
+    if (!(ahead ? tz.next_transition(from, &change) : tz.prev_transition(from, &change))) {
+      return std::nullopt;
+    }
+    const Seconds at = tz.lookup(change.to).trans;
+    if (tz.lookup(at - cctz::seconds(1)).offset != tz.lookup(at).offset) {
+      return at;
+    }
+    from = at;
+  }
+  return std::nullopt;
+}
+
+// See ZonedWall::summer.
+bool IsSummer(const cctz::time_zone& tz, Seconds tp, int offset) noexcept {
+  constexpr int64_t kYear = int64_t{366} * 86400;
+  try {
+    const std::optional<Seconds> start = ChangeOfOffset(tz, tp, false);
+    const std::optional<Seconds> end = ChangeOfOffset(tz, tp, true);
+    return start && end && ToUtc(*end) - ToUtc(*start) < kYear &&
+           tz.lookup(*start - cctz::seconds(1)).offset < offset && tz.lookup(*end).offset < offset;
+  } catch (...) {  // an allocation failure inside the library: no summer claimed
+    return false;
+  }
+}
+
 }  // namespace
 
 ZoneLookup ResolveZone(std::string_view name) {
@@ -72,13 +105,15 @@ ZoneLookup ResolveZone(std::string_view name) {
   return {std::move(zone), {}};
 }
 
-std::optional<ZonedInstant> WallToUtc(const TimeZone& zone, const DateTime& wall) noexcept {
+std::optional<ZonedInstant> WallToUtc(const TimeZone& zone, const DateTime& wall,
+                                      Fold fold) noexcept {
   if (zone.IsBeijingStandard()) {  // the default: one offset all year, no zone to look up
     if (!IsValidMoment(wall)) {
       return std::nullopt;
     }
-    return ZonedInstant{SecondsFromDateTime(wall) - kBeijingOffsetSeconds, kBeijingOffsetSeconds,
-                        WallKind::kUnique};
+    const UtcSeconds utc = SecondsFromDateTime(wall) - kBeijingOffsetSeconds;
+    return ZonedInstant{
+        utc, kBeijingOffsetSeconds, WallKind::kUnique, utc, kBeijingOffsetSeconds, utc, wall, wall};
   }
   const std::optional<cctz::time_zone> tz = Load(zone);
   if (!tz || !IsValidMoment(wall)) {
@@ -87,10 +122,20 @@ std::optional<ZonedInstant> WallToUtc(const TimeZone& zone, const DateTime& wall
   const cctz::civil_second cs(wall.date.year, wall.date.month, wall.date.day, wall.hour,
                               wall.minute, wall.second);
   const cctz::time_zone::civil_lookup found = tz->lookup(cs);
+  const bool later = fold == Fold::kLater;
+  // The offset is what the wall time was read with, so that utc, wall and offset agree in a
+  // gap too, where the zone shows the other offset at the instant found.
+  const int64_t wall_seconds = SecondsFromDateTime(wall);
   ZonedInstant out;
-  // Both a skipped and a repeated wall time are read with the offset before the change.
-  out.utc = ToUtc(found.pre);
-  out.utc_offset = tz->lookup(found.pre).offset;
+  out.utc = ToUtc(later ? found.post : found.pre);
+  out.utc_offset = static_cast<int>(wall_seconds - out.utc);
+  out.other_utc = ToUtc(later ? found.pre : found.post);
+  out.other_offset = static_cast<int>(wall_seconds - out.other_utc);
+  out.change_utc = ToUtc(found.trans);
+  const int before = tz->lookup(found.trans - cctz::seconds(1)).offset;
+  const int after = tz->lookup(found.trans).offset;
+  out.clock_before = DateTimeFromSeconds(out.change_utc + before);
+  out.clock_after = DateTimeFromSeconds(out.change_utc + after);
   switch (found.kind) {
     case cctz::time_zone::civil_lookup::SKIPPED:
       out.kind = WallKind::kSkipped;
@@ -99,6 +144,7 @@ std::optional<ZonedInstant> WallToUtc(const TimeZone& zone, const DateTime& wall
       out.kind = WallKind::kRepeated;
       break;
     case cctz::time_zone::civil_lookup::UNIQUE:
+      out.clock_before = out.clock_after = wall;
       break;
   }
   return out;
@@ -130,7 +176,7 @@ std::optional<ZonedWall> UtcToWall(const TimeZone& zone, UtcSeconds utc) noexcep
   return ZonedWall{
       DateTime{
           {static_cast<int>(cs.year()), cs.month(), cs.day()}, cs.hour(), cs.minute(), cs.second()},
-      found.offset, found.is_dst};
+      found.offset, IsSummer(*tz, tp, found.offset)};
 }
 
 DateTime BeijingStandardTime(UtcSeconds utc) noexcept {

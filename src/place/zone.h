@@ -44,32 +44,55 @@ ZoneLookup ResolveZone(std::string_view name);
 // How a wall time maps onto the zone's clock.
 enum class WallKind {
   kUnique,
-  // The clock jumped over it (a change to summer time). It is read with the offset in force
-  // before the change, as if the clock had not been moved yet: New York's 02:30 on a spring
-  // change day is 02:30 EST, the instant the clock showed as 03:30 EDT.
+  // The clock jumped over it (a change to summer time): New York's 02:30 on a spring change
+  // day never showed.
   kSkipped,
-  // The clock showed it twice (the end of summer time). The first of the two instants is
-  // taken, still on the summer offset: New York's 01:30 on a fall change day is 01:30 EDT.
+  // The clock showed it twice (the end of summer time): New York's 01:30 on a fall change day.
   kRepeated,
 };
 
+// Which reading a skipped or repeated wall time takes, as Python's `fold` does: the earlier
+// reads it with the offset in force before the change, the later with the one after it. A
+// repeated time's earlier reading is its first occurrence (01:30 EDT), the later its second
+// (01:30 EST). A skipped time's earlier reading is the clock not yet moved (02:30 EST, the
+// instant the clock showed as 03:30 EDT), the later the clock moved early (02:30 EDT, shown
+// as 01:30 EST). A unique wall time has one reading whatever the fold.
+enum class Fold { kEarlier, kLater };
+
 struct ZonedInstant {
   UtcSeconds utc = 0;
-  int utc_offset = 0;  // seconds east of UTC in force at `utc`
+  // Seconds east of UTC the wall time was read with: `utc` + `utc_offset` is the wall time, in
+  // a gap too (where the offset the zone shows at `utc` is the other one).
+  int utc_offset = 0;
   WallKind kind = WallKind::kUnique;
+  // Skipped and repeated: the other reading, and the change's instant with the wall times the
+  // clock showed just before it and from it on ("02:00" and "03:00" for New York's spring
+  // change). Unique: the same as the reading taken.
+  UtcSeconds other_utc = 0;
+  int other_offset = 0;
+  UtcSeconds change_utc = 0;
+  DateTime clock_before;  // the clock's reading as the change came, before it was moved
+  DateTime clock_after;   // the clock's reading from the change on
 };
 
-// The instant of a wall time in `zone`. Nothing for an invalid date-time (month 13, 24:00,
-// second 60) or a year outside 1..9999; `zone` must come from ResolveZone (a name it did not
-// accept gives nothing).
-std::optional<ZonedInstant> WallToUtc(const TimeZone& zone, const DateTime& wall) noexcept;
+// The instant of a wall time in `zone`, read by `fold` when the wall time is skipped or repeated.
+// Nothing for an invalid date-time (month 13, 24:00, second 60) or a year outside 1..9999;
+// `zone` must come from ResolveZone (a name it did not accept gives nothing).
+std::optional<ZonedInstant> WallToUtc(const TimeZone& zone, const DateTime& wall,
+                                      Fold fold = Fold::kEarlier) noexcept;
 
 // The wall time in `zone` of an instant, and the offset in force. Nothing for an instant whose
 // wall time falls outside the years 1..9999 or a zone ResolveZone did not accept.
 struct ZonedWall {
   DateTime wall;
   int utc_offset = 0;
-  bool summer = false;  // a daylight-saving offset
+  // Summer time: the offset in force is ahead of the zone's standard time, the offset the
+  // clock is set back to. That is, the period between two changes is under a year long and the
+  // offsets before it and after it are both behind its own. tzdata's daylight flag is not read:
+  // Europe/Dublin keeps Irish Standard Time (UTC+1) as its standard offset and flags winter's
+  // GMT as daylight saving with a negative save, yet its summer is the summer here and January
+  // is not. A lasting change of offset (Moscow's UTC+4 of 2011-2014) is not summer time.
+  bool summer = false;
 };
 std::optional<ZonedWall> UtcToWall(const TimeZone& zone, UtcSeconds utc) noexcept;
 

@@ -109,7 +109,7 @@ QString HintOf(int item) {
           "六次自下而上，每次三枚铜钱中背面的个数 0–3：一背少阳、二背少阴、"
           "三背老阳、三字老阴，如 123012");
     case kTimeItem:
-      return QStringLiteral("按农历时间的年支、月、日、时支起卦");
+      return QStringLiteral("按农历的年支（正月初一换年）、月、日与时支起卦");
     default:
       return QStringLiteral("两个或三个数，用逗号分开，如 3,5 或 3,5,2；每数 0 至 %1")
           .arg(kMaxCastNumber);

@@ -32,10 +32,67 @@ QString PillarName(PillarKind kind) {
       return QStringLiteral("月柱");
     case PillarKind::kDay:
       return QStringLiteral("日柱");
+    case PillarKind::kLunarYear:
+      return QStringLiteral("农历年");
+    case PillarKind::kLunarMonth:
+      return QStringLiteral("农历月");
+    case PillarKind::kLunarDay:
+      return QStringLiteral("农历日");
     case PillarKind::kHour:
       break;
   }
   return QStringLiteral("时柱");
+}
+
+QString ClockReading(const DateTime& t) {
+  return QString::number(t.hour) + QStringLiteral(":") +
+         QStringLiteral("%1").arg(t.minute, 2, 10, QLatin1Char('0'));
+}
+
+QString Offset(int seconds) { return QString::fromStdString(OffsetText(seconds)); }
+
+// The fixed zone of a whole-hour offset, which reads any wall time with it: Etc/GMT+5 is UTC-5.
+QString FixedZoneOf(int offset) {
+  if (offset % 3600 != 0) {
+    return {};
+  }
+  const int hours = -offset / 3600;
+  return QStringLiteral("Etc/GMT") +
+         (hours == 0 ? QString()
+                     : (hours > 0 ? QStringLiteral("+") : QString()) + QString::number(hours));
+}
+
+// The note for a wall time the zone skips or repeats: which reading was taken and how to take
+// the other (a fixed zone of its offset); empty for a wall time the clock showed once.
+QString FoldNote(const CastSettings& settings, const CastMoments& m) {
+  const ZonedInstant& i = m.instant;
+  if (m.wall_kind == WallKind::kUnique) {
+    return {};
+  }
+  const QString zone = QString::fromStdString(settings.zone.name);
+  const QString other_zone = FixedZoneOf(i.other_offset);
+  const QString ask = other_zone.isEmpty()
+                          ? QStringLiteral("（命令行 --fold ") + (settings.fold == Fold::kLater
+                                                                      ? QStringLiteral("earlier）")
+                                                                      : QStringLiteral("later）"))
+                          : QStringLiteral("，可把时区改为 ") + other_zone;
+  const QString when = ClockReading(m.wall);
+  if (m.wall_kind == WallKind::kSkipped) {
+    const std::optional<ZonedWall> shown = UtcToWall(settings.zone, i.utc);
+    return QStringLiteral("钟表 ") + when + QStringLiteral(" 在 ") + zone +
+           QStringLiteral(" 这天不存在（时钟从 ") + ClockReading(i.clock_before) +
+           QStringLiteral(" 拨到 ") + ClockReading(i.clock_after) + QStringLiteral("）：按 ") +
+           Offset(i.utc_offset) + QStringLiteral(" 读出") +
+           (shown ? QStringLiteral("，即钟表的 ") + ClockReading(shown->wall) : QString()) +
+           QStringLiteral("；要按 ") + Offset(i.other_offset) + QStringLiteral(" 读") + ask;
+  }
+  const bool first = settings.fold == Fold::kEarlier;
+  return QStringLiteral("钟表 ") + when + QStringLiteral(" 在 ") + zone +
+         QStringLiteral(" 这天出现两次：取") +
+         (first ? QStringLiteral("第一次（") : QStringLiteral("第二次（")) + Offset(i.utc_offset) +
+         QStringLiteral("）；要") +
+         (first ? QStringLiteral("第二次（") : QStringLiteral("第一次（")) +
+         Offset(i.other_offset) + QStringLiteral("）") + ask;
 }
 
 QString Span(int64_t seconds) {
@@ -166,10 +223,16 @@ void InstallPlaceAndZone(MainWindow& window) {
       }
       return;
     }
-    const QString note =
-        BoundaryNote(FindBoundaries(state->moments->beijing, state->moments->local));
-    if (!note.isEmpty()) {
-      window.ShowNote(note);
+    QStringList notes;
+    for (const QString& note :
+         {FoldNote(state->settings, *state->moments),
+          BoundaryNote(FindBoundaries(state->moments->beijing, state->moments->local))}) {
+      if (!note.isEmpty()) {
+        notes << note;
+      }
+    }
+    if (!notes.isEmpty()) {
+      window.ShowNote(notes.join(QStringLiteral("。")));
     }
   });
   if (!load_error.isEmpty()) {

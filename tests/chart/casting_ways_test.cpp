@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "calendar/lunar.h"
+#include "calendar/reference.h"
 #include "chart/chart.h"
 #include "tables/symbols.h"
 
@@ -190,17 +193,27 @@ TEST(TimeTest, WorkedExamples) {
        6,
        kOldYin,
        "坤为地"},
-      // After 立春 (2021-02-03) but before 正月初一 (2021-02-12) the printed year is 辛丑 (丑 2)
-      // while the month is still 腊月 (began 2021-01-13): 2 + 12 + 24 = 38, mod 8 = 6 坎;
-      // 38 + 巳 6 = 44, mod 8 = 4 震, mod 6 = 2. 水雷屯, line 2 (震's middle, yin).
+      // After 立春 (2021-02-03) but before 正月初一 (2021-02-12) the lunar year is still 庚子
+      // (子 1) and the month 腊月 (began 2021-01-13): 1 + 12 + 24 = 37, mod 8 = 5 巽;
+      // 37 + 巳 6 = 43, mod 8 = 3 离, mod 6 = 1. 风火家人, line 1 (离's bottom, yang).
       {{{2021, 2, 5}, 10, 0, 0},
-       "辛丑 腊月 廿四 巳",
-       {2, 12, false, 24, 6},
-       kKan,
-       kZhen,
-       2,
-       kOldYin,
-       "水雷屯"},
+       "庚子 腊月 廿四 巳",
+       {1, 12, false, 24, 6},
+       kXun,
+       kLi,
+       1,
+       kOldYang,
+       "风火家人"},
+      // 2023-01-25 is 正月初四 of 癸卯 (卯 4), at 午 (7): 4 + 1 + 4 = 9, mod 8 = 1 乾;
+      // 9 + 7 = 16, mod 8 = 0 坤, mod 6 = 4. 天地否, line 4 (乾's bottom, yang).
+      {{{2023, 1, 25}, 12, 0, 0},
+       "癸卯 正月 初四 午",
+       {4, 1, false, 4, 7},
+       kQian,
+       kKun,
+       4,
+       kOldYang,
+       "天地否"},
   };
   for (const TimeCase& c : kCases) {
     SCOPED_TRACE(c.reading);
@@ -217,6 +230,61 @@ TEST(TimeTest, WorkedExamples) {
     ExpectOnlyMoving(r.line_states, c.moving_line);
     EXPECT_EQ(HexagramName(r.line_states), c.hexagram);
   }
+}
+
+// By 立春's rule the year is the one the 农历时间 line prints: after 立春 (2021-02-03) but before
+// 正月初一 the new year 辛丑 (丑 2) with the month still 腊月: 2 + 12 + 24 = 38, mod 8 = 6 坎;
+// 38 + 巳 6 = 44, mod 8 = 4 震, mod 6 = 2. 水雷屯, line 2. On 2023-01-25 立春 (02-04) is yet
+// to come: 壬寅 (寅 3) 正月初四 午 gives 3 + 1 + 4 = 8 (坤), 8 + 7 = 15: 7 艮, line 3, 地山谦.
+TEST(TimeTest, LichunRuleTakesThePrintedYear) {
+  CastingSpec lichun = *ParseCastingWay("time").way;
+  lichun.year_rule = MeihuaYear::kLichun;
+  const DateTime before_new_year{{2021, 2, 5}, 10, 0, 0};
+  const CastingResult r = *CastWay(lichun, before_new_year.date, before_new_year).result;
+  EXPECT_EQ(r.time.year_branch, 2);
+  EXPECT_EQ(HexagramName(r.line_states), "水雷屯");
+  EXPECT_EQ(r.moving_line, 2);
+  const DateTime before_lichun{{2023, 1, 25}, 12, 0, 0};
+  const CastingResult q = *CastWay(lichun, before_lichun.date, before_lichun).result;
+  EXPECT_EQ(q.time.year_branch, 3);
+  EXPECT_EQ(HexagramName(q.line_states), "地山谦");
+  EXPECT_EQ(q.moving_line, 3);
+  EXPECT_EQ(ParseMeihuaYear("lichun"), MeihuaYear::kLichun);
+  EXPECT_EQ(ParseMeihuaYear("lunar"), MeihuaYear::kLunarNewYear);
+  EXPECT_FALSE(ParseMeihuaYear("Lichun"));
+  CastingSpec bad = lichun;
+  bad.year_rule = static_cast<MeihuaYear>(7);
+  EXPECT_FALSE(CastWay(bad, before_lichun.date, before_lichun).result);
+}
+
+// Every day the lunar box takes, the default rule counts the branch of the lunar year the
+// reference months give (甲子 1984: 子), and the month and day counted from the month's 初一.
+TEST(TimeTest, YearIsTheLunarYearsBranchOnEveryDay) {
+  const std::vector<test::ReferenceMonth> months = test::ReadReferenceMonths();
+  const int64_t first = DaysFromCivil(kLunarBoxFirstDate);
+  const int64_t last = DaysFromCivil(kLunarBoxLastDate);
+  int64_t checked = 0;
+  int differ_from_printed = 0;
+  for (std::size_t i = 0; i + 1 < months.size(); ++i) {
+    const int64_t start = DaysFromCivil(months[i].first_day);
+    for (int64_t day = std::max(start, first);
+         day < DaysFromCivil(months[i + 1].first_day) && day <= last; ++day, ++checked) {
+      const CivilDate date = CivilFromDays(day);
+      const std::optional<TimeNumbers> n = TimeNumbersOf(date, {date, 12, 0, 0});
+      ASSERT_TRUE(n) << DaysFromCivil(date);
+      const int want = static_cast<int>(((months[i].lunar_year - 1984) % 12 + 12) % 12) + 1;
+      ASSERT_EQ(n->year_branch, want) << date.year << "-" << date.month << "-" << date.day;
+      ASSERT_EQ(n->month, months[i].month);
+      ASSERT_EQ(n->leap_month, months[i].leap);
+      ASSERT_EQ(n->day, day - start + 1);
+      const auto printed = TimeNumbersOf(date, {date, 12, 0, 0}, MeihuaYear::kLichun);
+      differ_from_printed += printed->year_branch != n->year_branch ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(checked, last - first + 1);
+  // Between 立春 and 正月初一, or 正月初一 and 立春, in most years.
+  EXPECT_GT(differ_from_printed, 1000);
+  EXPECT_LT(differ_from_printed, 148 * 20);
 }
 
 // 2020-05-23 is 闰四月初一, 2020-04-23 四月初一: the leap month counts as 4, and both cast alike.
@@ -276,11 +344,12 @@ int MonthNumber(std::string_view name) {
   return head == "正" ? 1 : head == "冬" ? 11 : head == "腊" ? 12 : NumeralValue(head);
 }
 
-// Over the calendar's whole range, a time cast from a request reads the numbers a reader takes
-// off the 农历时间 line of the chart it makes ("农历时间:辛丑年六月十四日乙巳时"), and that chart
-// stands on the trigrams found. Hour texts include one past 23, which the chart clamps.
+// Over the calendar's whole range, a time cast by 立春's rule from a request reads the numbers a
+// reader takes off the 农历时间 line of the chart it makes ("农历时间:辛丑年六月十四日乙巳时"), and
+// that chart stands on the trigrams found. Hour texts include one past 23, which the chart clamps.
 TEST(TimeTest, NumbersAreReadOffThePrintedLunarLine) {
-  const CastingSpec time = *ParseCastingWay("time").way;
+  CastingSpec time = *ParseCastingWay("time").way;
+  time.year_rule = MeihuaYear::kLichun;  // the printed year's rule
   const int64_t first = DaysFromCivil(kLunarBoxFirstDate);
   const int64_t last = DaysFromCivil(kLunarBoxLastDate);
   Chart chart;

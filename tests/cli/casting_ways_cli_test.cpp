@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "cli/cli_runner.h"
 
@@ -55,6 +56,79 @@ TEST(CastingWaysCli, TheRequestCastsAgain) {
     EXPECT_EQ(second["request"], r) << lines;
     EXPECT_EQ(second["primary"], first["primary"]) << lines;
   }
+}
+
+// The time way's year is the lunar year's by default, 立春's by --meihua-year lichun:
+// 2023-01-25 12:00 is 正月初四 of 癸卯 (卯 4) at 午 (7): 4 + 1 + 4 = 9 gives 乾, 9 + 7 = 16 坤
+// and line 4, 天地否. 立春 (02-04) is yet to come, so the printed year is 壬寅 (寅 3): 8 gives
+// 坤, 15 艮 and line 3, 地山谦.
+TEST(CastingWaysCli, TheYearTurnsAtTheLunarNewYearUnlessLichunIsAsked) {
+  const std::vector<std::string> at = {"--lines", "time", "--date",   "2023-01-25",
+                                       "--hour",  "12",   "--minute", "0"};
+  const json lunar = ChartJson(at);
+  EXPECT_EQ(lunar["primary"]["name"], "天地否");
+  EXPECT_EQ(lunar["request"]["way"]["moving_line"], 4);
+  EXPECT_EQ(lunar["request"]["way"]["year_branch"], 4);
+  EXPECT_EQ(lunar["request"]["way"]["meihua_year"], "lunar");
+  std::vector<std::string> lichun_args = at;
+  lichun_args.insert(lichun_args.end(), {"--meihua-year", "lichun"});
+  const json lichun = ChartJson(lichun_args);
+  EXPECT_EQ(lichun["primary"]["name"], "地山谦");
+  EXPECT_EQ(lichun["request"]["way"]["moving_line"], 3);
+  EXPECT_EQ(lichun["request"]["way"]["meihua_year"], "lichun");
+  // The 农历时间 line keeps its own year either way.
+  EXPECT_EQ(lunar["lunar"]["year"], lichun["lunar"]["year"]);
+  // The batch takes the rule as "meihua-year", and the request's way gives it again.
+  const json& r = lichun["request"];
+  const json again = {{"lines", r["way"]["text"]},
+                      {"date", r["date"]},
+                      {"hour", r["hour"]},
+                      {"minute", r["minute"]},
+                      {"meihua-year", r["way"]["meihua_year"]}};
+  const CliResult batch = RunCli({"chart", "--batch", "--no-text"}, again.dump() + "\n");
+  ASSERT_EQ(batch.exit_code, 0) << batch.out;
+  EXPECT_EQ(json::parse(batch.out)["request"], r);
+  for (const std::vector<std::string>& bad :
+       {std::vector<std::string>{"chart", "--lines", "411111", "--meihua-year", "lichun"},
+        std::vector<std::string>{"chart", "--lines", "numbers:3,5", "--meihua-year", "lunar"},
+        std::vector<std::string>{"chart", "--lines", "time", "--meihua-year", "spring"}}) {
+    const CliResult refused = RunCli(bad);
+    EXPECT_EQ(refused.exit_code, 2) << bad[2];
+    EXPECT_NE(refused.err.find("--meihua-year"), std::string::npos) << refused.err;
+  }
+}
+
+// The time way's hexagram changes at 00:00 with the lunar day: 2023-01-21 is 壬寅's 腊月三十,
+// 2023-01-22 癸卯's 正月初一. Five minutes before midnight the notes name the lunar year, month
+// and day to come; by 立春's rule the year stays (立春 comes on 02-04). A lunar date given apart
+// from the date does not change at midnight, and other lines get no such note.
+TEST(CastingWaysCli, BoundaryNotesNameTheLunarDateAtMidnight) {
+  const std::vector<std::string> at = {"chart",  "--lines", "time",     "--date", "2023-01-21",
+                                       "--hour", "23",      "--minute", "55"};
+  const CliResult r = RunCli(at);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const std::string tail = " in 5 min 0 s, at 2023-01-22 00:00:00 (local time)\n";
+  EXPECT_NE(r.err.find("note: the lunar year the time way counts turns 卯" + tail),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("note: the lunar month turns 正月" + tail), std::string::npos);
+  EXPECT_NE(r.err.find("note: the lunar day turns 初一" + tail), std::string::npos);
+  std::vector<std::string> json_args(at.begin() + 1, at.end());
+  json_args.insert(json_args.end(), {"--meihua-year", "lichun"});
+  const json j = ChartJson(json_args);
+  std::vector<std::string> kinds;
+  for (const json& b : j["boundaries"]) {
+    kinds.push_back(b["pillar"]);
+  }
+  EXPECT_EQ(kinds, (std::vector<std::string>{"lunar_month", "lunar_day"}));
+  EXPECT_EQ(j["boundaries"][1]["other"], "初一");
+  EXPECT_EQ(j["boundaries"][1]["seconds_away"], 300);
+  std::vector<std::string> apart = at;
+  apart.insert(apart.end(), {"--lunar-date", "2023-01-21"});
+  EXPECT_EQ(RunCli(apart).err.find("lunar"), std::string::npos);
+  std::vector<std::string> plain = at;
+  plain[2] = "411111";
+  EXPECT_EQ(RunCli(plain).err.find("lunar"), std::string::npos);
 }
 
 TEST(CastingWaysCli, NumbersAndFacesInTheJson) {

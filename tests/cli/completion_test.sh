@@ -35,6 +35,8 @@ expect "time" orvane-cli chart --lines t
 expect "coins" orvane-cli chart --lines c
 expect "utf-8 gbk" orvane-cli chart --json --encoding ""
 expect "gbk" orvane-cli chart --encoding = g
+expect "later" orvane-cli chart --fold l
+expect "lunar lichun" orvane-cli chart --meihua-year l
 expect "utf-8 gbk" orvane-cli chart --encoding =
 expect "random" orvane-cli chart --lines = r
 expect "--encoding=gbk" orvane-cli chart --encoding=g

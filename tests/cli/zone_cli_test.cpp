@@ -6,6 +6,8 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cli/cli_runner.h"
 
@@ -143,11 +145,115 @@ TEST(ZoneCli, BoundaryNotesOnStderr) {
                   .err.empty());
 }
 
+// New York's clock went from 02:00 to 03:00 on 2030-03-10 and back from 02:00 to 01:00 on
+// 2030-11-03. A wall time in the gap is read with the offset before the change unless --fold
+// later asks for the one after it; one in the overlap is its first occurrence unless --fold
+// later (or second) asks for the second. Label, offset, utc and wall agree, and a note says
+// which reading was taken and how to ask for the other.
+TEST(ZoneCli, GapsAndOverlapsSayWhichReadingWasTaken) {
+  struct Case {
+    const char* date;
+    const char* hour;
+    const char* fold;  // nullptr: not given
+    const char* label;
+    const char* utc;
+    const char* offset;
+    const char* other;  // the --fold the note offers
+    bool summer;        // by the offset read with
+  };
+  const Case kCases[] = {
+      {"2030-03-10", "2", nullptr, "(UTC-5)", "2030-03-10T07:30:00Z", "-05:00", "--fold later",
+       false},
+      {"2030-03-10", "2", "later", "(UTC-4)", "2030-03-10T06:30:00Z", "-04:00", "--fold earlier",
+       true},
+      {"2030-11-03", "1", "first", "(UTC-4)", "2030-11-03T05:30:00Z", "-04:00", "--fold later",
+       true},
+      {"2030-11-03", "1", "second", "(UTC-5)", "2030-11-03T06:30:00Z", "-05:00", "--fold earlier",
+       false},
+  };
+  for (const Case& c : kCases) {
+    std::vector<std::string> args = {"--zone", "America/New_York", "--date", c.date, "--hour",
+                                     c.hour,   "--minute",         "30"};
+    if (c.fold != nullptr) {
+      args.insert(args.end(), {"--fold", c.fold});
+    }
+    std::vector<std::string> text_args = {"chart", "--lines", "411111"};
+    text_args.insert(text_args.end(), args.begin(), args.end());
+    const CliResult r = RunCli(text_args);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find(std::string("时区:America/New_York") + c.label), std::string::npos)
+        << r.out;
+    EXPECT_TRUE(r.err.starts_with("note: " + std::string(c.hour == std::string("2") ? "02" : "01") +
+                                  ":30 on " + c.date))
+        << r.err;
+    EXPECT_NE(r.err.find(c.other), std::string::npos) << r.err;
+    const json j = ChartJson(args);
+    EXPECT_EQ(j["time"]["utc"], c.utc) << c.date << " " << (c.fold ? c.fold : "");
+    EXPECT_EQ(j["time"]["offset"], c.offset);
+    EXPECT_EQ(j["time"]["summer"], c.summer);
+    EXPECT_EQ(j["time"]["wall"], std::string(c.date) + " 0" + c.hour + ":30:00");
+  }
+  // A batch line takes "fold", and the request keeps it so that it can be given again.
+  const CliResult batch = RunCli({"chart", "--batch", "--no-text"},
+                                 R"({"lines":"411111","zone":"America/New_York",)"
+                                 R"("date":"2030-11-03","hour":1,"minute":30,"fold":"later"})"
+                                 "\n");
+  ASSERT_EQ(batch.exit_code, 0) << batch.out;
+  const json b = json::parse(batch.out);
+  EXPECT_EQ(b["time"]["utc"], "2030-11-03T06:30:00Z");
+  EXPECT_EQ(b["request"]["fold"], "later");
+  EXPECT_FALSE(ChartJson({"--zone", "America/New_York"})["request"].contains("fold"));
+  // A wall time the clock showed once writes no note, whatever the fold.
+  EXPECT_TRUE(RunCli({"chart", "--lines", "411111", "--zone", "America/New_York", "--date",
+                      "2030-03-10", "--hour", "4", "--minute", "30", "--fold", "later"})
+                  .err.empty());
+  const CliResult bad = RunCli({"chart", "--lines", "411111", "--fold", "last"});
+  EXPECT_EQ(bad.exit_code, 2);
+  EXPECT_NE(bad.err.find("--fold takes earlier"), std::string::npos) << bad.err;
+}
+
+// Dublin's winter is flagged daylight saving in tzdata (Irish Standard Time, UTC+1, is its
+// standard offset); summer is still the summer.
+TEST(ZoneCli, DublinsSummerIsSummer) {
+  for (const auto& [date, summer] :
+       {std::pair{"2024-01-15", false}, std::pair{"2024-07-15", true}}) {
+    const json j = ChartJson({"--zone", "Europe/Dublin", "--date", date, "--hour", "12"});
+    EXPECT_EQ(j["time"]["summer"], summer) << date;
+  }
+}
+
+// A clock chosen for the user is named: Urumqi's zone is UTC+6 while China keeps Beijing time,
+// and a longitude alone leaves the clock on Beijing time.
+TEST(ZoneCli, ClocksChosenUnaskedAreNamed) {
+  const std::vector<std::string> at = {"--date", "2021-07-23", "--hour", "10", "--minute", "30"};
+  std::vector<std::string> urumqi = {"chart", "--lines", "411111", "--place", "乌鲁木齐"};
+  urumqi.insert(urumqi.end(), at.begin(), at.end());
+  const CliResult r = RunCli(urumqi);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.err.find("Asia/Urumqi (UTC+6)"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("add --zone UTC+8 to read Beijing time"), std::string::npos) << r.err;
+  urumqi.insert(urumqi.end(), {"--zone", "UTC+8"});
+  EXPECT_EQ(RunCli(urumqi).err, "");
+  std::vector<std::string> longitude = {"chart",       "--lines", "411111",
+                                        "--longitude", "74W",     "--solar-time"};
+  longitude.insert(longitude.end(), at.begin(), at.end());
+  EXPECT_NE(RunCli(longitude).err.find("note: the clock is read as Beijing time (UTC+8)"),
+            std::string::npos);
+  longitude.insert(longitude.end(), {"--zone", "America/New_York"});
+  EXPECT_EQ(RunCli(longitude).err, "");
+  EXPECT_EQ(RunCli({"chart", "--lines", "411111", "--place", "成都", "--date", "2021-07-23",
+                    "--hour", "10", "--minute", "30"})
+                .err,
+            "");
+}
+
 // The JSON's request, given again as a batch line, makes the same chart.
 TEST(ZoneCli, TheRequestCanBeGivenAgain) {
   for (const std::vector<std::string>& extra :
        {std::vector<std::string>{"--zone", "America/New_York", "--date", "2021-03-14", "--hour",
                                  "2", "--minute", "30"},
+        std::vector<std::string>{"--zone", "America/New_York", "--date", "2021-11-07", "--hour",
+                                 "1", "--minute", "30", "--fold", "later"},
         std::vector<std::string>{"--place", "成都", "--solar-time", "--date", "2021-07-23",
                                  "--hour", "0", "--minute", "40", "--header-basis", "pillars"},
         std::vector<std::string>{"--longitude", "74W", "--solar-time", "--date", "2021-08-07"}}) {
@@ -158,7 +264,7 @@ TEST(ZoneCli, TheRequestCanBeGivenAgain) {
     const json j = json::parse(first.out);
     json again = json::object();
     for (const char* key : {"lines", "date", "hour", "minute", "zone", "place", "longitude",
-                            "solar_time", "header_basis"}) {
+                            "solar_time", "header_basis", "fold"}) {
       if (j["request"].contains(key)) {
         again[key] = j["request"][key];
       }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "calendar/lunar.h"
 
 namespace orvane {
@@ -131,6 +133,44 @@ TEST(FindBoundaries, NothingOutsideTheCalendarOrForInvalidMoments) {
   const DateTime last{{2048, 12, 31}, 22, 55, 0};
   EXPECT_FALSE(FindBoundaries(last, last).empty());
   EXPECT_EQ(PillarKindName(PillarKind::kMonth), "month");
+}
+
+// The time way's numbers change at 00:00. 2023-01-22 is 正月初一 of 癸卯 (立春 on 02-04);
+// 2020-05-23 闰四月初一, whose month counts 4 as 四月 did; 2021-02-03 is the day of 立春.
+TEST(FindLunarBoundaries, TheDayAndWhatChangesWithItAtMidnight) {
+  const auto kinds = [](const std::vector<Boundary>& b) {
+    std::vector<PillarKind> out;
+    out.reserve(b.size());
+    for (const Boundary& one : b) {
+      out.push_back(one.pillar);
+    }
+    return out;
+  };
+  using K = PillarKind;
+  const DateTime new_year_eve{{2023, 1, 21}, 23, 55, 0};
+  std::vector<Boundary> b = FindLunarBoundaries(new_year_eve, MeihuaYear::kLunarNewYear);
+  ASSERT_EQ(kinds(b), (std::vector{K::kLunarYear, K::kLunarMonth, K::kLunarDay}));
+  EXPECT_EQ(b[0].other_text, "卯");
+  EXPECT_EQ(b[1].other_text, "正月");
+  EXPECT_EQ(b[2].other_text, "初一");
+  EXPECT_EQ(b[2].seconds_away, 300);
+  EXPECT_EQ(b[2].instant, (DateTime{{2023, 1, 22}, 0, 0, 0}));
+  EXPECT_EQ(kinds(FindLunarBoundaries(new_year_eve, MeihuaYear::kLichun)),
+            (std::vector{K::kLunarMonth, K::kLunarDay}));
+  // Passed: the other side is the day before.
+  b = FindLunarBoundaries({{2023, 1, 22}, 0, 0, 0}, MeihuaYear::kLunarNewYear);
+  ASSERT_EQ(b.size(), 3U);
+  EXPECT_EQ(b[0].other_text, "寅");
+  EXPECT_EQ(b[2].other_text, "三十");
+  EXPECT_EQ(b[2].seconds_away, 0);
+  EXPECT_EQ(kinds(FindLunarBoundaries({{2020, 5, 23}, 0, 10, 0}, MeihuaYear::kLunarNewYear)),
+            (std::vector{K::kLunarDay}));
+  EXPECT_EQ(kinds(FindLunarBoundaries({{2021, 2, 2}, 23, 50, 0}, MeihuaYear::kLichun)),
+            (std::vector{K::kLunarYear, K::kLunarDay}));
+  EXPECT_TRUE(FindLunarBoundaries({{2023, 1, 21}, 23, 49, 59}, MeihuaYear::kLunarNewYear).empty());
+  EXPECT_TRUE(FindLunarBoundaries({{2023, 1, 22}, 0, 10, 1}, MeihuaYear::kLunarNewYear).empty());
+  EXPECT_TRUE(FindLunarBoundaries({{1800, 1, 1}, 0, 0, 0}, MeihuaYear::kLunarNewYear).empty());
+  EXPECT_TRUE(FindLunarBoundaries({{2023, 2, 30}, 0, 0, 0}, MeihuaYear::kLunarNewYear).empty());
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace {
 struct OffsetCase {
   const char* zone;
   DateTime wall;
-  int offset_hours_times_4;  // in force at the instant, in quarter hours east (for +5:45)
+  int offset_hours_times_4;  // read with, in quarter hours east (for +5:45)
   WallKind kind;
 };
 
@@ -34,11 +34,11 @@ const OffsetCase kOffsetCases[] = {
     {"Asia/Kathmandu", {{2021, 7, 1}, 12, 0, 0}, 23, WallKind::kUnique},
     {"Europe/London", {{2045, 7, 1}, 12, 0, 0}, 4, WallKind::kUnique},
     {"Australia/Sydney", {{2040, 1, 1}, 12, 0, 0}, 44, WallKind::kUnique},
-    // A skipped hour is read on the old offset, so the instant falls after the change; a
-    // repeated one is taken on the summer offset.
-    {"America/New_York", {{2040, 3, 11}, 2, 30, 0}, -16, WallKind::kSkipped},
+    // By default a skipped hour is read on the old offset, so the instant falls after the
+    // change; a repeated one is taken on the summer offset, its first occurrence.
+    {"America/New_York", {{2040, 3, 11}, 2, 30, 0}, -20, WallKind::kSkipped},
     {"America/New_York", {{2040, 11, 4}, 1, 30, 0}, -16, WallKind::kRepeated},
-    {"Asia/Shanghai", {{1988, 4, 17}, 2, 30, 0}, 36, WallKind::kSkipped},
+    {"Asia/Shanghai", {{1988, 4, 17}, 2, 30, 0}, 32, WallKind::kSkipped},
     {"Asia/Shanghai", {{1988, 9, 11}, 1, 30, 0}, 36, WallKind::kRepeated},
 };
 
@@ -52,8 +52,62 @@ TEST(WallToUtc, KnownOffsetsGapsAndOverlaps) {
     const int offset = c.offset_hours_times_4 * 900;
     EXPECT_EQ(i->utc_offset, offset);
     EXPECT_EQ(i->kind, c.kind);
-    const int read_with = c.kind == WallKind::kSkipped ? offset - 3600 : offset;
-    EXPECT_EQ(i->utc, SecondsFromDateTime(c.wall) - read_with);
+    EXPECT_EQ(i->utc, SecondsFromDateTime(c.wall) - offset);
+    // The later reading takes the offset after the change: an hour less east for the end of
+    // summer time, an hour more for its start; the same for a wall time the clock showed once.
+    const ZonedInstant later = *WallToUtc(*z.zone, c.wall, Fold::kLater);
+    const int shift = c.kind == WallKind::kSkipped    ? 3600
+                      : c.kind == WallKind::kRepeated ? -3600
+                                                      : 0;
+    EXPECT_EQ(later.utc_offset, offset + shift);
+    EXPECT_EQ(later.utc, SecondsFromDateTime(c.wall) - later.utc_offset);
+    EXPECT_EQ(later.other_utc, i->utc);
+    EXPECT_EQ(i->other_utc, later.utc);
+  }
+}
+
+// The change as the clock showed it: New York's spring change went from 02:00 to 03:00 at 07:00
+// UTC, its fall change from 02:00 back to 01:00 at 06:00 UTC.
+TEST(WallToUtc, NamesTheChangeOfAGapOrAnOverlap) {
+  const TimeZone ny = *ResolveZone("America/New_York").zone;
+  const ZonedInstant gap = *WallToUtc(ny, {{2040, 3, 11}, 2, 30, 0});
+  EXPECT_EQ(gap.change_utc, SecondsFromDateTime({{2040, 3, 11}, 7, 0, 0}));
+  EXPECT_EQ(gap.clock_before, (DateTime{{2040, 3, 11}, 2, 0, 0}));
+  EXPECT_EQ(gap.clock_after, (DateTime{{2040, 3, 11}, 3, 0, 0}));
+  const ZonedInstant overlap = *WallToUtc(ny, {{2040, 11, 4}, 1, 30, 0}, Fold::kLater);
+  EXPECT_EQ(overlap.change_utc, SecondsFromDateTime({{2040, 11, 4}, 6, 0, 0}));
+  EXPECT_EQ(overlap.clock_before, (DateTime{{2040, 11, 4}, 2, 0, 0}));
+  EXPECT_EQ(overlap.clock_after, (DateTime{{2040, 11, 4}, 1, 0, 0}));
+}
+
+// Summer time is an offset ahead of the one the clock goes back to, whatever tzdata's daylight
+// flag says: Dublin's winter GMT is flagged daylight saving (a negative save) and is not summer.
+TEST(UtcToWall, SummerIsAheadOfTheStandardOffset) {
+  struct SummerCase {
+    const char* zone;
+    DateTime wall;
+    bool summer;
+  };
+  const SummerCase kCases[] = {
+      {"Europe/Dublin", {{2024, 1, 15}, 12, 0, 0}, false},
+      {"Europe/Dublin", {{2024, 7, 15}, 12, 0, 0}, true},
+      {"Europe/Dublin", {{2045, 1, 15}, 12, 0, 0}, false},
+      {"Europe/London", {{2024, 7, 15}, 12, 0, 0}, true},
+      {"America/New_York", {{2048, 7, 1}, 12, 0, 0}, true},
+      {"America/New_York", {{2048, 1, 1}, 12, 0, 0}, false},
+      {"Australia/Sydney", {{2040, 1, 1}, 12, 0, 0}, true},
+      {"Australia/Sydney", {{2040, 7, 1}, 12, 0, 0}, false},
+      {"Asia/Shanghai", {{1988, 7, 1}, 12, 0, 0}, true},
+      {"Asia/Shanghai", {{1992, 7, 1}, 12, 0, 0}, false},
+      // UTC+4 from March 2011 to October 2014: a lasting change, not summer time.
+      {"Europe/Moscow", {{2012, 7, 1}, 12, 0, 0}, false},
+      {"Asia/Tokyo", {{2024, 7, 1}, 12, 0, 0}, false},
+      {"UTC", {{2024, 7, 1}, 12, 0, 0}, false},
+  };
+  for (const SummerCase& c : kCases) {
+    const TimeZone zone = *ResolveZone(c.zone).zone;
+    const ZonedInstant i = *WallToUtc(zone, c.wall);
+    EXPECT_EQ(UtcToWall(zone, i.utc)->summer, c.summer) << c.zone << " " << c.wall.date.year;
   }
 }
 

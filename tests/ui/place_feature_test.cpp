@@ -26,10 +26,10 @@ class PlaceFeatureTest : public WindowTest {
     qputenv("XDG_CONFIG_HOME", before_);
   }
 
-  // The chart of 2021-08-07 (hour, minute), every line picked.
-  std::string ChartAt(int hour, int minute) {
+  // The chart of `date` (2021-08-07 unless given) at hour:minute, every line picked.
+  std::string ChartAt(int hour, int minute, CivilDate date = {2021, 8, 7}) {
     ChartRequest r;
-    r.date = {2021, 8, 7};
+    r.date = date;
     r.lunar_box_date = r.date;
     r.hour_text = std::to_string(hour);
     r.minute_text = std::to_string(minute);
@@ -84,6 +84,31 @@ TEST_F(PlaceFeatureTest, AChosenZoneChangesTheNextChartAndIsKept) {
   ASSERT_TRUE(SaveCastSettings(CastSettings{}));
   Open(StartTime());
   EXPECT_EQ(ChartAt(9, 0), beijing) << "the default leaves the chart as it was";
+}
+
+// New York's clock skipped 02:00-03:00 on 2030-03-10 and repeated 01:00-02:00 on 2030-11-03:
+// the note says which reading was taken and the fixed zone that reads the other.
+TEST_F(PlaceFeatureTest, NotesAWallTimeTheZoneSkipsOrRepeats) {
+  CastSettings ny;
+  ny.zone = *ResolveZone("America/New_York").zone;
+  ASSERT_TRUE(SaveCastSettings(ny));
+  Open(StartTime());
+  const std::string gap = ChartAt(2, 30, {2030, 3, 10});
+  EXPECT_NE(gap.find("时区:America/New_York(UTC-5)"), std::string::npos) << gap;
+  const QString gap_note = NoteText();
+  for (const char* part :
+       {"钟表 2:30 在 America/New_York 这天不存在", "从 2:00 拨到 3:00",
+        "按 UTC-5 读出，即钟表的 3:30", "要按 UTC-4 读，可把时区改为 Etc/GMT+4"}) {
+    EXPECT_TRUE(gap_note.contains(QString::fromUtf8(part))) << gap_note.toStdString();
+  }
+  ChartAt(1, 30, {2030, 11, 3});
+  const QString overlap_note = NoteText();
+  EXPECT_TRUE(overlap_note.contains(
+      QStringLiteral("这天出现两次：取第一次（UTC-4）；要第二次（UTC-5），可把时区改为 Etc/GMT+5")))
+      << overlap_note.toStdString();
+  Output()->findChild<QLabel*>("提示")->hide();
+  ChartAt(4, 30, {2030, 11, 3});
+  EXPECT_FALSE(NoteText().contains(QStringLiteral("两次")));
 }
 
 TEST_F(PlaceFeatureTest, NotesACastNearAPillarsChange) {

@@ -1,5 +1,9 @@
 #include "cli/journal_command.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
 #include <cstdio>
 #include <set>
 #include <string>
@@ -235,6 +239,17 @@ int RunSubcommand(journal::Journal& j, const std::string& command, const Args& a
   return RunChange(j, command, args, out);
 }
 
+// The commands that only read the journal, and so never create one.
+bool IsReading(const std::string& command) {
+  return command == "list" || command == "show" || command == "export" || command == "stats" ||
+         command == "check" || command == "verify";
+}
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 || errno != ENOENT;
+}
+
 }  // namespace
 
 int RunJournalCommand(int argc, char** argv) {
@@ -257,6 +272,18 @@ int RunJournalCommand(int argc, char** argv) {
       to_add = journal_command::EntriesToAdd(args);
     }
     const std::string path = args.Get("journal").value_or(journal::DefaultPath());
+    if (IsReading(command) && !Exists(path)) {
+      // Nothing is created by a command that only reads: a path given that holds nothing is
+      // a mistake; the default one before the first save is an empty journal.
+      if (args.Has("journal")) {
+        std::fprintf(stderr, "orvane-cli: journal: no journal at %s\n", path.c_str());
+        return 1;
+      }
+      std::fprintf(stderr, "orvane-cli: journal: no entries yet (nothing saved at %s)\n",
+                   path.c_str());
+      journal::Journal empty(":memory:");
+      return Finish(out, RunSubcommand(empty, command, args, out));
+    }
     journal::Journal j(path);
     if (!to_add.empty()) {
       for (const std::string& id : j.AddAll(to_add)) {

@@ -5,6 +5,7 @@
 
 #include "cli/journal_command_parts.h"
 #include "cli/journal_strength.h"
+#include "text/user_text.h"
 
 namespace orvane::cli::journal_command {
 namespace {
@@ -13,6 +14,33 @@ using Json = nlohmann::json;
 using journal::Entry;
 
 Json NullIfEmpty(const std::string& text) { return text.empty() ? Json() : Json(text); }
+
+// Entries kept by older versions (or imported before every field was checked) may hold what
+// the user-text rule refuses: what is written to a terminal shows it escaped.
+std::string Safe(const std::string& text) { return EscapeUserText(text, TextShape::kLine); }
+std::string SafeNote(const std::string& text) { return EscapeUserText(text, TextShape::kNote); }
+
+// A chart text's lines, each escaped, their CR LF kept.
+std::string SafeChart(std::string_view text) {
+  std::string out;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find("\r\n", at);
+    end = end == std::string_view::npos ? text.size() : end;
+    out += EscapeUserText(text.substr(at, end - at), TextShape::kLine);
+    if (end < text.size()) {
+      out += "\r\n";
+    }
+    at = end + 2;
+  }
+  return out;
+}
+
+// The JSON text of `value`, with bytes that are not UTF-8 replaced and every character the
+// user-text rule refuses (DEL, C1, bidi controls, U+2028/2029) written as its \uXXXX escape.
+std::string SafeJson(const Json& value) {
+  return EscapeUserText(value.dump(-1, ' ', false, Json::error_handler_t::replace),
+                        TextShape::kLine);
+}
 
 // The entry as its export record (docs/journal.schema.json).
 Json EntryJson(const Entry& e) {
@@ -180,14 +208,14 @@ int RunList(journal::Journal& j, const Args& args, Output& out) {
       record.erase("chart_json");
       list.push_back(std::move(record));
     }
-    Write(out, list.dump() + "\n");
+    Write(out, SafeJson(list) + "\n");
     return 0;
   }
   std::string text;
   for (const Entry& e : entries) {
-    text += e.id.substr(0, 8) + "  " + e.request.date + "  " + Hexagrams(e) + "  " + e.outcome +
-            "  " + (e.request.matter.empty() ? std::string(kDefaultMatter) : e.request.matter) +
-            "\n";
+    text +=
+        e.id.substr(0, 8) + "  " + e.request.date + "  " + Hexagrams(e) + "  " + e.outcome + "  " +
+        (e.request.matter.empty() ? std::string(kDefaultMatter) : Safe(e.request.matter)) + "\n";
   }
   Write(out, text);
   return 0;
@@ -203,34 +231,36 @@ int RunShow(journal::Journal& j, const Args& args, Output& out) {
     std::fprintf(stderr,
                  "orvane-cli: journal: the chart made now differs from the one kept (made by "
                  "version %s); both are shown\n",
-                 replay.stored_version.c_str());
+                 Safe(replay.stored_version).c_str());
   }
   if (args.json) {
     Json record = EntryJson(*entry);
     record["replay"] = {{"same", replay.same},
                         {"stored_version", replay.stored_version},
                         {"made_now", replay.same ? Json() : Json(replay.made_now)}};
-    Write(out, record.dump() + "\n");
+    Write(out, SafeJson(record) + "\n");
     return 0;
   }
   const Entry& e = *entry;
-  std::string text = "id: " + e.id + "\ncreated: " + e.created + "\nupdated: " + e.updated +
-                     "\nhexagrams: " + Hexagrams(e) + "\ntags: ";
+  std::string text = "id: " + e.id + "\ncreated: " + Safe(e.created) +
+                     "\nupdated: " + Safe(e.updated) + "\nhexagrams: " + Hexagrams(e) + "\ntags: ";
   for (std::size_t i = 0; i < e.tags.size(); ++i) {
-    text.append(i == 0 ? "" : ", ").append(e.tags[i]);
+    text.append(i == 0 ? "" : ", ").append(Safe(e.tags[i]));
   }
-  text += "\nuse god: " + e.use_god + "\ntiming: " + e.timing_text +
-          (e.timing_date.empty() ? "" : " (" + e.timing_date + ")") + "\noutcome: " + e.outcome +
-          (e.outcome_date.empty() ? "" : " (" + e.outcome_date + ")") + " " + e.outcome_notes +
-          "\nnotes: " + e.notes + (e.deleted ? "\ndeleted: yes (undelete brings it back)" : "") +
-          "\n\n";
+  text += "\nuse god: " + Safe(e.use_god) + "\ntiming: " + Safe(e.timing_text) +
+          (e.timing_date.empty() ? "" : " (" + Safe(e.timing_date) + ")") +
+          "\noutcome: " + e.outcome +
+          (e.outcome_date.empty() ? "" : " (" + Safe(e.outcome_date) + ")") + " " +
+          SafeNote(e.outcome_notes) + "\nnotes: " + SafeNote(e.notes) +
+          (e.deleted ? "\ndeleted: yes (undelete brings it back)" : "") + "\n\n";
   if (replay.same) {
-    text += e.chart_text;
+    text += SafeChart(e.chart_text);
   } else {
-    text +=
-        "The chart as kept, made by version " + replay.stored_version + ":\n" + e.chart_text +
-        "\nThe chart made now by version " + std::string(journal::ProgramVersion()) + ":\n" +
-        (replay.made_now.empty() ? "(the kept request makes no chart now)\r\n" : replay.made_now);
+    text += "The chart as kept, made by version " + Safe(replay.stored_version) + ":\n" +
+            SafeChart(e.chart_text) + "\nThe chart made now by version " +
+            std::string(journal::ProgramVersion()) + ":\n" +
+            (replay.made_now.empty() ? "(the kept request makes no chart now)\r\n"
+                                     : SafeChart(replay.made_now));
   }
   Write(out, text);
   return 0;

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -28,6 +30,17 @@ class JournalSafetyTest : public JournalFolder {
   }
   int64_t CountNow() const { return journal::Journal(path_).Count(); }
 };
+
+// Runs with `home` as HOME and neither journal variable set, so the journal is the default one.
+CliResult RunAtHome(const std::string& home, const std::vector<std::string>& args) {
+  const std::string old_home = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
+  setenv("HOME", home.c_str(), 1);
+  unsetenv("XDG_DATA_HOME");
+  unsetenv("ORVANE_JOURNAL");
+  CliResult r = RunCli(args);
+  setenv("HOME", old_home.c_str(), 1);
+  return r;
+}
 
 journal::Entry EntryAbout(const std::string& matter) {
   return journal::MakeEntry(MakeRequest("123412", "2022-03-04", matter), "");
@@ -57,6 +70,175 @@ TEST_F(JournalSafetyTest, TwoJournalsInOneProcessAndAnotherProgramLoseNothing) {
   const CliResult listed = Journal({"list"});
   EXPECT_NE(listed.out.find("CLI-C"), std::string::npos) << listed.out;
   EXPECT_EQ(Journal({"check"}).out, "ok\n");
+}
+
+// Escape sequences and bidi overrides are refused at every door, naming the field, and the
+// file keeps nothing of them.
+TEST_F(JournalSafetyTest, EveryTextIsCheckedAtEveryDoor) {
+  const CliResult first = AddFromCli("求财");
+  ASSERT_EQ(first.exit_code, 0) << first.err;
+  const std::string id = first.out.substr(0, 36);
+  const std::string escape = "\x1b]0;pwned\a\x1b[2J";
+  const std::string rlo =
+      "a\xe2\x80\xae"
+      "b";
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"note", id, escape}, "the note holds a control character"},
+      {{"note", id, "a\r\nb"}, "the note holds a line break other than LF"},
+      {{"tag", id, rlo}, "a tag holds a control character"},
+      {{"tag", id, ""}, "a tag is empty"},
+      {{"timing", id, "a\nb"}, "the 应期 holds a line break or a tab"},
+      {{"verify", id, "--outcome", "yes", "--text", escape},
+       "the outcome's note holds a control character"},
+      {{"add", "--lines", "411111", "--date", "2021-07-23", "--hour", "10", "--minute", "30",
+        "--note", rlo},
+       "the note holds a control character"},
+      {{"add", "--lines", "411111", "--date", "2021-07-23", "--hour", "10", "--minute", "30",
+        "--matter", escape},
+       "--matter holds a control character"},
+      {{"add", "--lines", "411111", "--date", "2021-07-23", "--hour", "10", "--minute", "30",
+        "--tag", "a\tb"},
+       "a tag holds a line break or a tab"},
+      {{"use-god", id, "7"}, "the 用神 is a line 1 to 6"},
+      {{"use-god", id, "foo"}, "the 用神 is a line 1 to 6"},
+      {{"use-god", id, "99999999999999999999"}, "the 用神 is a line 1 to 6"},
+      {{"add", "--lines", "411111", "--date", "2021-07-23", "--hour", "10", "--minute", "30",
+        "--use-god", "0"},
+       "the 用神 is a line 1 to 6"},
+  };
+  for (const Case& c : cases) {
+    const CliResult r = Journal(c.args);
+    EXPECT_EQ(r.exit_code, 2) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  for (const std::string use_god : {"1", "6", "妻财", "世", "应"}) {
+    EXPECT_EQ(Journal({"use-god", id, use_god}).exit_code, 0) << use_god;
+  }
+  EXPECT_EQ(Journal({"note", id, "第一行\n\t第二行"}).exit_code, 0);
+  const Json shown = Json::parse(Journal({"show", id, "--json"}).out);
+  EXPECT_EQ(shown["notes"], "第一行\n\t第二行");
+  EXPECT_EQ(shown["use_god"], "应");
+  EXPECT_EQ(shown["tags"].size(), 0u);
+  EXPECT_EQ(CountNow(), 1);
+}
+
+// What an older version kept unchecked is shown escaped, in text and in JSON alike.
+TEST_F(JournalSafetyTest, ShowAndListEscapeWhatOlderVersionsKept) {
+  const CliResult first = AddFromCli("求财");
+  ASSERT_EQ(first.exit_code, 0) << first.err;
+  const std::string id = first.out.substr(0, 36);
+  RawSql(path_,
+         "UPDATE entries SET matter = 'x' || char(27) || '[2J' || char(8238) || 'y', "
+         "notes = 'n' || char(27) || ']0;pwned' || char(7) || char(10) || 'ok', "
+         "timing_text = char(155) || 't'");
+  RawSql(path_, "INSERT INTO tags (entry, tag) SELECT seq, 'a' || char(8233) FROM entries");
+  const std::vector<std::vector<std::string>> reads = {
+      {"show", id}, {"show", id, "--json"}, {"list"}, {"list", "--json"}};
+  for (const auto& args : reads) {
+    const CliResult r = Journal(args);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    for (const std::string raw : {"\x1b", "\a", "\xe2\x80\xae", "\xc2\x9b", "\xe2\x80\xa9"}) {
+      EXPECT_EQ(r.out.find(raw), std::string::npos) << args[0] << ": " << r.out;
+    }
+    EXPECT_NE(r.out.find(args.back() == "--json" ? "\\u001b[2J" : "\\u001B[2J"), std::string::npos)
+        << r.out;
+  }
+  const Json record = Json::parse(Journal({"show", id, "--json"}).out);
+  EXPECT_EQ(record["request"]["matter"], "x\x1b[2J\xe2\x80\xaey");  // the JSON reads back as kept
+  EXPECT_NE(Journal({"show", id}).out.find("notes: n\\u001B]0;pwned\\u0007\nok"),
+            std::string::npos);
+}
+
+// Each bad field of an import is refused, naming its line, with Orvane's own message, and
+// nothing is imported.
+TEST_F(JournalSafetyTest, ImportChecksEveryFieldAsAddDoes) {
+  const CliResult saved =
+      RunCli({"chart", "--lines", "coins", "--seed", "7", "--date", "2021-07-23", "--hour", "10",
+              "--minute", "30", "--save", "--journal", path_});
+  ASSERT_EQ(saved.exit_code, 0) << saved.err;
+  const std::string line = Journal({"export"}).out;
+  const Json good = Json::parse(line);
+  const std::string file = dir_ + "/in.jsonl";
+  const std::string other = dir_ + "/other.sqlite3";
+  const auto import = [&](const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+    return RunCli({"journal", "--journal", other, "import", file});
+  };
+  struct Case {
+    std::function<void(Json&)> change;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {[](Json& r) { r["schema_version"] = 99; }, "newer than this program reads"},
+      {[](Json& r) { r["request"]["seed"] = (uint64_t{1} << 40) + 7; }, "request.seed"},
+      {[](Json& r) { r["request"]["seed"] = -5; }, "request.seed"},
+      {[](Json& r) { r["request"]["seed"] = 7.5; }, "request.seed"},
+      {[](Json& r) { r["request"]["date"] = "not-a-date"; }, "the date is not a real date"},
+      {[](Json& r) { r["request"]["date"] = "2021-02-30"; }, "the date is not a real date"},
+      {[](Json& r) { r["created"] = "yesterday"; }, "the created time is not an RFC 3339"},
+      {[](Json& r) { r["updated"] = "2021-07-23T25:00:00Z"; }, "the updated time"},
+      {[](Json& r) { r["timing"]["date"] = "2021-13-01"; }, "the 应期 date"},
+      {[](Json& r) { r["primary"]["code"] = "111111"; }, "do not agree with the lines"},
+      {[](Json& r) { r["moving"] = Json::array({7}); }, "not a line 1 to 6"},
+      {[](Json& r) { r["chart_text"] = "x"; }, "the chart text is not the chart"},
+      {[](Json& r) { r["use_god"] = "7"; }, "the 用神 is a line 1 to 6"},
+      {[](Json& r) { r["notes"] = "\x1b[2J"; }, "the note holds a control character"},
+      {[](Json& r) { r["tags"] = Json::array({"a\xe2\x80\xae"}); }, "a tag holds a control"},
+      {[](Json& r) { r["request"]["matter"] = "a\nb"; }, "the matter holds a line break"},
+      {[](Json& r) { r = Json::object(); }, "the key \"id\" is missing"},
+      {[](Json& r) { r["request"].erase("lines"); }, "the key \"request.lines\" is missing"},
+      {[](Json& r) { r["outcome"] = 3; }, "the key \"outcome.state\" is missing"},
+  };
+  for (const Case& c : cases) {
+    Json bad = good;
+    c.change(bad);
+    const CliResult r = import(line + bad.dump() + "\n");
+    EXPECT_EQ(r.exit_code, 2) << c.message;
+    EXPECT_NE(r.err.find(" line 2: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("nothing imported"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("json."), std::string::npos) << r.err;  // no library's message
+  }
+  Json twin = good;
+  twin["notes"] = "changed";
+  const CliResult twice = import(line + "\n" + twin.dump() + "\n");
+  EXPECT_EQ(twice.exit_code, 2);
+  EXPECT_NE(twice.err.find("line 3: the ID " + good["id"].get<std::string>() +
+                           " was given on line 1 with other content"),
+            std::string::npos)
+      << twice.err;
+  EXPECT_FALSE(std::filesystem::exists(other) && journal::Journal(other).Count() != 0);
+  const CliResult same = import(line + line);
+  EXPECT_EQ(same.exit_code, 0) << same.err;
+  EXPECT_EQ(same.out, "imported: 1 of 2 (1 known already)\n");
+}
+
+// Commands that read create nothing: a path given that holds nothing is a mistake; the default
+// path before the first save is an empty journal.
+TEST_F(JournalSafetyTest, CommandsThatReadNeverCreateAJournal) {
+  const std::string typo = dir_ + "/typo.sqlite3";
+  for (const std::string command : {"list", "show", "export", "stats", "check", "verify"}) {
+    std::vector<std::string> args = {"journal", "--journal", typo, command};
+    if (command == "show" || command == "verify") {
+      args.push_back("12345678");
+    }
+    const CliResult r = RunCli(args);
+    EXPECT_EQ(r.exit_code, 1) << command;
+    EXPECT_EQ(r.err, "orvane-cli: journal: no journal at " + typo + "\n") << command;
+  }
+  const std::string home = dir_ + "/home";
+  for (const std::string command : {"list", "export", "stats", "check"}) {
+    const CliResult r = RunAtHome(home, {"journal", command});
+    EXPECT_EQ(r.exit_code, 0) << command << r.err;
+    EXPECT_NE(r.err.find("no entries yet"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(RunAtHome(home, {"journal", "list", "--json"}).out, "[]\n");
+  EXPECT_FALSE(std::filesystem::exists(typo));
+  EXPECT_FALSE(std::filesystem::exists(home));
 }
 
 }  // namespace

@@ -136,29 +136,36 @@ journal::Filter FilterOf(const Args& args) {
   return f;
 }
 
-// Every entry as CSV.
-void WriteCsv(journal::Journal& j, Output& out) {
-  // RFC 4180: every field quoted, quotes doubled, lines ended by CR LF.
-  const auto field = [](const std::string& text) {
-    std::string quoted = "\"";
-    for (const char c : text) {
-      quoted.append(c == '"' ? 2 : 1, c);
-    }
-    return quoted + "\"";
-  };
+// A CSV field: RFC 4180 (quoted, quotes doubled), and a text a spreadsheet would run as a
+// formula (one starting with =, +, -, @, TAB or CR) led by a ' so that it stays a text.
+std::string CsvField(const std::string& text) {
+  std::string quoted = "\"";
+  if (!text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos) {
+    quoted += '\'';
+  }
+  for (const char c : text) {
+    quoted.append(c == '"' ? 2 : 1, c);
+  }
+  return quoted + "\"";
+}
+
+// Every entry as CSV; the tags of an entry are one cell holding a JSON list of texts, so that
+// any tag (a comma, a semicolon, a quote) reads back as it was.
+void WriteCsv(journal::Journal& j, bool bom, Output& out) {
+  if (bom) {
+    Write(out, "\xEF\xBB\xBF");
+  }
   Write(out,
         "id,created,updated,version,lines,casting,seed,date,hour,minute,birth_year,gender,"
         "matter,lunar_date,primary,changed,moving,month_branch,day_branch,notes,tags,use_god,"
         "timing_text,timing_date,outcome,outcome_date,outcome_notes,deleted\r\n");
   j.ForEach([&](const Entry& e) {
     const journal::Request& r = e.request;
-    std::string moving, tags;
+    std::string moving;
     for (int k = 1; k <= 6; ++k) {
       moving += (e.moving_mask >> (k - 1) & 1) != 0 ? std::to_string(k) : "";
     }
-    for (const std::string& t : e.tags) {
-      tags.append(tags.empty() ? "" : ";").append(t);
-    }
+    const std::string tags = Json(e.tags).dump(-1, ' ', false, Json::error_handler_t::replace);
     std::string row;
     for (const std::string& v : {e.id,
                                  e.created,
@@ -188,7 +195,7 @@ void WriteCsv(journal::Journal& j, Output& out) {
                                  e.outcome_date,
                                  e.outcome_notes,
                                  std::string(e.deleted ? "yes" : "")}) {
-      row.append(row.empty() ? "" : ",").append(field(v));
+      row.append(row.empty() ? "" : ",").append(CsvField(v));
     }
     Write(out, row + "\r\n");
     return out.error == 0;
@@ -272,6 +279,9 @@ int RunExport(journal::Journal& j, const Args& args, Output& out) {
     throw BadArguments{"--format takes jsonl or csv, not" + Quoted(format)};
   }
   if (format == "jsonl") {
+    if (args.Has("bom")) {
+      throw BadArguments{"--bom is for --format csv"};
+    }
     j.ExportJsonl([&](std::string_view record) {
       Write(out, record);
       Write(out, "\n");
@@ -279,7 +289,7 @@ int RunExport(journal::Journal& j, const Args& args, Output& out) {
     });
     return 0;
   }
-  WriteCsv(j, out);
+  WriteCsv(j, args.Has("bom"), out);
   return 0;
 }
 

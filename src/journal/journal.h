@@ -202,7 +202,10 @@ class Journal {
   void ExportJsonl(const std::function<bool(std::string_view)>& sink) const;
   void ForEach(const std::function<bool(const Entry&)>& sink) const;
 
-  void Backup(const std::string& target) const;  // a consistent copy through the backup API
+  // A consistent copy through the backup API, made 0600 beside `target` and renamed onto it.
+  // Throws Error(kStorage) when `target` exists (a link included) unless `replace`, and when
+  // the copy fails, leaving nothing behind.
+  void Backup(const std::string& target, bool replace = false) const;
   Stats GetStats() const;
   std::string Check() const;  // "ok", or what PRAGMA integrity_check found
 

@@ -114,9 +114,15 @@ bool CheckHeader(const std::string& path) {
   return true;
 }
 
-// "file:PATH?mode=ro", with the path's URI characters escaped; immutable when the folder
-// cannot hold WAL mode's shared-memory file (nothing can write there anyway).
+// "file:PATH?mode=ro", with the path's URI characters escaped. Immutable when neither a
+// write-ahead log nor its index lies beside the file: no connection has it open and all that
+// was committed is in the file itself; a read in WAL mode would otherwise create a -shm
+// which, made with the read-only file's mode, would later refuse every writer. Immutable too
+// when the folder cannot hold the -shm anyway.
 std::string ReadOnlyUri(const std::string& path, bool folder_writable) {
+  struct stat side {};
+  const bool no_log =
+      stat((path + "-wal").c_str(), &side) != 0 && stat((path + "-shm").c_str(), &side) != 0;
   std::string uri = "file:";
   for (const char c : path) {
     if (c == '?' || c == '#' || c == '%') {
@@ -127,7 +133,7 @@ std::string ReadOnlyUri(const std::string& path, bool folder_writable) {
       uri += c;
     }
   }
-  return uri + (folder_writable ? "?mode=ro" : "?mode=ro&immutable=1");
+  return uri + (folder_writable && !no_log ? "?mode=ro" : "?mode=ro&immutable=1");
 }
 
 int64_t PragmaInt(sqlite3* db, const std::string& path, const char* sql) {
@@ -207,9 +213,12 @@ Journal::Journal(const std::string& path) : path_(path) {
   static std::once_flag statistics_off;
   std::call_once(statistics_off, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
   const bool exists = CheckHeader(path);
-  if (!exists && path == DefaultPath()) {
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  if (!exists && path != ":memory:") {
+    if (path == DefaultPath()) {
+      detail::MakePrivateFolders(std::filesystem::path(path).parent_path().string());
+    }
+    // SQLite gives the -wal and -shm files the mode of the journal's own.
+    detail::CreatePrivateFile(path);
   }
   // A file that cannot be written (or whose folder cannot, where WAL mode keeps its index) is
   // opened read-only, so that reading still works and every change is refused clearly.
@@ -273,35 +282,6 @@ std::string Journal::Check() const {
     out += s.Text(0);
   }
   return out;
-}
-
-void Journal::Backup(const std::string& target) const {
-  if (CheckHeader(target)) {
-    Refuse(target, "exists already");
-  }
-  sqlite3* to = nullptr;
-  if (sqlite3_open_v2(target.c_str(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-      SQLITE_OK) {
-    const std::string why = detail::Explain(sqlite3_errcode(to), to);
-    sqlite3_close(to);
-    throw Error(Error::Kind::kStorage, "backup " + target + ": cannot open: " + why);
-  }
-  sqlite3_backup* b = sqlite3_backup_init(to, "main", db_, "main");
-  int rc = b == nullptr ? sqlite3_errcode(to) : SQLITE_OK;
-  if (b != nullptr) {
-    while ((rc = sqlite3_backup_step(b, 256)) == SQLITE_OK || rc == SQLITE_BUSY ||
-           rc == SQLITE_LOCKED) {
-      sqlite3_sleep(rc == SQLITE_OK ? 0 : 20);
-    }
-    sqlite3_backup_finish(b);
-  }
-  if (rc != SQLITE_DONE) {
-    const std::string why = detail::Explain(rc, to);
-    sqlite3_close(to);
-    std::remove(target.c_str());
-    throw Error(Error::Kind::kStorage, "backup " + target + ": " + why);
-  }
-  sqlite3_close(to);
 }
 
 }  // namespace orvane::journal

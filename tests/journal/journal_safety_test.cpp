@@ -1,7 +1,12 @@
 // The journal kept safe: no entry lost when several connections and programs share the file,
 // every text checked at every door, commands that read create nothing, private files.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <filesystem>
 #include <fstream>
@@ -239,6 +244,133 @@ TEST_F(JournalSafetyTest, CommandsThatReadNeverCreateAJournal) {
   EXPECT_EQ(RunAtHome(home, {"journal", "list", "--json"}).out, "[]\n");
   EXPECT_FALSE(std::filesystem::exists(typo));
   EXPECT_FALSE(std::filesystem::exists(home));
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// The journal and its side files, backups and the data folder are private from their start.
+TEST_F(JournalSafetyTest, FilesAreMadePrivate) {
+  const mode_t old_mask = umask(022);
+  const std::string home = dir_ + "/home";
+  const CliResult saved = RunAtHome(home, {"journal", "add", "--lines", "411111", "--date",
+                                           "2021-07-23", "--hour", "10", "--minute", "30"});
+  ASSERT_EQ(saved.exit_code, 0) << saved.err;
+  EXPECT_EQ(ModeOf(home + "/.local/share/orvane"), 0700u);
+  EXPECT_EQ(ModeOf(home + "/.local/share/orvane/journal.sqlite3"), 0600u);
+  {
+    journal::Journal j(path_);
+    journal::Entry e = EntryAbout("A");
+    j.Add(e);
+    EXPECT_EQ(ModeOf(path_), 0600u);
+    EXPECT_EQ(ModeOf(path_ + "-wal"), 0600u);
+    EXPECT_EQ(ModeOf(path_ + "-shm"), 0600u);
+    j.Backup(dir_ + "/copy.sqlite3");
+    EXPECT_EQ(ModeOf(dir_ + "/copy.sqlite3"), 0600u);
+  }
+  umask(old_mask);
+  EXPECT_EQ(journal::Journal(dir_ + "/copy.sqlite3").Count(), 1);
+}
+
+// A backup is renamed into place whole: never over a file (or through a link) without --force,
+// and nothing left beside it when it fails.
+TEST_F(JournalSafetyTest, BackupReplacesOnlyWhenToldAndNeverFollowsALink) {
+  ASSERT_EQ(AddFromCli("A").exit_code, 0);
+  const std::string empty = dir_ + "/empty";
+  std::ofstream(empty).flush();
+  const std::string link = dir_ + "/link";
+  const std::string aim = dir_ + "/aim";
+  ASSERT_EQ(symlink(aim.c_str(), link.c_str()), 0);
+  for (const std::string& target : {empty, link}) {
+    const CliResult refused = Journal({"backup", target});
+    EXPECT_EQ(refused.exit_code, 1) << target;
+    EXPECT_NE(refused.err.find("exists already (give --force to replace it)"), std::string::npos)
+        << refused.err;
+  }
+  EXPECT_EQ(ReadBytes(empty), "");
+  EXPECT_FALSE(std::filesystem::exists(aim));
+  const CliResult forced = Journal({"backup", "--force", link});
+  EXPECT_EQ(forced.exit_code, 0) << forced.err;
+  EXPECT_FALSE(std::filesystem::exists(aim));  // the link was replaced, not followed
+  EXPECT_FALSE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(journal::Journal(link).Count(), 1);
+  const CliResult nowhere = Journal({"backup", dir_ + "/no/such/folder/copy"});
+  EXPECT_EQ(nowhere.exit_code, 1);
+  std::vector<std::string> names;
+  for (const auto& item : std::filesystem::directory_iterator(dir_)) {
+    names.push_back(item.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"empty", "journal.sqlite3", "link"}));
+}
+
+// Reading a journal whose file cannot be written leaves nothing beside it that would refuse
+// the writes once it can be written again. Run as a user for whom the file's mode counts.
+TEST_F(JournalSafetyTest, AReadOnlyOpenLeavesNothingThatBlocksWriting) {
+  ASSERT_EQ(AddFromCli("A").exit_code, 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    constexpr uid_t kNobody = 65534;
+    if (geteuid() == 0 && (chown(dir_.c_str(), kNobody, kNobody) != 0 ||
+                           chown(path_.c_str(), kNobody, kNobody) != 0 || setgid(kNobody) != 0 ||
+                           setuid(kNobody) != 0)) {
+      _exit(77);
+    }
+    if (chmod(path_.c_str(), 0400) != 0) {
+      _exit(3);
+    }
+    {
+      journal::Journal j(path_);
+      if (!j.read_only() || j.Count() != 1) {
+        _exit(4);
+      }
+    }
+    if (std::filesystem::exists(path_ + "-shm") || std::filesystem::exists(path_ + "-wal")) {
+      _exit(5);
+    }
+    chmod(path_.c_str(), 0600);
+    journal::Journal j(path_);
+    journal::Entry b = EntryAbout("B");
+    j.Add(b);  // throws "the journal is read-only" when a -shm of mode 0400 was left
+    _exit(j.Count() == 2 ? 0 : 6);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) {
+    GTEST_SKIP() << "cannot become another user here";
+  }
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Past `ulimit -f` the write fails and says why, in place of a signal that ends the run mute.
+TEST_F(JournalSafetyTest, AFileSizeLimitIsReportedNotASignal) {
+  ASSERT_EQ(AddFromCli("A").exit_code, 0);
+  rlimit old_limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  rlimit small = old_limit;
+  small.rlim_cur = static_cast<rlim_t>(std::filesystem::file_size(path_));
+  std::vector<std::string> args = {"add",
+                                   "--lines",
+                                   "411111",
+                                   "--date",
+                                   "2021-07-23",
+                                   "--hour",
+                                   "10",
+                                   "--minute",
+                                   "30",
+                                   "--note",
+                                   std::string(100000, 'n')};
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const CliResult r = Journal(args);
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+  EXPECT_NE(r.err.find("the file has reached the largest size allowed to this program"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(CountNow(), 1);
 }
 
 }  // namespace

@@ -191,6 +191,9 @@ std::vector<journal::Entry> EntriesToAdd(const Args& args) {
 }
 
 journal::Entry EntryOfRecord(const std::string& line) {
+  if (!IsValidUtf8(line)) {
+    Refuse("not valid UTF-8");
+  }
   const Json r = Json::parse(line, nullptr, false);
   if (!r.is_object()) {
     Refuse("not a JSON object");
@@ -270,9 +273,6 @@ int RunImport(journal::Journal& j, const Args& args, Output& out) {
       continue;
     }
     try {
-      if (!IsValidUtf8(line)) {
-        throw journal::Error(journal::Error::Kind::kInput, "not valid UTF-8");
-      }
       entries.push_back(EntryOfRecord(line));
       ids.Add(entries.back().id, line, number);
     } catch (const journal::Error& e) {

@@ -217,6 +217,14 @@ TEST_F(JournalSafetyTest, ImportChecksEveryFieldAsAddDoes) {
             std::string::npos)
       << twice.err;
   EXPECT_FALSE(std::filesystem::exists(other) && journal::Journal(other).Count() != 0);
+  Json widest = good;
+  widest["request"]["seed"] = 4294967295u;  // the draw's seed takes every 32-bit value
+  widest["id"] = "00000000-0000-4000-8000-000000000000";
+  const CliResult taken = import(widest.dump() + "\n");
+  EXPECT_EQ(taken.exit_code, 0) << taken.err;
+  EXPECT_EQ(Json::parse(RunCli({"journal", "--journal", other, "export"}).out)["request"]["seed"],
+            4294967295u);
+  std::filesystem::remove(other);
   const CliResult same = import(line + line);
   EXPECT_EQ(same.exit_code, 0) << same.err;
   EXPECT_EQ(same.out, "imported: 1 of 2 (1 known already)\n");

@@ -272,6 +272,10 @@ int RunJournalCommand(int argc, char** argv) {
     if (command == "add") {
       WantPositional(args, 0, 0, "add [chart options] (or JSON requests on stdin)");
       to_add = journal_command::EntriesToAdd(args);
+      for (const journal::Entry& entry : to_add) {
+        journal::CheckTexts(entry);
+        journal::CheckUseGod(entry.use_god);
+      }
     }
     const std::string path = args.Get("journal").value_or(journal::DefaultPath());
     if (IsReading(command) && !Exists(path)) {

@@ -120,6 +120,15 @@ TEST_F(JournalSafetyTest, EveryTextIsCheckedAtEveryDoor) {
     EXPECT_EQ(r.exit_code, 2) << c.message;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
+  const std::string elsewhere = dir_ + "/elsewhere.sqlite3";
+  EXPECT_EQ(RunCli({"journal", "--journal", elsewhere, "add", "--lines", "411111", "--note", rlo})
+                .exit_code,
+            2);
+  EXPECT_EQ(
+      RunCli({"chart", "--lines", "411111", "--save", "--journal", elsewhere, "--note", escape})
+          .exit_code,
+      2);
+  EXPECT_FALSE(std::filesystem::exists(elsewhere));  // a refused text creates no journal
   for (const std::string use_god : {"1", "6", "妻财", "世", "应"}) {
     EXPECT_EQ(Journal({"use-god", id, use_god}).exit_code, 0) << use_god;
   }

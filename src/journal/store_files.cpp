@@ -98,6 +98,14 @@ void Journal::Backup(const std::string& target, bool replace) const {
     if (S_ISDIR(st.st_mode)) {
       BackupFails(target, "is a folder");
     }
+    // Renaming over the journal or its side files would pull them from under every connection.
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+      struct stat own {};
+      if (stat((path_ + suffix).c_str(), &own) == 0 && stat(target.c_str(), &st) == 0 &&
+          own.st_dev == st.st_dev && own.st_ino == st.st_ino) {
+        BackupFails(target, "is the journal itself");
+      }
+    }
   } else if (errno != ENOENT) {
     BackupFails(target, std::string("cannot be examined: ") + std::strerror(errno));
   }

@@ -313,6 +313,10 @@ TEST_F(JournalSafetyTest, BackupReplacesOnlyWhenToldAndNeverFollowsALink) {
   EXPECT_FALSE(std::filesystem::exists(aim));  // the link was replaced, not followed
   EXPECT_FALSE(std::filesystem::is_symlink(link));
   EXPECT_EQ(journal::Journal(link).Count(), 1);
+  const CliResult itself = Journal({"backup", "--force", path_});
+  EXPECT_EQ(itself.exit_code, 1);
+  EXPECT_NE(itself.err.find("is the journal itself"), std::string::npos) << itself.err;
+  EXPECT_EQ(CountNow(), 1);
   const CliResult nowhere = Journal({"backup", dir_ + "/no/such/folder/copy"});
   EXPECT_EQ(nowhere.exit_code, 1);
   std::vector<std::string> names;

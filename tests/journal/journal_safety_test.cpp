@@ -77,6 +77,46 @@ TEST_F(JournalSafetyTest, TwoJournalsInOneProcessAndAnotherProgramLoseNothing) {
   EXPECT_EQ(Journal({"check"}).out, "ok\n");
 }
 
+// Two programs each saving entries one by one while a third lists them: every entry is kept.
+TEST_F(JournalSafetyTest, TwoWritersAndAReaderLoseNothing) {
+  constexpr int kEach = 500;
+  { journal::Journal made(path_); }  // no connection is open across the forks
+  std::vector<pid_t> writers;
+  for (int w = 0; w < 2; ++w) {
+    const pid_t child = fork();
+    if (child == 0) {
+      journal::Journal j(path_);
+      for (int i = 0; i < kEach; ++i) {
+        journal::Entry e = EntryAbout("writer " + std::to_string(w) + " #" + std::to_string(i));
+        j.Add(e);
+      }
+      _exit(j.Count() >= kEach ? 0 : 1);
+    }
+    writers.push_back(child);
+  }
+  int lists = 0;
+  bool writing = true;
+  while (writing) {
+    const CliResult listed = Journal({"list"});
+    EXPECT_EQ(listed.exit_code, 0) << listed.err;
+    ++lists;
+    writing = false;
+    for (pid_t& child : writers) {
+      int status = 0;
+      if (child != 0 && waitpid(child, &status, WNOHANG) == child) {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        child = 0;
+      }
+      writing = writing || child != 0;
+    }
+  }
+  EXPECT_GT(lists, 0);
+  EXPECT_EQ(CountNow(), 2 * kEach);
+  const CliResult listed = Journal({"list"});
+  EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 2 * kEach);
+  EXPECT_EQ(Journal({"check"}).out, "ok\n");
+}
+
 // Escape sequences and bidi overrides are refused at every door, naming the field, and the
 // file keeps nothing of them.
 TEST_F(JournalSafetyTest, EveryTextIsCheckedAtEveryDoor) {

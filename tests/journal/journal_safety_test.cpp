@@ -38,7 +38,8 @@ class JournalSafetyTest : public JournalFolder {
 
 // Runs with `home` as HOME and neither journal variable set, so the journal is the default one.
 CliResult RunAtHome(const std::string& home, const std::vector<std::string>& args) {
-  const std::string old_home = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
+  const char* was = std::getenv("HOME");
+  const std::string old_home = was != nullptr ? was : "";
   setenv("HOME", home.c_str(), 1);
   unsetenv("XDG_DATA_HOME");
   unsetenv("ORVANE_JOURNAL");
@@ -286,7 +287,7 @@ TEST_F(JournalSafetyTest, CommandsThatReadNeverCreateAJournal) {
   for (const std::string command : {"list", "show", "export", "stats", "check", "verify"}) {
     std::vector<std::string> args = {"journal", "--journal", typo, command};
     if (command == "show" || command == "verify") {
-      args.push_back("12345678");
+      args.emplace_back("12345678");
     }
     const CliResult r = RunCli(args);
     EXPECT_EQ(r.exit_code, 1) << command;

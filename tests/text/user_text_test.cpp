@@ -73,7 +73,7 @@ TEST(UserText, EscapingLeavesNothingTheRuleRefusesAndTouchesNothingElse) {
     std::string_view out;
   };
   const Case cases[] = {
-      {"\x1B]0;pwned\a\x1B[2J", TextShape::kLine, "\\u001B]0;pwned\\u0007\\u001B[2J"},
+      {"\x1B]0;pwned\a\x1B[2J", TextShape::kLine, R"(\u001B]0;pwned\u0007\u001B[2J)"},
       {"a\xE2\x80\xAE"
        "b",
        TextShape::kLine, "a\\u202Eb"},

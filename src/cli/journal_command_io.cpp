@@ -235,7 +235,19 @@ journal::Entry EntryOfRecord(const std::string& line) {
 }
 
 void RecordIds::Add(const std::string& id, std::string_view line, uint64_t number) {
-  seen_.push_back({id, std::hash<std::string_view>{}(line), number});
+  // The ID is a checked UUID (journal::CheckImported): its 32 hex digits make 16 bytes.
+  Seen seen{};
+  std::size_t at = 0;
+  for (const char c : id) {
+    if (c != '-' && at < 2 * seen.id.size()) {
+      const int digit = c <= '9' ? c - '0' : c - 'a' + 10;
+      seen.id[at / 2] = static_cast<unsigned char>(seen.id[at / 2] << 4 | digit);
+      ++at;
+    }
+  }
+  seen.content = std::hash<std::string_view>{}(line);
+  seen.number = number;
+  seen_.push_back(seen);
 }
 
 void RecordIds::Check(const std::string& path) {
@@ -244,9 +256,8 @@ void RecordIds::Check(const std::string& path) {
   });
   for (std::size_t i = 1; i < seen_.size(); ++i) {
     if (seen_[i].id == seen_[i - 1].id && seen_[i].content != seen_[i - 1].content) {
-      Refuse(path + " line " + std::to_string(seen_[i].number) + ": the ID " + seen_[i].id +
-             " was given on line " + std::to_string(seen_[i - 1].number) +
-             " with other content; nothing imported");
+      Refuse(path + " line " + std::to_string(seen_[i].number) + ": its ID was given on line " +
+             std::to_string(seen_[i - 1].number) + " with other content; nothing imported");
     }
   }
 }

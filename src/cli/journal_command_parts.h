@@ -1,6 +1,8 @@
 // The pieces the journal command's sources share.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -48,8 +50,9 @@ class RecordIds {
   void Check(const std::string& path);
 
  private:
+  // 32 bytes a record, whatever its size.
   struct Seen {
-    std::string id;
+    std::array<unsigned char, 16> id;
     std::size_t content;  // the record's hash
     uint64_t number;      // its line
   };

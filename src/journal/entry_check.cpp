@@ -104,6 +104,11 @@ void CheckTag(std::string_view tag) {
 }
 
 void CheckImported(const Entry& e) {
+  if (e.id.size() != 36 || e.id.find_first_not_of("0123456789abcdef-") != std::string::npos ||
+      e.id[8] != '-' || e.id[13] != '-' || e.id[18] != '-' || e.id[23] != '-' ||
+      std::count(e.id.begin(), e.id.end(), '-') != 4) {
+    Refuse("the ID is not a lower-case UUID");
+  }
   CheckTexts(e);
   CheckUseGod(e.use_god);
   for (const auto& [field, text] :

@@ -123,7 +123,8 @@ void CheckTag(std::string_view tag);
 // 应.
 bool IsUseGod(std::string_view text) noexcept;
 void CheckUseGod(std::string_view use_god);
-// An entry read from a file, checked as this program would have made it: its texts, its 用神,
+// An entry read from a file, checked as this program would have made it: a lower-case UUID,
+// its texts, its 用神,
 // RFC 3339 created and updated times, real dates, hexagram keys that agree with the chart its
 // request makes, and, for an entry of this version, the chart text that request makes.
 void CheckImported(const Entry& entry);

@@ -245,6 +245,8 @@ TEST_F(JournalSafetyTest, ImportChecksEveryFieldAsAddDoes) {
       {[](Json& r) { r["tags"] = Json::array({"a\xe2\x80\xae"}); }, "a tag holds a control"},
       {[](Json& r) { r["request"]["matter"] = "a\nb"; }, "the matter holds a line break"},
       {[](Json& r) { r = Json::object(); }, "the key \"id\" is missing"},
+      {[](Json& r) { r["id"] = "1BEE19D0-D9CF-431F-ADB7-4409135CC5F6"; }, "the ID is not a"},
+      {[](Json& r) { r["id"] = "1bee19d0d9cf-431f-adb7-4409135cc5f6-"; }, "the ID is not a"},
       {[](Json& r) { r["request"].erase("lines"); }, "the key \"request.lines\" is missing"},
       {[](Json& r) { r["outcome"] = 3; }, "the key \"outcome.state\" is missing"},
   };
@@ -262,8 +264,7 @@ TEST_F(JournalSafetyTest, ImportChecksEveryFieldAsAddDoes) {
   twin["notes"] = "changed";
   const CliResult twice = import(line + "\n" + twin.dump() + "\n");
   EXPECT_EQ(twice.exit_code, 2);
-  EXPECT_NE(twice.err.find("line 3: the ID " + good["id"].get<std::string>() +
-                           " was given on line 1 with other content"),
+  EXPECT_NE(twice.err.find("line 3: its ID was given on line 1 with other content"),
             std::string::npos)
       << twice.err;
   EXPECT_FALSE(std::filesystem::exists(other) && journal::Journal(other).Count() != 0);

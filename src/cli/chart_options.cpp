@@ -3,12 +3,12 @@
 #include <array>
 #include <charconv>
 #include <chrono>
+#include <utility>
 
 #include "chart/casting.h"
 #include "cli/cli_common.h"
 #include "cli/place_options.h"
-#include "text/control.h"
-#include "text/utf8.h"
+#include "text/user_text.h"
 
 namespace orvane::cli {
 namespace {
@@ -147,16 +147,9 @@ std::optional<std::string> CheckTexts(const ChartArgs& args, Naming naming) {
     if (option.batch == BatchKey::kNo || option.batch == BatchKey::kFlag || !value) {
       continue;
     }
-    if (!IsValidUtf8(*value)) {
-      return NameOf(option.row.name, naming) + " is not valid UTF-8";
-    }
-    const ControlFound found = FindControl(*value);
-    if (found.kind == ControlKind::kBreak) {
-      return NameOf(option.row.name, naming) + " holds a line break or a tab; it takes one line";
-    }
-    if (found.kind == ControlKind::kOther) {
-      return NameOf(option.row.name, naming) +
-             " holds a control character (such as an escape or a bidi override)";
+    if (std::optional<TextFault> fault =
+            CheckUserText(NameOf(option.row.name, naming), *value, TextShape::kLine)) {
+      return std::move(fault->message);
     }
   }
   return std::nullopt;

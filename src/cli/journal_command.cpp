@@ -1,5 +1,9 @@
 #include "cli/journal_command.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
 #include <cstdio>
 #include <set>
 #include <string>
@@ -29,15 +33,17 @@ constexpr const char* kJournalUsage =
     "  show ID                   the entry, its chart made again and compared with the kept one\n"
     "  note ID TEXT              replace the notes\n"
     "  verify ID --outcome yes|partly|no|open [--date D] [--text T]\n"
-    "  use-god ID LINE|RELATIVE  the 用神 chosen: a line 1-6 or a relative (妻财)\n"
+    "  use-god ID LINE|RELATIVE  the 用神 chosen: a line 1-6, a relative (妻财), 世 or 应\n"
     "  timing ID TEXT [--date D] the 应期 predicted\n"
     "  tag ID TAG...             add tags\n"
     "  delete ID | undelete ID   delete (undoable until purge) or bring back\n"
     "  purge                     remove deleted entries for good\n"
-    "  export [--format jsonl|csv]   every entry to stdout (docs/journal.schema.json)\n"
+    "  export [--format jsonl|csv] [--bom]   every entry to stdout (docs/journal.schema.json);\n"
+    "                            CSV's tags cell is a JSON list; --bom starts CSV with a BOM\n"
     "  import FILE               add the entries of a JSONL export, all or nothing; entries\n"
     "                            whose ID is known already are skipped\n"
-    "  backup FILE               a consistent copy of the journal (FILE must not exist)\n"
+    "  backup FILE [--force]     a consistent copy of the journal, made 0600 and renamed into\n"
+    "                            place; an existing FILE is replaced only with --force\n"
     "  stats                     entries, verified share, outcomes by hexagram, moving lines\n"
     "  check                     the database's integrity check\n"
     "\n"
@@ -66,7 +72,7 @@ const std::set<std::string> kValueOptions = [] {
   names.merge(RequestOptions());
   return names;
 }();
-const std::set<std::string> kFlagOptions = {"json", "changed", "deleted", "help"};
+const std::set<std::string> kFlagOptions = {"json", "changed", "deleted", "help", "force", "bom"};
 
 Args Parse(int argc, char** argv) {
   Args args;
@@ -135,9 +141,9 @@ void CheckOptions(const std::string& command, const Args& args) {
       {"delete", {}},
       {"undelete", {}},
       {"purge", {}},
-      {"export", {"format"}},
+      {"export", {"format", "bom"}},
       {"import", {"json"}},
-      {"backup", {}},
+      {"backup", {"force"}},
       {"stats", {"json"}},
       {"check", {"json"}},
   };
@@ -216,8 +222,8 @@ int RunSubcommand(journal::Journal& j, const std::string& command, const Args& a
     return 0;
   }
   if (command == "backup") {
-    WantPositional(args, 1, 1, "backup FILE");
-    j.Backup(args.positional[1]);
+    WantPositional(args, 1, 1, "backup FILE [--force]");
+    j.Backup(args.positional[1], args.Has("force"));
     return 0;
   }
   if (command == "check") {
@@ -233,6 +239,17 @@ int RunSubcommand(journal::Journal& j, const std::string& command, const Args& a
     return result == "ok" ? 0 : 1;
   }
   return RunChange(j, command, args, out);
+}
+
+// The commands that only read the journal, and so never create one.
+bool IsReading(const std::string& command) {
+  return command == "list" || command == "show" || command == "export" || command == "stats" ||
+         command == "check" || command == "verify";
+}
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 || errno != ENOENT;
 }
 
 }  // namespace
@@ -255,8 +272,24 @@ int RunJournalCommand(int argc, char** argv) {
     if (command == "add") {
       WantPositional(args, 0, 0, "add [chart options] (or JSON requests on stdin)");
       to_add = journal_command::EntriesToAdd(args);
+      for (const journal::Entry& entry : to_add) {
+        journal::CheckTexts(entry);
+        journal::CheckUseGod(entry.use_god);
+      }
     }
     const std::string path = args.Get("journal").value_or(journal::DefaultPath());
+    if (IsReading(command) && !Exists(path)) {
+      // Nothing is created by a command that only reads: a path given that holds nothing is
+      // a mistake; the default one before the first save is an empty journal.
+      if (args.Has("journal")) {
+        std::fprintf(stderr, "orvane-cli: journal: no journal at %s\n", path.c_str());
+        return 1;
+      }
+      std::fprintf(stderr, "orvane-cli: journal: no entries yet (nothing saved at %s)\n",
+                   path.c_str());
+      journal::Journal empty(":memory:");
+      return Finish(out, RunSubcommand(empty, command, args, out));
+    }
     journal::Journal j(path);
     if (!to_add.empty()) {
       for (const std::string& id : j.AddAll(to_add)) {

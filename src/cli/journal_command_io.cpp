@@ -1,6 +1,9 @@
 // The journal command's way in and out: the chart of `add`, and the JSONL and CSV forms.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -16,41 +19,122 @@ namespace {
 
 using Json = nlohmann::ordered_json;  // kept JSON texts keep their key order
 
-journal::Request RequestOfJson(const Json& r) {
-  journal::Request q;
-  q.lines = r.at("lines").get<std::string>();
-  q.casting = r.at("casting").get<std::string>();
-  if (r.contains("seed") && r.at("seed").is_number_unsigned()) {
-    q.seed = r.at("seed").get<uint32_t>();
+[[noreturn]] void Refuse(const std::string& what) {
+  throw journal::Error(journal::Error::Kind::kInput, what);
+}
+
+// The value at `key` of `object`, which must be there; `where` names the object in messages.
+const Json& Need(const Json& object, const char* key, std::string_view where) {
+  if (!object.is_object() || !object.contains(key)) {
+    Refuse("the key \"" + std::string(where) + key + "\" is missing");
   }
-  q.date = r.at("date").get<std::string>();
-  q.hour = r.at("hour").get<std::string>();
-  q.minute = r.at("minute").get<std::string>();
-  q.birth_year = r.at("birth_year").get<std::string>();
-  q.gender = r.at("gender").get<std::string>();
-  q.matter = r.at("matter").get<std::string>();
-  q.lunar_date = r.at("lunar_date").get<std::string>();
+  return object.at(key);
+}
+
+std::string NeedText(const Json& object, const char* key, std::string_view where = "") {
+  const Json& value = Need(object, key, where);
+  if (!value.is_string()) {
+    Refuse("the key \"" + std::string(where) + key + "\" is not a text");
+  }
+  return value.get<std::string>();
+}
+
+// A text that may be absent or null.
+std::string TextOr(const Json& object, const char* key, std::string_view where = "") {
+  if (!object.is_object() || !object.contains(key) || object.at(key).is_null()) {
+    return {};
+  }
+  return NeedText(object, key, where);
+}
+
+std::optional<uint32_t> SeedOf(const Json& r) {
+  if (!r.contains("seed") || r.at("seed").is_null()) {
+    return std::nullopt;
+  }
+  const Json& seed = r.at("seed");
+  if (!seed.is_number_unsigned() || seed.get<uint64_t>() > UINT32_MAX) {
+    Refuse("the key \"request.seed\" is a whole number 0 to 4294967295, not " + seed.dump());
+  }
+  return static_cast<uint32_t>(seed.get<uint64_t>());
+}
+
+journal::Request RequestOfJson(const Json& r) {
+  if (!r.is_object()) {
+    Refuse("the key \"request\" is not an object");
+  }
+  journal::Request q;
+  constexpr std::string_view kIn = "request.";
+  q.lines = NeedText(r, "lines", kIn);
+  q.casting = NeedText(r, "casting", kIn);
+  q.seed = SeedOf(r);
+  q.date = NeedText(r, "date", kIn);
+  q.hour = NeedText(r, "hour", kIn);
+  q.minute = NeedText(r, "minute", kIn);
+  q.birth_year = NeedText(r, "birth_year", kIn);
+  q.gender = NeedText(r, "gender", kIn);
+  q.matter = NeedText(r, "matter", kIn);
+  q.lunar_date = NeedText(r, "lunar_date", kIn);
   // Absent from the records of older journals: their charts were made without them.
   for (const auto& [key, field] :
-       {std::pair{"way", &q.way}, std::pair{"header_basis", &q.header_basis},
-        std::pair{"year_month_moment", &q.year_month_moment},
-        std::pair{"extra_header", &q.extra_header}}) {
-    if (r.contains(key) && r.at(key).is_string()) {
-      *field = r.at(key).get<std::string>();
-    }
+       {std::pair{"way", &q.way}, std::pair{"year_month_moment", &q.year_month_moment},
+        std::pair{"extra_header", &q.extra_header}, std::pair{"zone", &q.zone},
+        std::pair{"place", &q.place}, std::pair{"solar_time", &q.solar_time}}) {
+    *field = TextOr(r, key, kIn);
   }
-  for (const auto& [key, field] : {std::pair{"zone", &q.zone}, std::pair{"place", &q.place},
-                                   std::pair{"solar_time", &q.solar_time}}) {
-    if (r.contains(key) && r.at(key).is_string()) {
-      *field = r.at(key).get<std::string>();
-    }
+  if (const std::string basis = TextOr(r, "header_basis", kIn); !basis.empty()) {
+    q.header_basis = basis;
   }
   return q;
 }
 
-std::string TextOr(const Json& object, const char* key) {
-  return object.contains(key) && object.at(key).is_string() ? object.at(key).get<std::string>()
-                                                            : std::string();
+// The export's schema version this program writes and reads; a record of a later one is
+// refused rather than read in part.
+constexpr int64_t kRecordSchema = 1;
+
+void CheckSchemaVersion(const Json& r) {
+  if (!r.contains("schema_version")) {
+    return;
+  }
+  const Json& v = r.at("schema_version");
+  if (!v.is_number_integer() || v.get<int64_t>() < 1) {
+    Refuse("the key \"schema_version\" is not a version number");
+  }
+  if (v.get<int64_t>() > kRecordSchema) {
+    Refuse("the record is of schema_version " + v.dump() + ", newer than this program reads (" +
+           std::to_string(kRecordSchema) + "); update Orvane to import it");
+  }
+}
+
+int MovingMaskOf(const Json& r) {
+  const Json& moving = Need(r, "moving", "");
+  if (!moving.is_array()) {
+    Refuse("the key \"moving\" is not a list of lines");
+  }
+  int mask = 0;
+  for (const Json& k : moving) {
+    if (!k.is_number_unsigned() || k.get<uint64_t>() < 1 || k.get<uint64_t>() > 6) {
+      Refuse("the key \"moving\" holds " + k.dump() + ", not a line 1 to 6");
+    }
+    mask |= 1 << (k.get<int>() - 1);
+  }
+  return mask;
+}
+
+std::vector<std::string> TagsOf(const Json& r) {
+  std::vector<std::string> tags;
+  if (!r.contains("tags") || r.at("tags").is_null()) {
+    return tags;
+  }
+  if (!r.at("tags").is_array()) {
+    Refuse("the key \"tags\" is not a list of texts");
+  }
+  for (const Json& t : r.at("tags")) {
+    if (!t.is_string()) {
+      Refuse("the key \"tags\" holds " + t.dump() + ", not a text");
+    }
+    tags.push_back(t.get<std::string>());
+  }
+  return tags;
 }
 
 }  // namespace
@@ -107,50 +191,74 @@ std::vector<journal::Entry> EntriesToAdd(const Args& args) {
 }
 
 journal::Entry EntryOfRecord(const std::string& line) {
+  if (!IsValidUtf8(line)) {
+    Refuse("not valid UTF-8");
+  }
   const Json r = Json::parse(line, nullptr, false);
   if (!r.is_object()) {
-    throw journal::Error(journal::Error::Kind::kInput, "not a JSON object");
+    Refuse("not a JSON object");
   }
-  try {
-    journal::Entry e;
-    e.id = r.at("id").get<std::string>();
-    e.created = r.at("created").get<std::string>();
-    e.updated = r.at("updated").get<std::string>();
-    e.version = r.at("version").get<std::string>();
-    e.request = RequestOfJson(r.at("request"));
-    e.chart_text = r.at("chart_text").get<std::string>();
-    e.chart_json = r.contains("chart_json") && r.at("chart_json").is_object()
-                       ? r.at("chart_json").dump()
-                       : std::string();
-    e.primary_code = r.at("primary").at("code").get<std::string>();
-    e.primary_name = r.at("primary").at("name").get<std::string>();
-    if (r.contains("changed") && r.at("changed").is_object()) {
-      e.changed_code = r.at("changed").at("code").get<std::string>();
-      e.changed_name = r.at("changed").at("name").get<std::string>();
+  CheckSchemaVersion(r);
+  journal::Entry e;
+  e.id = NeedText(r, "id");
+  e.created = NeedText(r, "created");
+  e.updated = NeedText(r, "updated");
+  e.version = NeedText(r, "version");
+  e.request = RequestOfJson(Need(r, "request", ""));
+  e.chart_text = NeedText(r, "chart_text");
+  e.chart_json = r.contains("chart_json") && r.at("chart_json").is_object()
+                     ? r.at("chart_json").dump()
+                     : std::string();
+  e.primary_code = NeedText(Need(r, "primary", ""), "code", "primary.");
+  e.primary_name = NeedText(r.at("primary"), "name", "primary.");
+  if (r.contains("changed") && !r.at("changed").is_null()) {
+    e.changed_code = NeedText(r.at("changed"), "code", "changed.");
+    e.changed_name = NeedText(r.at("changed"), "name", "changed.");
+  }
+  e.moving_mask = MovingMaskOf(r);
+  e.month_branch = NeedText(r, "month_branch");
+  e.day_branch = NeedText(r, "day_branch");
+  e.notes = TextOr(r, "notes");
+  e.tags = TagsOf(r);
+  e.use_god = TextOr(r, "use_god");
+  if (r.contains("timing") && !r.at("timing").is_null()) {
+    e.timing_text = TextOr(r.at("timing"), "text", "timing.");
+    e.timing_date = TextOr(r.at("timing"), "date", "timing.");
+  }
+  const Json& outcome = Need(r, "outcome", "");
+  e.outcome = NeedText(outcome, "state", "outcome.");
+  e.outcome_date = TextOr(outcome, "date", "outcome.");
+  e.outcome_notes = TextOr(outcome, "notes", "outcome.");
+  e.deleted = r.contains("deleted") && r.at("deleted").is_string();
+  journal::CheckImported(e);
+  return e;
+}
+
+void RecordIds::Add(const std::string& id, std::string_view line, uint64_t number) {
+  // The ID is a checked UUID (journal::CheckImported): its 32 hex digits make 16 bytes.
+  Seen seen{};
+  std::size_t at = 0;
+  for (const char c : id) {
+    if (c != '-' && at < 2 * seen.id.size()) {
+      const int digit = c <= '9' ? c - '0' : c - 'a' + 10;
+      seen.id[at / 2] = static_cast<unsigned char>(seen.id[at / 2] << 4 | digit);
+      ++at;
     }
-    for (const Json& k : r.at("moving")) {
-      const int line_number = k.get<int>();
-      e.moving_mask |= line_number >= 1 && line_number <= 6 ? 1 << (line_number - 1) : 64;
+  }
+  seen.content = std::hash<std::string_view>{}(line);
+  seen.number = number;
+  seen_.push_back(seen);
+}
+
+void RecordIds::Check(const std::string& path) {
+  std::sort(seen_.begin(), seen_.end(), [](const Seen& a, const Seen& b) {
+    return a.id != b.id ? a.id < b.id : a.number < b.number;
+  });
+  for (std::size_t i = 1; i < seen_.size(); ++i) {
+    if (seen_[i].id == seen_[i - 1].id && seen_[i].content != seen_[i - 1].content) {
+      Refuse(path + " line " + std::to_string(seen_[i].number) + ": its ID was given on line " +
+             std::to_string(seen_[i - 1].number) + " with other content; nothing imported");
     }
-    e.month_branch = r.at("month_branch").get<std::string>();
-    e.day_branch = r.at("day_branch").get<std::string>();
-    e.notes = TextOr(r, "notes");
-    if (r.contains("tags") && r.at("tags").is_array()) {
-      e.tags = r.at("tags").get<std::vector<std::string>>();
-    }
-    e.use_god = TextOr(r, "use_god");
-    if (r.contains("timing") && r.at("timing").is_object()) {
-      e.timing_text = TextOr(r.at("timing"), "text");
-      e.timing_date = TextOr(r.at("timing"), "date");
-    }
-    e.outcome = r.at("outcome").at("state").get<std::string>();
-    e.outcome_date = TextOr(r.at("outcome"), "date");
-    e.outcome_notes = TextOr(r.at("outcome"), "notes");
-    e.deleted = r.contains("deleted") && r.at("deleted").is_string();
-    return e;
-  } catch (const Json::exception& error) {
-    throw journal::Error(journal::Error::Kind::kInput,
-                         std::string("a key is missing or of the wrong type: ") + error.what());
   }
 }
 
@@ -164,6 +272,7 @@ int RunImport(journal::Journal& j, const Args& args, Output& out) {
     throw journal::Error(journal::Error::Kind::kStorage, "cannot read " + path);
   }
   std::vector<journal::Entry> entries;
+  RecordIds ids;
   std::string line;
   uint64_t number = 0;
   while (std::getline(in, line)) {
@@ -175,10 +284,8 @@ int RunImport(journal::Journal& j, const Args& args, Output& out) {
       continue;
     }
     try {
-      if (!IsValidUtf8(line)) {
-        throw journal::Error(journal::Error::Kind::kInput, "not valid UTF-8");
-      }
       entries.push_back(EntryOfRecord(line));
+      ids.Add(entries.back().id, line, number);
     } catch (const journal::Error& e) {
       throw journal::Error(
           journal::Error::Kind::kInput,
@@ -188,6 +295,7 @@ int RunImport(journal::Journal& j, const Args& args, Output& out) {
   if (in.bad()) {
     throw journal::Error(journal::Error::Kind::kStorage, "cannot read " + path);
   }
+  ids.Check(path);
   const int64_t added = j.Import(entries);
   Write(out, "imported: " + std::to_string(added) + " of " + std::to_string(entries.size()) + " (" +
                  std::to_string(static_cast<int64_t>(entries.size()) - added) +

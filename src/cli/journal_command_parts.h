@@ -1,6 +1,8 @@
 // The pieces the journal command's sources share.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -35,8 +37,27 @@ struct BadArguments {
 // writes it.
 std::vector<journal::Entry> EntriesToAdd(const Args& args);
 
-// One JSONL record (docs/journal.schema.json) into an entry; throws journal::Error(kInput).
+// One JSONL record (docs/journal.schema.json) into an entry, every field checked as `add`
+// checks it (journal::CheckImported); throws journal::Error(kInput) with Orvane's own message.
 journal::Entry EntryOfRecord(const std::string& line);
+
+// The IDs of an import's records: the same ID twice must come with the same record.
+class RecordIds {
+ public:
+  void Add(const std::string& id, std::string_view line, uint64_t number);
+  // Throws journal::Error(kInput) naming `path` and the line of the second record of an ID
+  // given twice with different content.
+  void Check(const std::string& path);
+
+ private:
+  // 32 bytes a record, whatever its size.
+  struct Seen {
+    std::array<unsigned char, 16> id;
+    std::size_t content;  // the record's hash
+    uint64_t number;      // its line
+  };
+  std::vector<Seen> seen_;
+};
 
 int RunList(journal::Journal& j, const Args& args, Output& out);
 int RunShow(journal::Journal& j, const Args& args, Output& out);

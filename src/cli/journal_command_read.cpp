@@ -5,6 +5,7 @@
 
 #include "cli/journal_command_parts.h"
 #include "cli/journal_strength.h"
+#include "text/user_text.h"
 
 namespace orvane::cli::journal_command {
 namespace {
@@ -13,6 +14,33 @@ using Json = nlohmann::json;
 using journal::Entry;
 
 Json NullIfEmpty(const std::string& text) { return text.empty() ? Json() : Json(text); }
+
+// Entries kept by older versions (or imported before every field was checked) may hold what
+// the user-text rule refuses: what is written to a terminal shows it escaped.
+std::string Safe(const std::string& text) { return EscapeUserText(text, TextShape::kLine); }
+std::string SafeNote(const std::string& text) { return EscapeUserText(text, TextShape::kNote); }
+
+// A chart text's lines, each escaped, their CR LF kept.
+std::string SafeChart(std::string_view text) {
+  std::string out;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find("\r\n", at);
+    end = end == std::string_view::npos ? text.size() : end;
+    out += EscapeUserText(text.substr(at, end - at), TextShape::kLine);
+    if (end < text.size()) {
+      out += "\r\n";
+    }
+    at = end + 2;
+  }
+  return out;
+}
+
+// The JSON text of `value`, with bytes that are not UTF-8 replaced and every character the
+// user-text rule refuses (DEL, C1, bidi controls, U+2028/2029) written as its \uXXXX escape.
+std::string SafeJson(const Json& value) {
+  return EscapeUserText(value.dump(-1, ' ', false, Json::error_handler_t::replace),
+                        TextShape::kLine);
+}
 
 // The entry as its export record (docs/journal.schema.json).
 Json EntryJson(const Entry& e) {
@@ -108,29 +136,36 @@ journal::Filter FilterOf(const Args& args) {
   return f;
 }
 
-// Every entry as CSV.
-void WriteCsv(journal::Journal& j, Output& out) {
-  // RFC 4180: every field quoted, quotes doubled, lines ended by CR LF.
-  const auto field = [](const std::string& text) {
-    std::string quoted = "\"";
-    for (const char c : text) {
-      quoted.append(c == '"' ? 2 : 1, c);
-    }
-    return quoted + "\"";
-  };
+// A CSV field: RFC 4180 (quoted, quotes doubled), and a text a spreadsheet would run as a
+// formula (one starting with =, +, -, @, TAB or CR) led by a ' so that it stays a text.
+std::string CsvField(const std::string& text) {
+  std::string quoted = "\"";
+  if (!text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos) {
+    quoted += '\'';
+  }
+  for (const char c : text) {
+    quoted.append(c == '"' ? 2 : 1, c);
+  }
+  return quoted + "\"";
+}
+
+// Every entry as CSV; the tags of an entry are one cell holding a JSON list of texts, so that
+// any tag (a comma, a semicolon, a quote) reads back as it was.
+void WriteCsv(journal::Journal& j, bool bom, Output& out) {
+  if (bom) {
+    Write(out, "\xEF\xBB\xBF");
+  }
   Write(out,
         "id,created,updated,version,lines,casting,seed,date,hour,minute,birth_year,gender,"
         "matter,lunar_date,primary,changed,moving,month_branch,day_branch,notes,tags,use_god,"
         "timing_text,timing_date,outcome,outcome_date,outcome_notes,deleted\r\n");
   j.ForEach([&](const Entry& e) {
     const journal::Request& r = e.request;
-    std::string moving, tags;
+    std::string moving;
     for (int k = 1; k <= 6; ++k) {
       moving += (e.moving_mask >> (k - 1) & 1) != 0 ? std::to_string(k) : "";
     }
-    for (const std::string& t : e.tags) {
-      tags.append(tags.empty() ? "" : ";").append(t);
-    }
+    const std::string tags = Json(e.tags).dump(-1, ' ', false, Json::error_handler_t::replace);
     std::string row;
     for (const std::string& v : {e.id,
                                  e.created,
@@ -160,7 +195,7 @@ void WriteCsv(journal::Journal& j, Output& out) {
                                  e.outcome_date,
                                  e.outcome_notes,
                                  std::string(e.deleted ? "yes" : "")}) {
-      row.append(row.empty() ? "" : ",").append(field(v));
+      row.append(row.empty() ? "" : ",").append(CsvField(v));
     }
     Write(out, row + "\r\n");
     return out.error == 0;
@@ -180,14 +215,14 @@ int RunList(journal::Journal& j, const Args& args, Output& out) {
       record.erase("chart_json");
       list.push_back(std::move(record));
     }
-    Write(out, list.dump() + "\n");
+    Write(out, SafeJson(list) + "\n");
     return 0;
   }
   std::string text;
   for (const Entry& e : entries) {
-    text += e.id.substr(0, 8) + "  " + e.request.date + "  " + Hexagrams(e) + "  " + e.outcome +
-            "  " + (e.request.matter.empty() ? std::string(kDefaultMatter) : e.request.matter) +
-            "\n";
+    text +=
+        e.id.substr(0, 8) + "  " + e.request.date + "  " + Hexagrams(e) + "  " + e.outcome + "  " +
+        (e.request.matter.empty() ? std::string(kDefaultMatter) : Safe(e.request.matter)) + "\n";
   }
   Write(out, text);
   return 0;
@@ -203,34 +238,36 @@ int RunShow(journal::Journal& j, const Args& args, Output& out) {
     std::fprintf(stderr,
                  "orvane-cli: journal: the chart made now differs from the one kept (made by "
                  "version %s); both are shown\n",
-                 replay.stored_version.c_str());
+                 Safe(replay.stored_version).c_str());
   }
   if (args.json) {
     Json record = EntryJson(*entry);
     record["replay"] = {{"same", replay.same},
                         {"stored_version", replay.stored_version},
                         {"made_now", replay.same ? Json() : Json(replay.made_now)}};
-    Write(out, record.dump() + "\n");
+    Write(out, SafeJson(record) + "\n");
     return 0;
   }
   const Entry& e = *entry;
-  std::string text = "id: " + e.id + "\ncreated: " + e.created + "\nupdated: " + e.updated +
-                     "\nhexagrams: " + Hexagrams(e) + "\ntags: ";
+  std::string text = "id: " + e.id + "\ncreated: " + Safe(e.created) +
+                     "\nupdated: " + Safe(e.updated) + "\nhexagrams: " + Hexagrams(e) + "\ntags: ";
   for (std::size_t i = 0; i < e.tags.size(); ++i) {
-    text.append(i == 0 ? "" : ", ").append(e.tags[i]);
+    text.append(i == 0 ? "" : ", ").append(Safe(e.tags[i]));
   }
-  text += "\nuse god: " + e.use_god + "\ntiming: " + e.timing_text +
-          (e.timing_date.empty() ? "" : " (" + e.timing_date + ")") + "\noutcome: " + e.outcome +
-          (e.outcome_date.empty() ? "" : " (" + e.outcome_date + ")") + " " + e.outcome_notes +
-          "\nnotes: " + e.notes + (e.deleted ? "\ndeleted: yes (undelete brings it back)" : "") +
-          "\n\n";
+  text += "\nuse god: " + Safe(e.use_god) + "\ntiming: " + Safe(e.timing_text) +
+          (e.timing_date.empty() ? "" : " (" + Safe(e.timing_date) + ")") +
+          "\noutcome: " + e.outcome +
+          (e.outcome_date.empty() ? "" : " (" + Safe(e.outcome_date) + ")") + " " +
+          SafeNote(e.outcome_notes) + "\nnotes: " + SafeNote(e.notes) +
+          (e.deleted ? "\ndeleted: yes (undelete brings it back)" : "") + "\n\n";
   if (replay.same) {
-    text += e.chart_text;
+    text += SafeChart(e.chart_text);
   } else {
-    text +=
-        "The chart as kept, made by version " + replay.stored_version + ":\n" + e.chart_text +
-        "\nThe chart made now by version " + std::string(journal::ProgramVersion()) + ":\n" +
-        (replay.made_now.empty() ? "(the kept request makes no chart now)\r\n" : replay.made_now);
+    text += "The chart as kept, made by version " + Safe(replay.stored_version) + ":\n" +
+            SafeChart(e.chart_text) + "\nThe chart made now by version " +
+            std::string(journal::ProgramVersion()) + ":\n" +
+            (replay.made_now.empty() ? "(the kept request makes no chart now)\r\n"
+                                     : SafeChart(replay.made_now));
   }
   Write(out, text);
   return 0;
@@ -242,6 +279,9 @@ int RunExport(journal::Journal& j, const Args& args, Output& out) {
     throw BadArguments{"--format takes jsonl or csv, not" + Quoted(format)};
   }
   if (format == "jsonl") {
+    if (args.Has("bom")) {
+      throw BadArguments{"--bom is for --format csv"};
+    }
     j.ExportJsonl([&](std::string_view record) {
       Write(out, record);
       Write(out, "\n");
@@ -249,7 +289,7 @@ int RunExport(journal::Journal& j, const Args& args, Output& out) {
     });
     return 0;
   }
-  WriteCsv(j, out);
+  WriteCsv(j, args.Has("bom"), out);
   return 0;
 }
 

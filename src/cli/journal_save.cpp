@@ -55,6 +55,7 @@ int SaveChart(const ChartArgs& args, const ResolvedChart& resolved, const Chart&
   try {
     journal::Entry entry = EntryOfChart(resolved, chart);
     entry.notes = args.note.value_or("");
+    journal::CheckTexts(entry);  // before the file is opened: a refused note creates nothing
     journal::Journal j(args.journal ? *args.journal : journal::DefaultPath());
     std::fprintf(stderr, "saved: %s\n", j.Add(entry).c_str());
     return 0;

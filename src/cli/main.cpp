@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -64,6 +65,9 @@ int Dispatch(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past `ulimit -f` then fails with EFBIG, which the command reports, in place of a
+  // signal that ends the run without a word (and may leave a journal's transaction undone).
+  std::signal(SIGXFSZ, SIG_IGN);
   // The commands that read stdin answer running out of memory themselves, after writing what
   // they answered; anywhere else it ends the run with the same one line, never an abort.
   try {

@@ -112,6 +112,23 @@ struct Replay {
 };
 Replay ReplayEntry(const Entry& entry);
 
+// The checks of what an entry's fields may hold; each throws Error(kInput) with a message
+// naming the field.
+// Every text of the entry by the user-text rule (text/user_text.h): the notes may hold TAB
+// and LF, the others keep to one line.
+void CheckTexts(const Entry& entry);
+// A tag: not empty, one line.
+void CheckTag(std::string_view tag);
+// A 用神: empty (none chosen), a line "1".."6", a relative (父母, 兄弟, 官鬼, 妻财, 子孙), 世 or
+// 应.
+bool IsUseGod(std::string_view text) noexcept;
+void CheckUseGod(std::string_view use_god);
+// An entry read from a file, checked as this program would have made it: a lower-case UUID,
+// its texts, its 用神,
+// RFC 3339 created and updated times, real dates, hexagram keys that agree with the chart its
+// request makes, and, for an entry of this version, the chart text that request makes.
+void CheckImported(const Entry& entry);
+
 // The code of a hexagram given by its six-digit code or its name ("乾为天", "天风姤");
 // nullopt when neither.
 std::optional<std::string> HexagramCode(std::string_view name_or_code);
@@ -186,7 +203,10 @@ class Journal {
   void ExportJsonl(const std::function<bool(std::string_view)>& sink) const;
   void ForEach(const std::function<bool(const Entry&)>& sink) const;
 
-  void Backup(const std::string& target) const;  // a consistent copy through the backup API
+  // A consistent copy through the backup API, made 0600 beside `target` and renamed onto it.
+  // Throws Error(kStorage) when `target` exists (a link included) unless `replace`, and when
+  // the copy fails, leaving nothing behind.
+  void Backup(const std::string& target, bool replace = false) const;
   Stats GetStats() const;
   std::string Check() const;  // "ok", or what PRAGMA integrity_check found
 

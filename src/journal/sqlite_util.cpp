@@ -1,8 +1,60 @@
 #include "journal/sqlite_util.h"
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <string>
+
 namespace orvane::journal::detail {
 
+namespace {
+
+// Why a write of the journal at `file` failed when SQLite's code does not say: a full disk
+// comes as SQLITE_FULL or as an I/O error of a write, a sync or the -shm's growth, and a file
+// past `ulimit -f` as an I/O error. Empty when neither.
+std::string WriteFailure(sqlite3* db) {
+  static constexpr const char* kTooLarge =
+      "the file has reached the largest size allowed to this program (ulimit -f)";
+  const int system_error = db != nullptr ? sqlite3_system_errno(db) : 0;
+  if (system_error == ENOSPC || system_error == EDQUOT) {
+    return "the disk is full";
+  }
+  const char* file = db != nullptr ? sqlite3_db_filename(db, "main") : nullptr;
+  constexpr uint64_t kRoomForAWrite = 1 << 20;  // a transaction's pages and its log's frames
+  struct statvfs disk {};
+  if (file != nullptr && *file != '\0' && statvfs(file, &disk) == 0 &&
+      static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize < kRoomForAWrite) {
+    return "the disk is full";
+  }
+  struct rlimit limit {};
+  if (system_error == EFBIG) {
+    return kTooLarge;
+  }
+  if (file == nullptr || *file == '\0' || getrlimit(RLIMIT_FSIZE, &limit) != 0 ||
+      limit.rlim_cur == RLIM_INFINITY) {
+    return {};
+  }
+  for (const std::string& name : {std::string(file), std::string(file) + "-wal"}) {
+    struct stat st {};
+    if (stat(name.c_str(), &st) == 0 &&
+        static_cast<uint64_t>(st.st_size) + kRoomForAWrite >= limit.rlim_cur) {
+      return kTooLarge;
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
 std::string Explain(int code, sqlite3* db) {
+  if ((code & 0xFF) == SQLITE_FULL || (code & 0xFF) == SQLITE_IOERR) {
+    if (std::string why = WriteFailure(db); !why.empty()) {
+      return why;
+    }
+  }
   switch (code & 0xFF) {
     case SQLITE_FULL:
       return "the disk is full";

@@ -54,6 +54,11 @@ std::string SpacedCjk(std::string_view text);
 // Makes SpacedCjk callable in SQL on `db` as orvane_cjk(text).
 void RegisterFunctions(sqlite3* db);
 
+// Makes each missing folder of `folder` (an absolute or relative path) with mode 0700.
+void MakePrivateFolders(const std::string& folder);
+// Creates `path` empty with mode 0600 when nothing is there (a link is not followed).
+void CreatePrivateFile(const std::string& path);
+
 // Runs `sql` (several statements allowed) without results.
 void Exec(sqlite3* db, const std::string& path, const char* sql);
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <mutex>
 #include <random>
+#include <vector>
 
 #include "journal/journal.h"
 #include "journal/schema.h"
@@ -38,9 +40,46 @@ int32_t BigEndian32(const unsigned char* p) {
               "journal " + path + ": " + why + "; the file is left as it is");
 }
 
-// Reads the file's header without opening it as a database, so that nothing (not even a
-// -wal or -shm file) is written beside a file that is not ours. Returns false for a file
-// that does not exist or is empty, which may be made a journal.
+// The first bytes of the file at `path`, read through SQLite's own file layer (its default
+// VFS), never by a descriptor of our own: on Linux, closing any descriptor of a file drops every
+// POSIX lock the process holds on it, so a plain open and close while another connection of
+// this process has the journal open would let a second process believe it is the last user
+// and remove the write-ahead log. The VFS shares one lock table per file across its
+// connections and defers the close while locks are held. Nothing is created or written, and
+// no database is opened (which could write a -wal or -shm beside a file that is not ours).
+// False when the file could not be opened; errno says why.
+bool ReadFront(const std::string& path, unsigned char* out, int size, int& got) {
+  sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+  if (vfs == nullptr) {
+    errno = EIO;
+    return false;
+  }
+  std::vector<char> space(static_cast<std::size_t>(vfs->szOsFile));
+  auto* file = reinterpret_cast<sqlite3_file*>(space.data());
+  int flags = 0;
+  errno = 0;
+  if (vfs->xOpen(vfs, path.c_str(), file, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &flags) !=
+      SQLITE_OK) {
+    if (file->pMethods != nullptr) {
+      file->pMethods->xClose(file);
+    }
+    errno = errno == 0 ? EACCES : errno;
+    return false;
+  }
+  sqlite3_int64 file_size = 0;
+  file->pMethods->xFileSize(file, &file_size);
+  got = static_cast<int>(std::min<sqlite3_int64>(file_size, size));
+  const int rc = got > 0 ? file->pMethods->xRead(file, out, got, 0) : SQLITE_OK;
+  file->pMethods->xClose(file);
+  if (rc != SQLITE_OK) {
+    errno = EIO;
+    return false;
+  }
+  return true;
+}
+
+// Recognises the file by its header before anything may write to it. Returns false for a
+// file that does not exist or is empty, which may be made a journal.
 bool CheckHeader(const std::string& path) {
   struct stat st {};
   if (stat(path.c_str(), &st) != 0) {
@@ -55,14 +94,13 @@ bool CheckHeader(const std::string& path) {
   if (st.st_size == 0) {
     return false;
   }
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) {
+  std::array<unsigned char, kHeaderSize> header{};
+  int got = 0;
+  if (!ReadFront(path, header.data(), static_cast<int>(header.size()), got)) {
     Refuse(path, std::string("cannot be read: ") + std::strerror(errno));
   }
-  std::array<unsigned char, kHeaderSize> header{};
-  const std::size_t got = std::fread(header.data(), 1, header.size(), f);
-  std::fclose(f);
-  if (got < header.size() || std::memcmp(header.data(), kMagic.data(), kMagic.size()) != 0) {
+  if (got < static_cast<int>(header.size()) ||
+      std::memcmp(header.data(), kMagic.data(), kMagic.size()) != 0) {
     Refuse(path, "is not an Orvane journal (not a SQLite database, or damaged)");
   }
   if (BigEndian32(&header[68]) != detail::kApplicationId) {
@@ -76,9 +114,15 @@ bool CheckHeader(const std::string& path) {
   return true;
 }
 
-// "file:PATH?mode=ro", with the path's URI characters escaped; immutable when the folder
-// cannot hold WAL mode's shared-memory file (nothing can write there anyway).
+// "file:PATH?mode=ro", with the path's URI characters escaped. Immutable when neither a
+// write-ahead log nor its index lies beside the file: no connection has it open and all that
+// was committed is in the file itself; a read in WAL mode would otherwise create a -shm
+// which, made with the read-only file's mode, would later refuse every writer. Immutable too
+// when the folder cannot hold the -shm anyway.
 std::string ReadOnlyUri(const std::string& path, bool folder_writable) {
+  struct stat side {};
+  const bool no_log =
+      stat((path + "-wal").c_str(), &side) != 0 && stat((path + "-shm").c_str(), &side) != 0;
   std::string uri = "file:";
   for (const char c : path) {
     if (c == '?' || c == '#' || c == '%') {
@@ -89,7 +133,7 @@ std::string ReadOnlyUri(const std::string& path, bool folder_writable) {
       uri += c;
     }
   }
-  return uri + (folder_writable ? "?mode=ro" : "?mode=ro&immutable=1");
+  return uri + (folder_writable && !no_log ? "?mode=ro" : "?mode=ro&immutable=1");
 }
 
 int64_t PragmaInt(sqlite3* db, const std::string& path, const char* sql) {
@@ -169,9 +213,12 @@ Journal::Journal(const std::string& path) : path_(path) {
   static std::once_flag statistics_off;
   std::call_once(statistics_off, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
   const bool exists = CheckHeader(path);
-  if (!exists && path == DefaultPath()) {
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  if (!exists && path != ":memory:") {
+    if (path == DefaultPath()) {
+      detail::MakePrivateFolders(std::filesystem::path(path).parent_path().string());
+    }
+    // SQLite gives the -wal and -shm files the mode of the journal's own.
+    detail::CreatePrivateFile(path);
   }
   // A file that cannot be written (or whose folder cannot, where WAL mode keeps its index) is
   // opened read-only, so that reading still works and every change is refused clearly.
@@ -235,35 +282,6 @@ std::string Journal::Check() const {
     out += s.Text(0);
   }
   return out;
-}
-
-void Journal::Backup(const std::string& target) const {
-  if (CheckHeader(target)) {
-    Refuse(target, "exists already");
-  }
-  sqlite3* to = nullptr;
-  if (sqlite3_open_v2(target.c_str(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-      SQLITE_OK) {
-    const std::string why = detail::Explain(sqlite3_errcode(to), to);
-    sqlite3_close(to);
-    throw Error(Error::Kind::kStorage, "backup " + target + ": cannot open: " + why);
-  }
-  sqlite3_backup* b = sqlite3_backup_init(to, "main", db_, "main");
-  int rc = b == nullptr ? sqlite3_errcode(to) : SQLITE_OK;
-  if (b != nullptr) {
-    while ((rc = sqlite3_backup_step(b, 256)) == SQLITE_OK || rc == SQLITE_BUSY ||
-           rc == SQLITE_LOCKED) {
-      sqlite3_sleep(rc == SQLITE_OK ? 0 : 20);
-    }
-    sqlite3_backup_finish(b);
-  }
-  if (rc != SQLITE_DONE) {
-    const std::string why = detail::Explain(rc, to);
-    sqlite3_close(to);
-    std::remove(target.c_str());
-    throw Error(Error::Kind::kStorage, "backup " + target + ": " + why);
-  }
-  sqlite3_close(to);
 }
 
 }  // namespace orvane::journal

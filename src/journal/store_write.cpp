@@ -6,6 +6,7 @@
 #include "chart/casting_ways.h"
 #include "journal/journal.h"
 #include "journal/sqlite_util.h"
+#include "text/user_text.h"
 
 namespace orvane::journal {
 namespace {
@@ -34,6 +35,13 @@ bool IsUuid(std::string_view id) {
     }
   }
   return true;
+}
+
+// Throws Error(kInput) when `text` breaks the user-text rule, naming `field`.
+void CheckText(std::string_view field, std::string_view text, TextShape shape) {
+  if (const std::optional<TextFault> fault = CheckUserText(field, text, shape)) {
+    throw Error(Error::Kind::kInput, fault->message);
+  }
 }
 
 bool IsOutcome(std::string_view outcome) {
@@ -90,6 +98,8 @@ void CheckEntry(const Entry& e) {
   if (e.primary_code.size() != 6 || e.moving_mask < 0 || e.moving_mask > 63) {
     bad("the hexagram keys are missing");
   }
+  CheckTexts(e);
+  CheckUseGod(e.use_god);
 }
 
 // Binds the entry's columns without copying them: `e` outlives the statement's run.
@@ -341,6 +351,7 @@ void Change(sqlite3* db, const std::string& path, const std::string& id, std::st
 }  // namespace
 
 void Journal::SetNotes(const std::string& id, const std::string& notes) {
+  CheckText("the note", notes, TextShape::kNote);
   MustWrite();
   Change(db_, path_, id,
          "UPDATE entries SET notes = coalesce(?2, '') WHERE id = ?1 AND deleted_at IS NULL",
@@ -355,6 +366,7 @@ void Journal::Verify(const std::string& id, const std::string& outcome, const st
   if (!IsOutcome(outcome)) {
     throw Error(Error::Kind::kInput, "unknown outcome '" + outcome + "' (open, yes, partly, no)");
   }
+  CheckText("the outcome's note", notes, TextShape::kNote);
   Change(db_, path_, id,
          "UPDATE entries SET outcome = ?2, outcome_date = ?3, outcome_notes = coalesce(?4, '') "
          "WHERE id = ?1 AND deleted_at IS NULL",
@@ -364,12 +376,14 @@ void Journal::Verify(const std::string& id, const std::string& outcome, const st
 }
 
 void Journal::SetUseGod(const std::string& id, const std::string& use_god) {
+  CheckUseGod(use_god);
   MustWrite();
   Change(db_, path_, id, "UPDATE entries SET use_god = ?2 WHERE id = ?1 AND deleted_at IS NULL",
          {use_god});
 }
 
 void Journal::SetTiming(const std::string& id, const std::string& text, const std::string& date) {
+  CheckText("the 应期", text, TextShape::kLine);
   MustWrite();
   Change(db_, path_, id,
          "UPDATE entries SET timing_text = ?2, timing_date = ?3 WHERE id = ?1 AND "
@@ -378,6 +392,9 @@ void Journal::SetTiming(const std::string& id, const std::string& text, const st
 }
 
 void Journal::AddTags(const std::string& id, const std::vector<std::string>& tags) {
+  for (const std::string& tag : tags) {
+    CheckTag(tag);
+  }
   MustWrite();
   Transaction t(db_, path_);
   Statement find(db_, path_, "SELECT seq FROM entries WHERE id = ?1 AND deleted_at IS NULL");

@@ -36,10 +36,17 @@ QFont ChartFont() {
   return font;
 }
 
+// Opens `file` for writing, private to its owner (0600) as the journal it may come from is:
+// a chart carries the matter asked.
+bool OpenPrivate(QSaveFile& file) {
+  return file.open(QIODevice::WriteOnly) &&
+         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 QString WriteBytes(const QString& path, const QByteArray& bytes) {
   // QSaveFile writes beside the target and renames: a full disk leaves no half-made file.
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+  if (!OpenPrivate(file) || file.write(bytes) != bytes.size() || !file.commit()) {
     return QStringLiteral("无法写入 %1：%2").arg(path, file.errorString());
   }
   return {};
@@ -54,7 +61,7 @@ QString WritePng(const std::string& chart_text, const QString& path) {
     return QStringLiteral("内存不足，无法生成图片");
   }
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
+  if (!OpenPrivate(file)) {
     return QStringLiteral("无法写入 %1：%2").arg(path, file.errorString());
   }
   QImageWriter writer(&file, "png");
@@ -66,7 +73,7 @@ QString WritePng(const std::string& chart_text, const QString& path) {
 
 QString WritePdf(const std::string& chart_text, const QString& path) {
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
+  if (!OpenPrivate(file)) {
     return QStringLiteral("无法写入 %1：%2").arg(path, file.errorString());
   }
   {

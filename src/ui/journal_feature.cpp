@@ -20,8 +20,8 @@
 namespace orvane::ui {
 namespace {
 
-// What the feature keeps for its window: the request of the chart last made, and the journal,
-// the store and the journal window each made on first use.
+// What the feature keeps for its window: the request of the chart last made, and the journal
+// store and the journal window, each made on first use.
 class JournalFeature : public QObject {
  public:
   explicit JournalFeature(MainWindow& window) : QObject(&window), window_(window) {
@@ -35,15 +35,11 @@ class JournalFeature : public QObject {
       return;
     }
     try {
-      if (!journal_) {
-        journal_ = std::make_unique<journal::Journal>(journal::DefaultPath());
-      }
       journal::Entry entry = journal::MakeEntry(StoredRequest(*shown_), "");
-      const std::string id = journal_->Add(entry);
+      const std::string id = store().Add(entry);
       window_.ShowNote(QStringLiteral("已保存：") + QString::fromStdString(id.substr(0, 8)));
     } catch (const journal::Error& error) {
       // Nothing is lost: the chart stays in the box, and the file keeps what it held.
-      journal_.reset();
       window_.ShowNote(QStringLiteral("未能保存：") + QString::fromUtf8(error.what()));
       return;
     }
@@ -55,7 +51,8 @@ class JournalFeature : public QObject {
   void open() {
     if (list_ == nullptr) {
       try {
-        list_ = new JournalWindow(journal::DefaultPath(), &window_);
+        store();
+        list_ = new JournalWindow(journal_, &window_);
       } catch (const journal::Error& error) {
         window_.ShowNote(QStringLiteral("无法打开卦例：") + QString::fromUtf8(error.what()));
         return;
@@ -77,9 +74,18 @@ class JournalFeature : public QObject {
   }
 
  private:
+  // The one store of the window and its journal window, opened on first use: a second
+  // connection of the same process to the file would add nothing but a second set of locks.
+  journal::Journal& store() {
+    if (!journal_) {
+      journal_ = std::make_shared<journal::Journal>(journal::DefaultPath());
+    }
+    return *journal_;
+  }
+
   MainWindow& window_;
   std::optional<ChartRequest> shown_;
-  std::unique_ptr<journal::Journal> journal_;
+  std::shared_ptr<journal::Journal> journal_;
   JournalWindow* list_ = nullptr;
 };
 

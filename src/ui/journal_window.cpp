@@ -1,5 +1,7 @@
 #include "ui/journal_window.h"
 
+#include <utility>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -44,7 +46,10 @@ T* Named(T* widget, const char* name) {
 }  // namespace
 
 JournalWindow::JournalWindow(const std::string& path, QWidget* parent)
-    : QWidget(parent, Qt::Window), journal_(std::make_unique<journal::Journal>(path)) {
+    : JournalWindow(std::make_shared<journal::Journal>(path), parent) {}
+
+JournalWindow::JournalWindow(std::shared_ptr<journal::Journal> journal, QWidget* parent)
+    : QWidget(parent, Qt::Window), journal_(std::move(journal)) {
   setWindowTitle(QString::fromUtf8("卦例"));
   setAccessibleName(QString::fromUtf8("卦例"));
   model_ = new JournalModel(*journal_, this);

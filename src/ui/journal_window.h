@@ -28,6 +28,9 @@ class JournalWindow : public QWidget {
  public:
   // Opens the journal at `path`; throws journal::Error when it cannot.
   explicit JournalWindow(const std::string& path, QWidget* parent = nullptr);
+  // Shows `journal`, which the window shares with its owner (not null): one store per file in
+  // a process, so that SQLite keeps all its locks in one place.
+  explicit JournalWindow(std::shared_ptr<journal::Journal> journal, QWidget* parent = nullptr);
   ~JournalWindow() override;
 
   JournalModel& model() { return *model_; }
@@ -75,7 +78,7 @@ class JournalWindow : public QWidget {
   void showSelected();
   void report(const QString& text);
 
-  std::unique_ptr<journal::Journal> journal_;
+  std::shared_ptr<journal::Journal> journal_;
   JournalModel* model_ = nullptr;
   QLineEdit* search_ = nullptr;
   QComboBox* outcome_filter_ = nullptr;

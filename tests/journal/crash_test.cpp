@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -215,6 +216,37 @@ TEST_F(DiskTest, AFullDiskGivesAClearErrorAndKeepsWhatWasSaved) {
     // A large import that cannot fit leaves the journal as it was.
     EXPECT_THROW(j.Import(MakeBatch(2000)), journal::Error);
     EXPECT_EQ(j.Count(), saved);
+  });
+}
+
+// A backup that does not fit says the disk is full and leaves nothing beside its target.
+TEST_F(DiskTest, ABackupThatDoesNotFitLeavesNothing) {
+  OnSmallFilesystem(dir_, "size=4m", [&] {
+    {
+      Journal j(path_);
+      std::vector<Entry> batch = MakeBatch(300);
+      j.Import(batch);
+    }
+    // The room left is less than the copy needs.
+    const std::uintmax_t left = std::filesystem::space(dir_).available;
+    const std::uintmax_t size = std::filesystem::file_size(path_);
+    ASSERT_GT(left, size / 2);
+    std::ofstream(dir_ + "/filler", std::ios::binary) << std::string(left - size / 2, 'f');
+    std::string message;
+    try {
+      Journal(path_).Backup(dir_ + "/copy.sqlite3");
+    } catch (const journal::Error& e) {
+      message = e.what();
+    }
+    EXPECT_NE(message.find("the disk is full"), std::string::npos) << message;
+    std::vector<std::string> names;
+    for (const auto& item : std::filesystem::directory_iterator(dir_)) {
+      names.push_back(item.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"filler", "journal.sqlite3"}));
+    std::filesystem::remove(dir_ + "/filler");
+    EXPECT_EQ(Journal(path_).Count(), 300);
   });
 }
 

@@ -195,6 +195,12 @@ TEST_F(JournalFeatureTest, ExportWritesTheChartAsTextPictureAndPdf) {
   EXPECT_TRUE(pdf.read(5) == "%PDF-");
   EXPECT_FALSE(ExportChart(text, base + ".doc").isEmpty());
   EXPECT_FALSE(ExportChart(text, QStringLiteral("/dev/full/卦.txt")).isEmpty());
+  // Private as the journal is: the chart carries the matter asked.
+  for (const char* suffix : {".txt", ".png", ".pdf"}) {
+    struct stat st {};
+    ASSERT_EQ(stat((base + suffix).toStdString().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << suffix;
+  }
 }
 
 }  // namespace

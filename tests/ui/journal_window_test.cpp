@@ -61,6 +61,21 @@ TEST_F(JournalWindowTest, NotesAreSavedOnClosing) {
   EXPECT_EQ(j.Get(id)->notes, "未存的笔记");
 }
 
+// The window's fields go through the rule every door keeps: an escape sequence pasted into the
+// notes is refused with the field named, and nothing of it is kept.
+TEST_F(JournalWindowTest, AFieldHoldingAControlCharacterIsRefused) {
+  ui::JournalWindow window(path_);
+  window.list()->setCurrentIndex(window.model().index(0, 0));
+  const std::string id = window.model().entryAt(0)->id;
+  window.notesField()->setPlainText(QString::fromUtf8("a\x1b]0;x\a"));
+  EXPECT_FALSE(window.saveFields());
+  EXPECT_TRUE(window.statusLine()->text().startsWith(QStringLiteral("the note holds")))
+      << window.statusLine()->text().toStdString();
+  window.notesField()->setPlainText(QString::fromUtf8("第一行\n\t第二行"));
+  EXPECT_TRUE(window.saveFields());
+  EXPECT_EQ(journal::Journal(path_).Get(id)->notes, "第一行\n\t第二行");
+}
+
 TEST_F(JournalWindowTest, DeleteAndUndo) {
   ui::JournalWindow window(path_);
   window.list()->setCurrentIndex(window.model().index(0, 0));

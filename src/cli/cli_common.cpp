@@ -208,7 +208,12 @@ int Finish(Output& out, int code) noexcept {
   }
   // What is left in the buffer cannot be written either; dropping it keeps exit quiet.
   __fpurge(stdout);
-  std::fprintf(stderr, "orvane-cli: write error: %s\n", std::strerror(out.error));
+  if (out.context.empty()) {
+    std::fprintf(stderr, "orvane-cli: write error: %s\n", std::strerror(out.error));
+  } else {
+    std::fprintf(stderr, "orvane-cli: %s: write error: %s\n", out.context.c_str(),
+                 std::strerror(out.error));
+  }
   return 1;
 }
 

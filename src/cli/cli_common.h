@@ -13,8 +13,14 @@ namespace orvane::cli {
 
 inline constexpr const char* kVersion = ORVANE_VERSION;
 
-// Writes "orvane-cli: MESSAGE" and a hint to the help of `command` ("chart"; empty: the
-// program's own) to stderr; returns the usage exit code 2.
+// The exit codes of every command.
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitIoError = 1;   // a read, write or memory error
+inline constexpr int kExitUsage = 2;     // bad arguments or input
+inline constexpr int kExitNotFound = 3;  // nothing found: no city matches, no such entry
+
+// Writes "orvane-cli: MESSAGE" and a hint to the help of `command` ("chart", "journal list";
+// empty: the program's own) to stderr; returns the usage exit code 2.
 int UsageError(const std::string& message, std::string_view command = {});
 
 // The most bytes of a value a message quotes: a bad value may be megabytes long.
@@ -47,6 +53,9 @@ DateTime Now() noexcept;
 // code into 1. Every command writes through one, so lost output never ends in success.
 struct Output {
   int error = 0;
+  // What was done already, for the message of a failed write ("chart: saved as ID, but the
+  // chart was not written"): "orvane-cli: CONTEXT: write error: ...".
+  std::string context;
 };
 // Writes straight to stdout's file descriptor, without a stdio buffer: out of memory, the
 // bytes already answered must still be writable. A stdout without one (a memory stream) is

@@ -84,9 +84,9 @@ int RunSubcommand(journal::Journal& j, const std::string& command, const Args& a
   if (command == "check") {
     const std::string result = j.Check();
     if (args.json) {
-      Write(out, result == "ok" ? R"({"integrity":"ok"})"
+      Write(out, result == "ok" ? R"({"schema_version":1,"integrity":"ok"})"
                                   "\n"
-                                : R"({"integrity":"damaged"})"
+                                : R"({"schema_version":1,"integrity":"damaged"})"
                                   "\n");
     } else {
       Write(out, result + "\n");

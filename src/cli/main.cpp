@@ -7,22 +7,27 @@
 #include "cli/chart_command.h"
 #include "cli/cli_common.h"
 #include "cli/journal_command.h"
+#include "cli/options_catalog.h"
 #include "cli/places_command.h"
 
 namespace {
 
-constexpr const char* kUsage =
-    "Usage: orvane-cli COMMAND [OPTIONS]\n"
-    "\n"
-    "Commands:\n"
-    "  chart      cast a chart from six line states and a moment\n"
-    "  calendar   pillars and lunar dates of moments read from stdin\n"
-    "  terms      the 24 solar terms of a year\n"
-    "  journal    the kept casts: add, list, show, verify, export, stats ...\n"
-    "  places     the cities matching a name, with their coordinates and zone\n"
-    "\n"
-    "  orvane-cli COMMAND --help   options of a command\n"
-    "  orvane-cli --version        the version\n";
+std::string Usage() {
+  std::string usage = "Usage: orvane-cli COMMAND [OPTIONS]\n\nCommands:\n";
+  for (const orvane::cli::CatalogEntry& entry : orvane::cli::Catalog()) {
+    std::string left = "  ";
+    left += entry.command.name;
+    orvane::cli::AppendHelpLine(left, entry.command.summary, usage);
+  }
+  usage +=
+      "\n"
+      "  orvane-cli COMMAND --help   options of a command\n"
+      "  orvane-cli --version        the version\n"
+      "\n"
+      "Exit codes: 0 done, 1 read, write or memory error, 2 bad arguments or input,\n"
+      "3 nothing found.\n";
+  return usage;
+}
 
 }  // namespace
 
@@ -35,7 +40,7 @@ int Dispatch(int argc, char** argv) {
   const std::string_view command = argv[1];
   orvane::cli::Output output;
   if (command == "--help" || command == "-h" || command == "help") {
-    Write(output, kUsage);
+    Write(output, Usage());
     return Finish(output, 0);
   }
   if (command == "--version" || command == "-V") {

@@ -43,15 +43,15 @@ constexpr std::string_view kChartEnd =
     "\n"
     "A --batch line is a JSON object with the keys lines, seed, date, hour, minute,\n"
     "strict, birth-year, gender, matter, lunar-date, header-basis (or header_basis),\n"
-    "zone, place, longitude and solar-time (strict and solar-time: true or false), and\n"
-    "optionally \"id\" (any JSON scalar, copied into the answer), \"text\": false (no\n"
-    "chart_text) and \"analysis\": false (no analysis). Blank lines are skipped.\n"
+    "zone, place, longitude and solar-time (strict and solar-time true or false),\n"
+    "and optionally \"id\" (any JSON scalar, copied into the answer), \"text\": false\n"
+    "(no chart_text) and \"analysis\": false (no analysis). Blank lines are skipped.\n"
     "Without --zone the date, hour and minute are Beijing time (UTC+8), and \"now\" is\n"
     "Beijing's clock whatever TZ says. A cast within 10 minutes of a change of a\n"
     "printed pillar writes \"note: ...\" lines to stderr; the JSON has them as\n"
     "boundaries. Drawn or cast lines go to stderr as \"lines: 411111\" with the text.\n"
-    "Exit codes: 0 done, 1 read, write or memory error, 2 bad arguments or input (a bad\n"
-    "--batch line; --readings for a moment outside the calendar).\n";
+    "Exit codes: 0 done, 1 read, write or memory error, 2 bad arguments or input\n"
+    "(a bad --batch line; --readings for a moment outside the calendar).\n";
 
 // UTF-8 to GBK; characters GBK lacks become '?'.
 std::string ToGbk(const std::string& utf8) {

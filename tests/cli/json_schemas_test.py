@@ -12,7 +12,11 @@ import sys
 import tempfile
 
 import jsonschema
-import referencing
+
+try:  # jsonschema 4.18 on resolves references through a registry
+    import referencing
+except ImportError:
+    referencing = None
 
 EXPECTED = {"chart", "analysis", "calendar", "terms", "places", "journal", "journal-list",
             "journal-show", "journal-stats", "journal-check"}
@@ -32,13 +36,18 @@ def validators(folder):
             with open(os.path.join(folder, name), encoding="utf-8") as f:
                 schemas[name[: -len(".schema.json")]] = json.load(f)
     check(set(schemas) == EXPECTED, f"schemas in {folder}: {sorted(schemas)}")
-    registry = referencing.Registry().with_resources(
-        (s["$id"], referencing.Resource.from_contents(s)) for s in schemas.values())
     out = {}
     for name, schema in schemas.items():
         cls = jsonschema.validators.validator_for(schema)
         cls.check_schema(schema)
-        out[name] = cls(schema, registry=registry)
+        if referencing is not None:
+            registry = referencing.Registry().with_resources(
+                (s["$id"], referencing.Resource.from_contents(s)) for s in schemas.values())
+            out[name] = cls(schema, registry=registry)
+        else:
+            store = {s["$id"]: s for s in schemas.values()}
+            resolver = jsonschema.RefResolver(schema["$id"], schema, store=store)
+            out[name] = cls(schema, resolver=resolver)
     return out
 
 

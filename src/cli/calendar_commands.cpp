@@ -90,7 +90,7 @@ void PutMomentJson(std::string_view text, const DateTime& moment, PieceWriter& o
     out.Put(piece);
     PutString(value, out);
   };
-  member("{\"schema_version\":1,\"moment\":", text);
+  member(R"({"schema_version":1,"moment":)", text);
   member(R"(,"pillars":{"year":)", p.year);
   member(",\"month\":", p.month);
   member(",\"day\":", p.day);
@@ -108,7 +108,7 @@ void PutMomentJson(std::string_view text, const DateTime& moment, PieceWriter& o
 }
 
 void PutErrorJson(uint64_t line, MomentError error, PieceWriter& out) {
-  out.Put("{\"schema_version\":1,\"line\":");
+  out.Put(R"({"schema_version":1,"line":)");
   PutNumber(line, out);
   out.Put(R"(,"error":")");
   out.Put(ErrorText(error).substr(7));  // without "error: "

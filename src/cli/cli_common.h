@@ -30,6 +30,12 @@ inline constexpr std::size_t kMaxQuotedBytes = 200;
 // echoing it could garble the terminal (not UTF-8, or a control character of text/control.h).
 std::string Quoted(std::string_view text);
 
+// `message` with `arg`, when it is longer than kMaxQuotedBytes, cut to that many bytes and a
+// "…" wherever it holds it: a library's message may name a file or a value whole.
+std::string CutArgument(std::string message, std::string_view arg);
+// The same for every argument of argv[1..argc-1].
+std::string CutArguments(std::string message, int argc, char** argv);
+
 // The date and time forms every command reads. Years have four digits, month, day and hour
 // one or two, minute and second two.
 enum class MomentError { kNone, kShape, kDate, kTime };

@@ -128,7 +128,7 @@ int RunJournalCommand(int argc, char** argv) {
     // An empty message was reported already (by the chart command's reader).
     return e.message.empty() ? kExitUsage : UsageError("journal: " + e.message, help_of);
   } catch (const journal::Error& e) {
-    std::fprintf(stderr, "orvane-cli: journal: %s\n", e.what());
+    std::fprintf(stderr, "orvane-cli: journal: %s\n", CutArguments(e.what(), argc, argv).c_str());
     if (e.kind() != journal::Error::Kind::kInput) {
       return kExitIoError;
     }

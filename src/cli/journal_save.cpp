@@ -61,7 +61,8 @@ int SaveChart(const ChartArgs& args, const ResolvedChart& resolved, const Chart&
     std::fprintf(stderr, "saved: %s\n", id.c_str());
     return 0;
   } catch (const journal::Error& e) {
-    std::fprintf(stderr, "orvane-cli: chart: --save: %s\n", e.what());
+    const std::string message = CutArgument(e.what(), args.journal.value_or(""));
+    std::fprintf(stderr, "orvane-cli: chart: --save: %s\n", message.c_str());
     return e.kind() == journal::Error::Kind::kInput ? 2 : 1;
   }
 }

@@ -151,7 +151,7 @@ std::string Fish(const std::vector<CatalogEntry>& catalog) {
     }
     for (const CommandOptions& sub : p.subcommands) {
       out << "complete -c orvane-cli -n "
-          << FishQuoted(condition + "; and not __fish_seen_subcommand_from" + subs) << " -a "
+          << FishQuoted(Join(condition, "; and not __fish_seen_subcommand_from", subs)) << " -a "
           << sub.name << " -d " << FishQuoted(sub.summary) << "\n";
     }
     for (const OptionRow& row : p.command->rows) {
@@ -216,8 +216,11 @@ std::string ManOptions(const std::vector<CatalogEntry>& catalog) {
   return out;
 }
 
-std::string BashDriver() {
-  return R"BASH(# The option of $1 that $2 names: itself, or the one option it begins (in REPLY).
+namespace {
+
+// The completion function that reads the tables BashCompletion writes before it.
+constexpr std::string_view kBashDriver =
+    R"BASH(# The option of $1 that $2 names: itself, or the one option it begins (in REPLY).
 _orvane_cli_option() {
   local option found="" count=0
   for option in ${_orvane_cli_options[$1]}; do
@@ -305,6 +308,9 @@ _orvane_cli() {
 
 complete -F _orvane_cli orvane-cli
 )BASH";
-}
+
+}  // namespace
+
+std::string BashDriver() { return std::string(kBashDriver); }
 
 }  // namespace orvane::cli

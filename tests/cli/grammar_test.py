@@ -104,6 +104,13 @@ def exit_codes(work, env):
           f"--save >/dev/full: {code} {err!r}")
     code, _, err = run(["chart", "--lines", "111111", "--zone", "Mars/" + "x" * 120_000])
     check(code == 2 and len(err.encode()) < 400 and "…'" in err, f"long --zone: {len(err)}")
+    # A library's message naming a file names it cut too.
+    long_path = os.path.join(work, "x" * 5000)
+    for args in [["journal", "--journal", long_path, "list"], ["journal", "import", long_path],
+                 ["chart", "--lines", "111111", "--save", "--journal", long_path]]:
+        code, _, err = run(args, env=env)
+        check(code == 1 and len(err.encode()) < 600 and "…" in err,
+              f"{args[:2]} with a long path: {code}, {len(err)} bytes")
 
 
 def scripts(work, env):

@@ -128,15 +128,17 @@ int RunJournalCommand(int argc, char** argv) {
     // An empty message was reported already (by the chart command's reader).
     return e.message.empty() ? kExitUsage : UsageError("journal: " + e.message, help_of);
   } catch (const journal::Error& e) {
-    std::fprintf(stderr, "orvane-cli: journal: %s\n", CutArguments(e.what(), argc, argv).c_str());
+    const std::string message = CutArguments(e.what(), argc, argv);
     if (e.kind() != journal::Error::Kind::kInput) {
+      std::fprintf(stderr, "orvane-cli: journal: %s\n", message.c_str());
       return kExitIoError;
     }
     // An ID that names no entry is nothing found, as a place no city matches is.
-    const std::string_view message = e.what();
-    return message.starts_with("no entry ") || message.starts_with("no deleted entry ")
-               ? kExitNotFound
-               : kExitUsage;
+    if (message.starts_with("no entry ") || message.starts_with("no deleted entry ")) {
+      std::fprintf(stderr, "orvane-cli: journal: %s\n", message.c_str());
+      return kExitNotFound;
+    }
+    return UsageError("journal: " + message, help_of);
   }
 }
 

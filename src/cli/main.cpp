@@ -7,6 +7,7 @@
 #include "cli/chart_command.h"
 #include "cli/cli_common.h"
 #include "cli/journal_command.h"
+#include "cli/options.h"
 #include "cli/options_catalog.h"
 #include "cli/places_command.h"
 
@@ -34,19 +35,27 @@ std::string Usage() {
 namespace {
 
 int Dispatch(int argc, char** argv) {
-  if (argc < 2) {
-    return orvane::cli::UsageError("missing command (chart, calendar, terms, journal or places)");
+  // Before the command only --help and --version (and their prefixes, -h, -V) are taken.
+  orvane::cli::ParsedArgs top;
+  if (auto error =
+          orvane::cli::ParseOptions({}, argc, argv, top, orvane::cli::ParseMode::kUntilOperand)) {
+    return orvane::cli::UsageError(*error);
   }
-  const std::string_view command = argv[1];
   orvane::cli::Output output;
-  if (command == "--help" || command == "-h" || command == "help") {
+  const std::string_view command = top.rest == 0 ? std::string_view() : argv[top.rest];
+  if (top.help || command == "help") {
     Write(output, Usage());
     return Finish(output, 0);
   }
-  if (command == "--version" || command == "-V") {
+  if (top.version) {
     Write(output, std::string("orvane-cli ") + orvane::cli::kVersion + "\n");
     return Finish(output, 0);
   }
+  if (top.rest == 0) {
+    return orvane::cli::UsageError("missing command (chart, calendar, terms, journal or places)");
+  }
+  argc -= top.rest - 1;
+  argv += top.rest - 1;
   // Each command sees itself as argv[0], as getopt expects.
   if (command == "chart") {
     return orvane::cli::RunChartCommand(argc - 1, argv + 1);

@@ -78,6 +78,14 @@ def grammar(work, env):
             code, _, err = run(command + ["--no-such-option"], env=env)
             check(code == 2 and f"(see 'orvane-cli {name} --help')" in err,
                   f"{name} --no-such-option: {code} {err!r}")
+    for flag in ["-V", "--version", "--vers"]:
+        code, out, _ = run([flag])
+        check(code == 0 and out.startswith("orvane-cli "), f"orvane-cli {flag}: {code}")
+    code, out, _ = run(["--he"])
+    check(code == 0 and all(c in out for c in ["chart", "calendar", "terms", "journal", "places"]),
+          f"orvane-cli --he: {code}")
+    code, _, err = run(["--bogus"])
+    check(code == 2 and "(see 'orvane-cli --help')" in err, f"orvane-cli --bogus: {code} {err!r}")
     # "--" ends the options: after it an option's name is an operand.
     code, _, err = run(["places", "--", "--json"])
     check(code == 3, f"places -- --json: {code} {err!r}")

@@ -84,6 +84,12 @@ def grammar(work, env):
     code, out, _ = run(["--he"])
     check(code == 0 and all(c in out for c in ["chart", "calendar", "terms", "journal", "places"]),
           f"orvane-cli --he: {code}")
+    subs = ["add", "list", "show", "note", "verify", "use-god", "timing", "tag", "delete",
+            "undelete", "purge", "export", "import", "backup", "stats", "check"]
+    for args in [[], ["journal"]] + [["journal", sub] for sub in subs]:
+        code, out, _ = run(args + ["--help"])
+        wide = [line for line in out.splitlines() if width(line) > 80]
+        check(code == 0 and not wide, f"{args} --help: {code}, wider than 80: {wide[:1]}")
     code, _, err = run(["--bogus"])
     check(code == 2 and "(see 'orvane-cli --help')" in err, f"orvane-cli --bogus: {code} {err!r}")
     # "--" ends the options: after it an option's name is an operand.

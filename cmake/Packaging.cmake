@@ -16,7 +16,19 @@ if(TARGET orvane)
 endif()
 set(_orvane_man_outputs)
 foreach(page IN LISTS _orvane_man_pages)
-  configure_file(${PROJECT_SOURCE_DIR}/man/${page}.1.in ${_orvane_gen}/man/${page}.1 @ONLY)
+  if(page STREQUAL "orvane-cli")
+    # Its OPTIONS section is written from the CLI's option tables.
+    configure_file(${PROJECT_SOURCE_DIR}/man/${page}.1.in ${_orvane_gen}/man/${page}.1.tables
+                   @ONLY)
+    add_custom_command(
+      OUTPUT ${_orvane_gen}/man/${page}.1
+      COMMAND orvane-cli-gen man ${_orvane_gen}/man/${page}.1.tables ${_orvane_gen}/man/${page}.1
+      DEPENDS orvane-cli-gen ${_orvane_gen}/man/${page}.1.tables
+      COMMENT "Writing the OPTIONS of ${page}.1"
+      VERBATIM)
+  else()
+    configure_file(${PROJECT_SOURCE_DIR}/man/${page}.1.in ${_orvane_gen}/man/${page}.1 @ONLY)
+  endif()
   add_custom_command(
     OUTPUT ${_orvane_gen}/man/${page}.1.gz
     COMMAND ${ORVANE_GZIP} -9nkf ${page}.1

@@ -282,10 +282,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       if ((r.exit_code != 0 && r.exit_code != 2) || !orvane::fuzz::IsStrictUtf8(r.out)) {
         orvane::fuzz::Fail(kTarget, "calendar command: bad exit code or output", r.err);
       }
-      // One output line per input line, an error line for each bad one, and exit 2 with any.
+      // One output line per input line that is not blank (blank ones are skipped, as --batch
+      // skips them), an error line for each bad one, and exit 2 with any.
+      auto pieces = orvane::fuzz::Split(input, '\n');
+      if (!input.empty() && input.back() == '\n') {
+        pieces.pop_back();
+      }
       const std::size_t lines =
-          static_cast<std::size_t>(std::count(input.begin(), input.end(), '\n')) +
-          (input.empty() || input.back() == '\n' ? 0 : 1);
+          input.empty()
+              ? 0
+              : static_cast<std::size_t>(
+                    std::count_if(pieces.begin(), pieces.end(), [](const auto& p) {
+                      return p.size() > 4096 || p.find_first_not_of(" \t\r") != std::string::npos;
+                    }));
       const auto out_lines = orvane::fuzz::Split(r.out, '\n');
       bool any_error = false;
       for (const auto& l : out_lines) {

@@ -117,10 +117,15 @@ want_files=(
   ./usr/share/doc/orvane/copyright
   ./usr/share/doc/orvane/changelog.Debian.gz
 )
-# orvane-cli's bash completion, once its source tree installs one.
-if grep -q 'bash-completion/completions' "$src/src/cli/CMakeLists.txt"; then
-  want_files+=(./usr/share/bash-completion/completions/orvane-cli)
-fi
+# orvane-cli's completions, and the schema of every JSON output it writes.
+schemas=(chart analysis calendar terms places journal journal-list journal-show journal-stats
+  journal-check)
+want_files+=(./usr/share/bash-completion/completions/orvane-cli
+  ./usr/share/zsh/vendor-completions/_orvane-cli
+  ./usr/share/fish/vendor_completions.d/orvane-cli.fish)
+for name in "${schemas[@]}"; do
+  want_files+=("./usr/share/orvane/schemas/$name.schema.json")
+done
 for f in "${want_files[@]}"; do
   grep -qE " $(sed 's/[.]/[.]/g' <<<"$f")\$" <<<"$listing" || fail "package lacks $f"
 done
@@ -219,7 +224,7 @@ done
 for opt in $(grep -oE -- '--[a-z][a-z-]*' <<<"$help_text" | sort -u); do
   grep -qF -- "$opt" <<<"$man_text" || fail "orvane-cli.1 does not mention $opt"
 done
-for code in 0 1 2; do
+for code in 0 1 2 3; do
   grep -qE "^\.B $code\$" <<<"$(sed -n '/^\.SH "EXIT STATUS"/,/^\.SH/p' <<<"$man_text")" ||
     fail "orvane-cli.1 does not list exit status $code"
 done
@@ -238,13 +243,19 @@ set -e
 [ $rc -eq 124 ] || { cat "$build/orvane-start.log" >&2; fail "orvane exited with $rc at start"; }
 ok "orvane-cli --version ($upstream), orvane starts"
 
+# Every command's JSON against the schemas as the package installs them.
+/usr/bin/python3 "$src/tests/cli/json_schemas_test.py" "$cli" "$root/usr/share/orvane/schemas" \
+  >"$build/package-schemas.log" 2>&1 || { cat "$build/package-schemas.log" >&2; fail "schemas"; }
+ok "every JSON output against /usr/share/orvane/schemas"
+
 # The development package: its files, every header compiling on its own, and the examples
 # built against the unpacked packages alone, through CMake and through pkg-config.
 dev_listing=$(dpkg-deb -c "$dev")
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 for f in ./usr/lib/$multiarch/liborvane.a ./usr/lib/$multiarch/cmake/Orvane/OrvaneConfig.cmake \
   ./usr/lib/$multiarch/pkgconfig/orvane.pc ./usr/include/orvane/chart/chart.h \
-  ./usr/share/doc/orvane-dev/copyright; do
+  ./usr/share/doc/orvane-dev/copyright ./usr/share/doc/orvane-dev/schemas/chart.schema.json \
+  ./usr/share/doc/orvane-dev/schemas/journal-list.schema.json; do
   grep -qE " $(sed 's/[.]/[.]/g' <<<"$f")\$" <<<"$dev_listing" || fail "orvane-dev lacks $f"
 done
 dpkg-deb -x "$dev" "$root"

@@ -19,16 +19,17 @@ namespace {
 constexpr std::string_view kCalendarUsage =
     "Usage: orvane-cli calendar [--json] < MOMENTS\n"
     "\n"
-    "Reads one moment a line, \"YYYY-MM-DD HH:MM\" or \"YYYY-MM-DD HH:MM:SS\" (Beijing time),\n"
-    "and writes one tab-separated line for each: the moment as read; the year, month, day\n"
-    "and hour pillars; then the lunar date box's year, month name, day name and display\n"
-    "text for that date. Pillars are empty before 1901-02-19 and after 2048; the lunar\n"
-    "fields are empty outside 1901-02-19 .. 2048-12-31. A bad line gives \"error: ...\".\n"
+    "Reads one moment a line, \"YYYY-MM-DD HH:MM\" or \"YYYY-MM-DD HH:MM:SS\" (Beijing\n"
+    "time), and writes one tab-separated line for each: the moment as read; the\n"
+    "year, month, day and hour pillars; then the lunar date's year, month name, day\n"
+    "name and display text. Pillars are empty before 1901-02-19 and after 2048; the\n"
+    "lunar fields are empty outside 1901-02-19 .. 2048-12-31. Blank lines are\n"
+    "skipped but counted; a bad line gives \"error: line N: ...\".\n"
     "\n";
 
 constexpr std::string_view kCalendarEnd =
     "\n"
-    "Exit codes: 0 every line read, 1 read, write or memory error, 2 bad arguments or a bad\n"
+    "Exit codes: 0 done, 1 read, write or memory error, 2 bad arguments or a bad\n"
     "line.\n";
 
 constexpr std::string_view kTermsUsage =
@@ -40,10 +41,14 @@ constexpr std::string_view kTermsUsage =
 
 constexpr std::string_view kTermsEnd =
     "\n"
-    "Exit codes: 0 written, 1 write error, 2 bad arguments.\n";
+    "Exit codes: 0 done, 1 write or memory error, 2 bad arguments.\n";
 
 constexpr std::array<OptionRow, 1> kCalendarRows = {{
-    {"json", "", "JSON Lines (docs/calendar.schema.json) instead of tab-separated text"},
+    {"json", "", "JSON Lines (calendar.schema.json) in place of tab-separated text"},
+}};
+
+constexpr std::array<OptionRow, 1> kTermsRows = {{
+    {"json", "", "JSON Lines (terms.schema.json) in place of tab-separated text"},
 }};
 
 // No moment is longer than this; a longer line is refused without being held.
@@ -85,7 +90,7 @@ void PutMomentJson(std::string_view text, const DateTime& moment, PieceWriter& o
     out.Put(piece);
     PutString(value, out);
   };
-  member("{\"moment\":", text);
+  member(R"({"schema_version":1,"moment":)", text);
   member(R"(,"pillars":{"year":)", p.year);
   member(",\"month\":", p.month);
   member(",\"day\":", p.day);
@@ -103,7 +108,7 @@ void PutMomentJson(std::string_view text, const DateTime& moment, PieceWriter& o
 }
 
 void PutErrorJson(uint64_t line, MomentError error, PieceWriter& out) {
-  out.Put("{\"line\":");
+  out.Put(R"({"schema_version":1,"line":)");
   PutNumber(line, out);
   out.Put(R"(,"error":")");
   out.Put(ErrorText(error).substr(7));  // without "error: "
@@ -121,7 +126,10 @@ bool AnswerMoment(const LineReader::Line& line, uint64_t number, bool json, Piec
   if (json) {
     PutErrorJson(number, error, out);
   } else {
-    out.Put(ErrorText(error));
+    out.Put("error: line ");
+    PutNumber(number, out);
+    out.Put(": ");
+    out.Put(ErrorText(error).substr(7));  // without "error: "
     out.Put('\n');
   }
   return false;
@@ -129,19 +137,23 @@ bool AnswerMoment(const LineReader::Line& line, uint64_t number, bool json, Piec
 
 int RunCalendar(bool json) {
   // A writer a line: its buffer is left unset until written, so making one costs nothing.
-  return AnswerLines(kMaxMomentLine,
-                     [json](const LineReader::Line& line, uint64_t number, std::string& out) {
-                       PieceWriter writer(out);
-                       const bool ok = AnswerMoment(line, number, json, writer);
-                       writer.Flush();
-                       return ok;
-                     });
+  return AnswerLines(
+      kMaxMomentLine, [json](const LineReader::Line& line, uint64_t number, std::string& out) {
+        // Skipped as --batch skips them, and counted all the same.
+        if (!line.too_long && line.text.find_first_not_of(" \t\r") == std::string_view::npos) {
+          return true;
+        }
+        PieceWriter writer(out);
+        const bool ok = AnswerMoment(line, number, json, writer);
+        writer.Flush();
+        return ok;
+      });
 }
 
 void PutTermsText(const std::array<SolarTerm, 24>& terms, bool json, std::string& out) {
   for (const SolarTerm& term : terms) {
     if (json) {
-      out += R"({"name":")";
+      out += R"({"schema_version":1,"name":")";
       out += term.name;
       out += R"(","moment":")";
       AppendMoment(term.moment, true, out);
@@ -158,6 +170,9 @@ void PutTermsText(const std::array<SolarTerm, 24>& terms, bool json, std::string
 bool HasJson(const ParsedArgs& parsed) { return !parsed.options.empty(); }
 
 }  // namespace
+
+std::span<const OptionRow> CalendarOptionRows() { return kCalendarRows; }
+std::span<const OptionRow> TermsOptionRows() { return kTermsRows; }
 
 int RunCalendarCommand(int argc, char** argv) {
   ParsedArgs parsed;
@@ -179,14 +194,14 @@ int RunCalendarCommand(int argc, char** argv) {
 
 int RunTermsCommand(int argc, char** argv) {
   ParsedArgs parsed;
-  if (auto error = ParseOptions(kCalendarRows, argc, argv, parsed)) {
+  if (auto error = ParseOptions(kTermsRows, argc, argv, parsed)) {
     return UsageError("terms: " + *error, "terms");
   }
   Output output;
   if (parsed.help || parsed.version) {
-    Write(output, parsed.help ? std::string(kTermsUsage) + OptionsHelp(kCalendarRows) +
-                                    std::string(kTermsEnd)
-                              : std::string("orvane-cli ") + kVersion + "\n");
+    Write(output, parsed.help
+                      ? std::string(kTermsUsage) + OptionsHelp(kTermsRows) + std::string(kTermsEnd)
+                      : std::string("orvane-cli ") + kVersion + "\n");
     return Finish(output, 0);
   }
   if (parsed.operands.size() != 1) {

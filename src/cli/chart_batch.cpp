@@ -54,8 +54,11 @@ std::optional<std::string> TakeBatchKey(const JsonMember& m, BatchLine& line) {
 }
 
 // One member into `line`; `seen` has a bit for every key taken so far.
-std::optional<std::string> TakeMember(const JsonMember& m, std::bitset<32>& seen, BatchLine& line) {
+std::optional<std::string> TakeMember(const JsonMember& m, std::bitset<64>& seen, BatchLine& line) {
   const auto options = ChartOptions();
+  if (options.size() + 3 > seen.size()) {  // a new option row past the bits kept
+    return std::string("internal error: more batch keys than bits");
+  }
   std::size_t index = options.size();
   // header_basis and solar_time, as the JSON's request writes them, are taken for the options
   // header-basis and solar-time.
@@ -120,7 +123,7 @@ std::optional<std::string> ReadBatchLine(std::string_view text, BatchLine& line)
     return std::string("the line is not valid UTF-8");
   }
   FlatObjectReader reader(text);
-  std::bitset<32> seen;
+  std::bitset<64> seen;  // a bit a chart option and three for "id", "text" and "analysis"
   std::optional<std::string> error;
   for (JsonMember m;;) {
     switch (reader.Next(m)) {

@@ -25,36 +25,39 @@ namespace orvane::cli {
 namespace {
 
 constexpr std::string_view kChartSynopsis =
-    "Usage: orvane-cli chart --lines DIGITS|random|coins [--seed N]\n"
-    "       orvane-cli chart --lines faces:DDDDDD|time|numbers:N1,N2[,N3]\n"
-    "                        [--date YYYY-MM-DD] [--hour TEXT] [--minute TEXT]\n"
-    "                        [--birth-year TEXT] [--gender TEXT] [--matter TEXT]\n"
-    "                        [--lunar-date YYYY-MM-DD] [--header-basis gregorian|pillars]\n"
-    "                        [--zone ZONE] [--place NAME] [--longitude DEG] [--solar-time]\n"
-    "                        [--fold earlier|later] [--meihua-year lunar|lichun]\n"
-    "                        [--readings] [--json [--no-text]] [--encoding utf-8|gbk]\n"
-    "                        [--save [--note TEXT] [--journal PATH]]\n"
+    "Usage: orvane-cli chart --lines DIGITS|random|coins [--seed N] [OPTIONS]\n"
+    "       orvane-cli chart --lines faces:DDDDDD|time|numbers:N1,N2[,N3] [OPTIONS]\n"
+    "         OPTIONS: [--date YYYY-MM-DD] [--hour TEXT] [--minute TEXT] [--strict]\n"
+    "         [--birth-year TEXT] [--gender TEXT] [--matter TEXT]\n"
+    "         [--lunar-date YYYY-MM-DD] [--header-basis gregorian|pillars]\n"
+    "         [--zone ZONE] [--place NAME] [--longitude DEG] [--solar-time]\n"
+    "         [--fold earlier|later] [--meihua-year lunar|lichun]\n"
+    "         [--readings] [--json [--no-text]] [--encoding utf-8|gbk]\n"
+    "         [--save [--note TEXT] [--journal PATH]]\n"
     "       orvane-cli chart --batch [--no-text] [--max-line-bytes N] < REQUESTS\n"
     "\n"
-    "Casts the chart the window's 确定 button would show.\n"
+    "Casts one Liu Yao chart from six line states (given, drawn or cast by a way) and\n"
+    "the moment of casting, and writes it as text or as JSON.\n"
     "\n";
 
 constexpr std::string_view kChartEnd =
     "\n"
-    "A --batch line is a JSON object with the keys lines, seed, date, hour, minute, birth-year,\n"
-    "gender, matter, lunar-date, header-basis (or header_basis), zone, place, longitude,\n"
-    "solar-time (true or false), fold and meihua-year, and optionally \"id\" (any JSON scalar,\n"
-    "copied into the answer), \"text\": false (no chart_text) and \"analysis\": false (no\n"
-    "analysis). Blank lines are skipped.\n"
-    "Without --zone the date, hour and minute are Beijing time (UTC+8), and \"now\" is Beijing's\n"
-    "clock whatever TZ says. A cast within 10 minutes of a change of a printed pillar (or, for\n"
-    "--lines time, of the lunar date at 00:00) writes \"note: ...\" lines to stderr; the JSON\n"
-    "has them as boundaries. So does a wall time the zone skips or repeats (which reading was\n"
-    "taken, and the --fold for the other), a city whose zone is not its country's common\n"
-    "clock, and a longitude without a zone.\n"
-    "Drawn or cast lines go to stderr as \"lines: 411111\" with the chart text.\n"
-    "Exit codes: 0 chart written, 1 read, write or memory error, 2 bad arguments (or a bad\n"
-    "--batch line).\n";
+    "A --batch line is a JSON object with the keys lines, seed, date, hour, minute,\n"
+    "strict, birth-year, gender, matter, lunar-date, header-basis (or header_basis),\n"
+    "zone, place, longitude, solar-time, fold and meihua-year (strict and solar-time\n"
+    "true or false), and optionally \"id\" (any JSON scalar, copied into the answer),\n"
+    "\"text\": false (no chart_text) and \"analysis\": false (no analysis). Blank lines\n"
+    "are skipped.\n"
+    "Without --zone the date, hour and minute are Beijing time (UTC+8), and \"now\" is\n"
+    "Beijing's clock whatever TZ says. A cast within 10 minutes of a change of a\n"
+    "printed pillar (or, for --lines time, of the lunar date at 00:00) writes\n"
+    "\"note: ...\" lines to stderr; the JSON has them as boundaries. So does a wall\n"
+    "time the zone skips or repeats (which reading was taken, and the --fold for the\n"
+    "other), a city whose zone is not its country's common clock, and a longitude\n"
+    "without a zone. Drawn or cast lines go to stderr as \"lines: 411111\" with the\n"
+    "text.\n"
+    "Exit codes: 0 done, 1 read, write or memory error, 2 bad arguments or input\n"
+    "(a bad --batch line; --readings for a moment outside the calendar).\n";
 
 // UTF-8 to GBK; characters GBK lacks become '?'.
 std::string ToGbk(const std::string& utf8) {
@@ -174,19 +177,12 @@ std::optional<std::string> ParseChartArgs(int argc, char** argv, ParsedArgs& par
   return std::nullopt;
 }
 
-// The readings block after the chart, one empty line apart; a note on stderr instead when the
-// chart has no pillars to read them from.
-void AppendReadingsBlock(const Chart& chart, std::string& text) {
-  const std::optional<ReadingsInput> input = ReadingsInputOf(chart);
-  const std::optional<Readings> readings = input ? ComputeReadings(*input) : std::nullopt;
-  if (!readings) {
-    std::fprintf(stderr, "chart: no readings: the moment lies outside the calendar\n");
-    return;
-  }
+// The readings block after the chart, one empty line apart.
+void AppendReadingsBlock(const Readings& readings, std::string& text) {
   if (!text.ends_with("\r\n\r\n")) {
     text += "\r\n";
   }
-  AppendReadingsText(*readings, text);
+  AppendReadingsText(readings, text);
 }
 
 int WriteChart(const ChartArgs& args, const Settings& settings) {
@@ -213,13 +209,28 @@ int WriteChart(const ChartArgs& args, const Settings& settings) {
     }
     std::fprintf(stderr, "%s\n", drawn.c_str());
   }
-  // Kept before it is printed: a chart that could not be kept is not printed as if it were.
-  if (args.save) {
-    if (const int code = SaveChart(args, chart, state); code != 0) {
-      return code;
+  // Asked for readings, a chart without pillars to read them from is refused before it is kept.
+  std::optional<Readings> readings;
+  if (settings.readings) {
+    const std::optional<ReadingsInput> input = ReadingsInputOf(state);
+    readings = input ? ComputeReadings(*input) : std::nullopt;
+    if (!readings) {
+      return UsageError("chart: --readings: the moment lies outside the calendar (" +
+                            DateText(kLunarBoxFirstDate) + " to " + DateText(kLunarBoxLastDate) +
+                            "), where a chart has no readings",
+                        "chart");
     }
   }
+  // Kept before it is printed: a chart that could not be kept is not printed as if it were.
   Output output;
+  if (args.save) {
+    std::string id;
+    if (const int code = SaveChart(args, chart, state, id); code != 0) {
+      return code;
+    }
+    // A script told the chart was kept knows not to save it again.
+    output.context = "chart: saved as " + id + ", but the chart was not written";
+  }
   if (settings.json) {
     std::string json;
     AppendChartJson(state, chart, JsonExtras{{}, settings.with_text}, json);
@@ -227,8 +238,8 @@ int WriteChart(const ChartArgs& args, const Settings& settings) {
     return Finish(output, 0);
   }
   std::string text = state.text;
-  if (settings.readings) {
-    AppendReadingsBlock(state, text);
+  if (readings) {
+    AppendReadingsBlock(*readings, text);
   }
   Write(output, settings.gbk ? ToGbk(text) : text);
   return Finish(output, 0);

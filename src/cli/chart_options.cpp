@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <chrono>
+#include <tuple>
 #include <utility>
 
 #include "chart/casting.h"
@@ -20,81 +21,105 @@ constexpr BatchKey kNum = BatchKey::kStringOrNumber;
 constexpr BatchKey kFlag = BatchKey::kFlag;
 
 // NOLINTBEGIN(readability-line-length): one row an option reads best on one line
-constexpr std::array<ChartOption, 25> kOptions = {{
+constexpr std::array<ChartOption, 26> kOptions = {{
     {{"lines", "DIGITS",
-      "six digits 1-4, lines 1 (bottom) to 6 (top):\n1 少阳, 2 少阴, 3 老阳, 4 老阴;\nrandom: "
-      "drawn as the window's 开始摇卦 button does (each 1/4);\ncoins: drawn with three coins "
-      "(少阳, 少阴 3/8; 老阳, 老阴 1/8);\nfaces:DDDDDD: six tosses' plain sides (背) 0-3, "
-      "bottom first;\ntime: the 梅花 time rule (lunar year, month, day, "
-      "hour);\nnumbers:N1,N2[,N3]: "
-      "the 梅花 number rule (docs/casting.md)"},
+      "six digits 1-4, lines 1 (bottom) to 6 (top):\n1 少阳, 2 少阴, 3 老阳, 4 老阴;\nrandom: each "
+      "line drawn with even odds (each state 1/4);\ncoins: drawn with three coins (少阳, 少阴 "
+      "3/8; 老阳, 老阴 1/8);\nfaces:DDDDDD: six tosses' plain sides (背) 0-3, bottom first;\ntime: "
+      "the 梅花 time rule (lunar year, month, day, hour);\nnumbers:N1,N2[,N3]: the 梅花 number rule "
+      "(docs/casting.md)",
+      false, "random coins time faces: numbers:"},
      &A::lines,
      kStr},
     {{"seed", "N", "seed of the draw, 0 to 4294967295 (default: from the clock)"}, &A::seed, kNum},
-    {{"date", "YYYY-MM-DD", "the date of casting (default today)"}, &A::date, kStr},
-    {{"hour", "TEXT", "the hour box's text, read as the window reads it (default now)"},
+    {{"date", "YYYY-MM-DD", "the date of casting (default: today)"}, &A::date, kStr},
+    {{"hour", "TEXT",
+      "the hour: its leading number, clamped to 0-23; 25, 7.9 and abc are read leniently "
+      "unless --strict (default: the current hour)"},
      &A::hour,
      kNum},
-    {{"minute", "TEXT", "the minute box's text (default now)"}, &A::minute, kNum},
-    {{"birth-year", "TEXT", "the birth-year box's text (default 1974)"}, &A::birth_year, kNum},
-    {{"gender", "TEXT", "the gender box's text (default 男)"}, &A::gender, kStr},
-    {{"matter", "TEXT", "the matter; empty writes the default matter"}, &A::matter, kStr},
+    {{"minute", "TEXT",
+      "the minute, read as --hour is and clamped to 0-59 (default: 0 with --hour, else the "
+      "current minute)"},
+     &A::minute,
+     kNum},
+    {{"strict", "",
+      "refuse an hour or minute that is not 0-23 or 0-59 in ASCII digits, in place of reading "
+      "it leniently"},
+     &A::strict,
+     kFlag},
+    {{"birth-year", "TEXT", "the birth year the header prints (default: 1974)"},
+     &A::birth_year,
+     kNum},
+    {{"gender", "TEXT", "the gender the header prints (default: 男)"}, &A::gender, kStr},
+    {{"matter", "TEXT", "the matter asked about; empty writes the default matter"},
+     &A::matter,
+     kStr},
     {{"lunar-date", "DATE",
-      "the lunar date box's date, 1901-02-19 to 2048-12-31 (default the\nchart's date; required "
-      "for a date outside that range)"},
+      "the date the lunar date is read for, 1901-02-19 to 2048-12-31 (default: the chart's "
+      "date; required for a date outside that range)"},
      &A::lunar_date,
      kStr},
     {{"header-basis", "BASIS",
-      "gregorian (default) or pillars: the header's 旬空, 神煞 and 六神\nfrom the Gregorian "
-      "numbers or from the printed pillars"},
+      "gregorian (default) or pillars: the header's 旬空, 神煞 and 六神 from the Gregorian "
+      "numbers or from the printed pillars",
+      false, "gregorian pillars"},
      &A::header_basis,
      kStr},
     {{"zone", "ZONE",
-      "the zone the date, hour and minute are read in: an IANA name such as\nAmerica/New_York "
-      "(default: Beijing time, UTC+8 all year)"},
+      "the zone the date, hour and minute are read in: an IANA name such as America/New_York "
+      "(default: Beijing time, UTC+8 all year)",
+      false, "@zone"},
      &A::zone,
      kStr},
     {{"place", "NAME",
-      "a city (see orvane-cli places): its zone and, for solar time, its\nlongitude"},
+      "a city (see orvane-cli places): its zone and, for solar time, its longitude"},
      &A::place,
      kStr},
     {{"longitude", "DEG", R"(the longitude for solar time, degrees east ("104.07", "74W"))"},
      &A::longitude,
      kNum},
     {{"solar-time", "",
-      "day and hour pillars, lunar date and 公历时间 by the local apparent\nsolar time"},
+      "day and hour pillars, lunar date and 公历时间 by the local apparent solar time"},
      &A::solar_time,
      kFlag},
     {{"fold", "WHICH",
-      "a wall time the zone skips or repeats: earlier (or first, the default)\nreads it with the "
-      "offset before the change, later (or second) with the one\nafter it: the second of a "
-      "repeated time"},
+      "a wall time the zone skips or repeats: earlier (or first, the default) reads it with the "
+      "offset before the change, later (or second) with the one after it: the second of a "
+      "repeated time",
+      false, "earlier later first second"},
      &A::fold,
      kStr},
     {{"meihua-year", "RULE",
-      "with --lines time, where its year turns: lunar (default, at 正月初一)\nor lichun (at "
-      "立春, the year the 农历时间 line prints)"},
+      "with --lines time, where its year turns: lunar (default, at 正月初一) or lichun (at "
+      "立春, the year the 农历时间 line prints)",
+      false, "lunar lichun"},
      &A::meihua_year,
      kStr},
     {{"readings", "", "after the chart, its readings (分析: 旺衰, 旬空, 动变, 卦身, 神煞)"},
      &A::readings,
      kNo},
-    {{"json", "", "one line of JSON (docs/chart.schema.json), always UTF-8"}, &A::json, kNo},
+    {{"json", "", "one line of JSON (chart.schema.json), always UTF-8"}, &A::json, kNo},
     {{"batch", "", "JSON Lines: one request object a line in, one chart object out"},
      &A::batch,
      kNo},
     {{"no-text", "", "JSON without chart_text (a batch line's \"text\": false does the same)"},
      &A::no_text,
      kNo},
-    {{"max-line-bytes", "N", "with --batch, the longest request line read (default 1048576)"},
+    {{"max-line-bytes", "N", "with --batch, the longest request line read (default: 1048576)"},
      &A::max_line_bytes,
      kNo},
-    {{"encoding", "ENC", "utf-8 (default) or gbk, for the chart text"}, &A::encoding, kNo},
-    {{"save", "", "keep the chart in the journal too; prints \"saved: ID\" to stderr"},
+    {{"encoding", "ENC", "utf-8 (default) or gbk, for the chart text", false, "utf-8 gbk"},
+     &A::encoding,
+     kNo},
+    {{"save", "",
+      "keep the chart in the journal too; \"saved: ID\" goes to stderr before the chart is "
+      "written"},
      &A::save,
      kNo},
     {{"note", "TEXT", "with --save, the entry's notes"}, &A::note, kNo},
-    {{"journal", "PATH", "with --save, the journal file (default as for orvane-cli journal)"},
+    {{"journal", "PATH", "with --save, the journal file (default: as for orvane-cli journal)",
+      false, "@file"},
      &A::journal,
      kNo},
 }};
@@ -178,6 +203,28 @@ std::optional<std::string> ResolveWay(const ChartArgs& args, Naming naming, Reso
   constexpr Casting kByWay[] = {Casting::kFaces, Casting::kTime, Casting::kNumbers};
   out.casting = kByWay[static_cast<std::size_t>(parse.way->way)];
   out.way = CastingResult{*parse.way};
+  return std::nullopt;
+}
+
+// Under strict: the hour and minute as one or two ASCII digits within the clock's range, the
+// texts the window would otherwise clamp or read by their leading number.
+std::optional<std::string> CheckStrict(const ChartArgs& args, Naming naming) {
+  if (!args.strict) {
+    return std::nullopt;
+  }
+  for (const auto& [name, text, most] :
+       {std::tuple{"hour", &args.hour, 23}, std::tuple{"minute", &args.minute, 59}}) {
+    if (!*text) {
+      continue;
+    }
+    const std::string& t = **text;
+    const bool digits =
+        !t.empty() && t.size() <= 2 && t.find_first_not_of("0123456789") == std::string::npos;
+    if (!digits || std::stoi(t) > most) {
+      return NameOf(name, naming) + " takes 0 to " + std::to_string(most) +
+             " in ASCII digits under " + NameOf("strict", naming) + ", not" + Quoted(t);
+    }
+  }
   return std::nullopt;
 }
 
@@ -340,8 +387,14 @@ std::optional<std::string> Resolve(const ChartArgs& args, const DateTime& now, u
     return error;
   }
   out.lunar_box_follows = !args.lunar_date;
+  if (auto error = CheckStrict(args, naming)) {
+    return error;
+  }
   request.hour_text = args.hour ? *args.hour : std::to_string(zone_now.hour);
-  request.minute_text = args.minute ? *args.minute : std::to_string(zone_now.minute);
+  // A given hour means its start: the minute is now's only when neither is given.
+  request.minute_text = args.minute ? *args.minute
+                        : args.hour ? std::string("0")
+                                    : std::to_string(zone_now.minute);
   request.birth_year_text = args.birth_year ? *args.birth_year : std::string(kDefaultBirthYear);
   request.gender_text = args.gender ? *args.gender : std::string(kDefaultGender);
   request.matter_text = args.matter ? *args.matter : std::string();

@@ -21,7 +21,7 @@ namespace orvane::cli {
 // The texts of one request as given, by options or by the keys of one --batch line, and the
 // command's own settings; a flag given holds "".
 struct ChartArgs {
-  std::optional<std::string> lines, seed, date, hour, minute, birth_year, gender, matter,
+  std::optional<std::string> lines, seed, date, hour, minute, strict, birth_year, gender, matter,
       lunar_date, header_basis, zone, place, longitude, solar_time, fold, meihua_year;
   std::optional<std::string> json, batch, no_text, encoding, max_line_bytes, readings;
   std::optional<std::string> save, note, journal;  // the chart kept in the journal as well

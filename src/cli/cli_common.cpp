@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 #include "text/control.h"
 #include "text/utf8.h"
@@ -26,6 +27,25 @@ std::string Quoted(std::string_view text) {
   }
   const std::string_view front = Utf8Front(text, kMaxQuotedBytes);
   return " '" + std::string(front) + (front.size() < text.size() ? "…'" : "'");
+}
+
+std::string CutArgument(std::string message, std::string_view arg) {
+  if (arg.size() <= kMaxQuotedBytes) {
+    return message;
+  }
+  const std::string cut = std::string(Utf8Front(arg, kMaxQuotedBytes)) + "…";
+  for (std::size_t at = message.find(arg); at != std::string::npos;
+       at = message.find(arg, at + cut.size())) {
+    message.replace(at, arg.size(), cut);
+  }
+  return message;
+}
+
+std::string CutArguments(std::string message, int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    message = CutArgument(std::move(message), argv[i]);
+  }
+  return message;
 }
 
 namespace {
@@ -208,7 +228,12 @@ int Finish(Output& out, int code) noexcept {
   }
   // What is left in the buffer cannot be written either; dropping it keeps exit quiet.
   __fpurge(stdout);
-  std::fprintf(stderr, "orvane-cli: write error: %s\n", std::strerror(out.error));
+  if (out.context.empty()) {
+    std::fprintf(stderr, "orvane-cli: write error: %s\n", std::strerror(out.error));
+  } else {
+    std::fprintf(stderr, "orvane-cli: %s: write error: %s\n", out.context.c_str(),
+                 std::strerror(out.error));
+  }
   return 1;
 }
 

@@ -13,8 +13,14 @@ namespace orvane::cli {
 
 inline constexpr const char* kVersion = ORVANE_VERSION;
 
-// Writes "orvane-cli: MESSAGE" and a hint to the help of `command` ("chart"; empty: the
-// program's own) to stderr; returns the usage exit code 2.
+// The exit codes of every command.
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitIoError = 1;   // a read, write or memory error
+inline constexpr int kExitUsage = 2;     // bad arguments or input
+inline constexpr int kExitNotFound = 3;  // nothing found: no city matches, no such entry
+
+// Writes "orvane-cli: MESSAGE" and a hint to the help of `command` ("chart", "journal list";
+// empty: the program's own) to stderr; returns the usage exit code 2.
 int UsageError(const std::string& message, std::string_view command = {});
 
 // The most bytes of a value a message quotes: a bad value may be megabytes long.
@@ -23,6 +29,12 @@ inline constexpr std::size_t kMaxQuotedBytes = 200;
 // " 'text'" for quoting an argument in a message, cut to kMaxQuotedBytes with a "…", or "" when
 // echoing it could garble the terminal (not UTF-8, or a control character of text/control.h).
 std::string Quoted(std::string_view text);
+
+// `message` with `arg`, when it is longer than kMaxQuotedBytes, cut to that many bytes and a
+// "…" wherever it holds it: a library's message may name a file or a value whole.
+std::string CutArgument(std::string message, std::string_view arg);
+// The same for every argument of argv[1..argc-1].
+std::string CutArguments(std::string message, int argc, char** argv);
 
 // The date and time forms every command reads. Years have four digits, month, day and hour
 // one or two, minute and second two.
@@ -47,6 +59,9 @@ DateTime Now() noexcept;
 // code into 1. Every command writes through one, so lost output never ends in success.
 struct Output {
   int error = 0;
+  // What was done already, for the message of a failed write ("chart: saved as ID, but the
+  // chart was not written"): "orvane-cli: CONTEXT: write error: ...".
+  std::string context;
 };
 // Writes straight to stdout's file descriptor, without a stdio buffer: out of memory, the
 // bytes already answered must still be writable. A stdout without one (a memory stream) is

@@ -5,12 +5,10 @@
 #include <cerrno>
 
 #include <cstdio>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "cli/chart_options.h"
 #include "cli/journal_command_parts.h"
 
 namespace orvane::cli {
@@ -18,145 +16,6 @@ namespace {
 
 using journal_command::Args;
 using journal_command::BadArguments;
-
-constexpr const char* kJournalUsage =
-    "Usage: orvane-cli journal [--journal PATH] COMMAND [ARGS]\n"
-    "\n"
-    "Keeps casts with their matter, notes, 用神, 应期 and outcome (应验).\n"
-    "\n"
-    "  add [chart options] [--note T] [--tag T]... [--use-god G] [--timing T]\n"
-    "      [--timing-date D]     save a chart: the chart command's options, or without\n"
-    "                            --lines JSON requests on stdin, one a line as chart --batch\n"
-    "                            reads them, all saved or none; prints each entry's ID\n"
-    "  list [--hexagram NAME|CODE] [--changed] [--moving N] [--from D] [--to D]\n"
-    "       [--outcome O] [--tag T] [--text WORDS] [--deleted] [--limit N]   newest first\n"
-    "  show ID                   the entry, its chart made again and compared with the kept one\n"
-    "  note ID TEXT              replace the notes\n"
-    "  verify ID --outcome yes|partly|no|open [--date D] [--text T]\n"
-    "  use-god ID LINE|RELATIVE  the 用神 chosen: a line 1-6, a relative (妻财), 世 or 应\n"
-    "  timing ID TEXT [--date D] the 应期 predicted\n"
-    "  tag ID TAG...             add tags\n"
-    "  delete ID | undelete ID   delete (undoable until purge) or bring back\n"
-    "  purge                     remove deleted entries for good\n"
-    "  export [--format jsonl|csv] [--bom]   every entry to stdout (docs/journal.schema.json);\n"
-    "                            CSV's tags cell is a JSON list; --bom starts CSV with a BOM\n"
-    "  import FILE               add the entries of a JSONL export, all or nothing; entries\n"
-    "                            whose ID is known already are skipped\n"
-    "  backup FILE [--force]     a consistent copy of the journal, made 0600 and renamed into\n"
-    "                            place; an existing FILE is replaced only with --force\n"
-    "  stats                     entries, verified share, outcomes by hexagram, moving lines\n"
-    "  check                     the database's integrity check\n"
-    "\n"
-    "  --journal PATH            the journal file (default $ORVANE_JOURNAL, else\n"
-    "                            $XDG_DATA_HOME/orvane/journal.sqlite3, else\n"
-    "                            ~/.local/share/orvane/journal.sqlite3)\n"
-    "  --json                    JSON output for list, show, stats and check\n"
-    "  An ID may be shortened to a unique prefix of 4 characters or more.\n"
-    "Exit codes: 0 done, 1 I/O or database error, 2 bad arguments or input.\n";
-
-// The chart command's request options, which `add` takes too.
-std::set<std::string> RequestOptions() {
-  std::set<std::string> names;
-  for (const ChartOption& option : ChartOptions()) {
-    if (option.batch != BatchKey::kNo) {
-      names.emplace(option.row.name);
-    }
-  }
-  return names;
-}
-
-const std::set<std::string> kValueOptions = [] {
-  std::set<std::string> names = {"journal",     "note",     "tag",    "use-god", "timing",
-                                 "timing-date", "hexagram", "moving", "from",    "to",
-                                 "outcome",     "text",     "format", "limit"};
-  names.merge(RequestOptions());
-  return names;
-}();
-const std::set<std::string> kFlagOptions = {"json", "changed", "deleted", "help", "force", "bom"};
-
-Args Parse(int argc, char** argv) {
-  Args args;
-  bool options_end = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (options_end || !arg.starts_with("--") || arg == "-") {
-      args.positional.push_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      options_end = true;
-      continue;
-    }
-    std::string name = arg.substr(2);
-    std::optional<std::string> value;
-    if (const std::size_t eq = name.find('='); eq != std::string::npos) {
-      value = name.substr(eq + 1);
-      name.resize(eq);
-    }
-    if (kFlagOptions.count(name) != 0 && !value) {
-      args.json = args.json || name == "json";
-      args.options[name].emplace_back();
-      continue;
-    }
-    if (kValueOptions.count(name) == 0) {
-      throw BadArguments{"unknown option" + Quoted(arg)};
-    }
-    if (!value) {
-      if (i + 1 >= argc) {
-        throw BadArguments{"option" + Quoted(arg) + " needs a value"};
-      }
-      value = argv[++i];
-    }
-    if (!IsValidUtf8(*value)) {
-      throw BadArguments{"--" + name + " is not valid UTF-8"};
-    }
-    args.options[name].push_back(*value);
-  }
-  for (const std::string& p : args.positional) {
-    if (!IsValidUtf8(p)) {
-      throw BadArguments{"an argument is not valid UTF-8"};
-    }
-  }
-  return args;
-}
-
-// Which options each subcommand takes besides --journal and --help.
-void CheckOptions(const std::string& command, const Args& args) {
-  static const std::map<std::string, std::set<std::string>> kAllowed = {
-      {"add",
-       [] {
-         std::set<std::string> names = {"note", "tag", "use-god", "timing", "timing-date", "json"};
-         names.merge(RequestOptions());
-         return names;
-       }()},
-      {"list",
-       {"hexagram", "changed", "moving", "from", "to", "outcome", "tag", "text", "deleted", "limit",
-        "json"}},
-      {"show", {"json"}},
-      {"note", {}},
-      {"verify", {"outcome", "date", "text"}},
-      {"use-god", {}},
-      {"timing", {"date"}},
-      {"tag", {}},
-      {"delete", {}},
-      {"undelete", {}},
-      {"purge", {}},
-      {"export", {"format", "bom"}},
-      {"import", {"json"}},
-      {"backup", {"force"}},
-      {"stats", {"json"}},
-      {"check", {"json"}},
-  };
-  const auto it = kAllowed.find(command);
-  if (it == kAllowed.end()) {
-    throw BadArguments{"unknown journal command" + Quoted(command)};
-  }
-  for (const auto& [name, values] : args.options) {
-    if (name != "journal" && name != "help" && it->second.count(name) == 0) {
-      throw BadArguments{std::string(command).append(" takes no --").append(name)};
-    }
-  }
-}
 
 void WantPositional(const Args& args, std::size_t least, std::size_t most, const char* shape) {
   const std::size_t n = args.positional.size() - 1;  // the subcommand itself is the first
@@ -229,9 +88,9 @@ int RunSubcommand(journal::Journal& j, const std::string& command, const Args& a
   if (command == "check") {
     const std::string result = j.Check();
     if (args.json) {
-      Write(out, result == "ok" ? R"({"integrity":"ok"})"
+      Write(out, result == "ok" ? R"({"schema_version":1,"integrity":"ok"})"
                                   "\n"
-                                : R"({"integrity":"damaged"})"
+                                : R"({"schema_version":1,"integrity":"damaged"})"
                                   "\n");
     } else {
       Write(out, result + "\n");
@@ -256,17 +115,15 @@ bool Exists(const std::string& path) {
 
 int RunJournalCommand(int argc, char** argv) {
   Output out;
+  std::string help_of = "journal";
   try {
-    const Args args = Parse(argc, argv);
-    if (args.Has("help") || args.positional.empty()) {
-      if (args.positional.empty() && !args.Has("help")) {
-        return UsageError("journal: missing journal command (add, list, show, ...)");
-      }
-      Write(out, kJournalUsage);
+    const journal_command::Parsed parsed = journal_command::ParseCommandLine(argc, argv, help_of);
+    if (!parsed.run) {
+      Write(out, parsed.text);
       return Finish(out, 0);
     }
+    const Args& args = parsed.args;
     const std::string command = args.positional[0];
-    CheckOptions(command, args);
     // The chart is made before the file is opened: a bad request leaves no journal behind.
     std::vector<journal::Entry> to_add;
     if (command == "add") {
@@ -300,10 +157,19 @@ int RunJournalCommand(int argc, char** argv) {
     return Finish(out, RunSubcommand(j, command, args, out));
   } catch (const BadArguments& e) {
     // An empty message was reported already (by the chart command's reader).
-    return e.message.empty() ? 2 : UsageError("journal: " + e.message);
+    return e.message.empty() ? kExitUsage : UsageError("journal: " + e.message, help_of);
   } catch (const journal::Error& e) {
-    std::fprintf(stderr, "orvane-cli: journal: %s\n", e.what());
-    return e.kind() == journal::Error::Kind::kInput ? 2 : 1;
+    const std::string message = CutArguments(e.what(), argc, argv);
+    if (e.kind() != journal::Error::Kind::kInput) {
+      std::fprintf(stderr, "orvane-cli: journal: %s\n", message.c_str());
+      return kExitIoError;
+    }
+    // An ID that names no entry is nothing found, as a place no city matches is.
+    if (message.starts_with("no entry ") || message.starts_with("no deleted entry ")) {
+      std::fprintf(stderr, "orvane-cli: journal: %s\n", message.c_str());
+      return kExitNotFound;
+    }
+    return UsageError("journal: " + message, help_of);
   }
 }
 

@@ -264,13 +264,19 @@ void RecordIds::Check(const std::string& path) {
 
 int RunImport(journal::Journal& j, const Args& args, Output& out) {
   if (args.positional.size() != 2) {
-    throw BadArguments{"usage: orvane-cli journal import FILE"};
+    throw BadArguments{"usage: orvane-cli journal import FILE|-"};
   }
-  const std::string& path = args.positional[1];
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    throw journal::Error(journal::Error::Kind::kStorage, "cannot read " + path);
+  // "-" reads stdin, as an export piped in from another journal.
+  const bool from_stdin = args.positional[1] == "-";
+  const std::string path = from_stdin ? std::string("stdin") : args.positional[1];
+  std::ifstream file;
+  if (!from_stdin) {
+    file.open(path, std::ios::binary);
+    if (!file) {
+      throw journal::Error(journal::Error::Kind::kStorage, "cannot read " + path);
+    }
   }
+  std::istream& in = from_stdin ? std::cin : file;
   std::vector<journal::Entry> entries;
   RecordIds ids;
   std::string line;

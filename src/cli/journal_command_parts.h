@@ -32,6 +32,17 @@ struct BadArguments {
   std::string message;
 };
 
+// The command line as read: a sub-command's arguments to run, or the help or version to write.
+struct Parsed {
+  bool run = false;
+  Args args;
+  std::string text;  // without `run`: the help or the version
+};
+
+// Reads `journal [--journal PATH] SUB ...`; throws BadArguments. `help_of` becomes the help an
+// error points to ("journal list") once the sub-command is known.
+Parsed ParseCommandLine(int argc, char** argv, std::string& help_of);
+
 // The entries for `add`: the chart of the chart command's options, or without --lines of every
 // request line on stdin (as chart --batch reads them), with their JSON as the chart command
 // writes it.

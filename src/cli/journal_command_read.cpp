@@ -319,7 +319,8 @@ int RunStats(journal::Journal& j, const Args& args, Output& out) {
                           {"no", row.no},
                           {"open", row.open}});
     }
-    Write(out, Json{{"entries", s.entries},
+    Write(out, Json{{"schema_version", 1},
+                    {"entries", s.entries},
                     {"verified", s.verified},
                     {"verified_share", share},
                     {"by_hexagram", by},

@@ -51,16 +51,19 @@ journal::Entry EntryOfChart(const ResolvedChart& resolved, const Chart& chart) {
   return entry;
 }
 
-int SaveChart(const ChartArgs& args, const ResolvedChart& resolved, const Chart& chart) {
+int SaveChart(const ChartArgs& args, const ResolvedChart& resolved, const Chart& chart,
+              std::string& id) {
   try {
     journal::Entry entry = EntryOfChart(resolved, chart);
     entry.notes = args.note.value_or("");
     journal::CheckTexts(entry);  // before the file is opened: a refused note creates nothing
     journal::Journal j(args.journal ? *args.journal : journal::DefaultPath());
-    std::fprintf(stderr, "saved: %s\n", j.Add(entry).c_str());
+    id = j.Add(entry);
+    std::fprintf(stderr, "saved: %s\n", id.c_str());
     return 0;
   } catch (const journal::Error& e) {
-    std::fprintf(stderr, "orvane-cli: chart: --save: %s\n", e.what());
+    const std::string message = CutArgument(e.what(), args.journal.value_or(""));
+    std::fprintf(stderr, "orvane-cli: chart: --save: %s\n", message.c_str());
     return e.kind() == journal::Error::Kind::kInput ? 2 : 1;
   }
 }

@@ -20,8 +20,10 @@ journal::Request JournalRequestOf(const ResolvedChart& resolved);
 journal::Entry EntryOfChart(const ResolvedChart& resolved, const Chart& chart);
 
 // `chart --save`: keeps `chart` with args.note in the journal at args.journal (or the default)
-// and prints "saved: ID" to stderr. Returns 0, or the exit code after an error message.
-int SaveChart(const ChartArgs& args, const ResolvedChart& resolved, const Chart& chart);
+// and prints "saved: ID" to stderr, the ID kept in `id` too. Returns 0, or the exit code after
+// an error message.
+int SaveChart(const ChartArgs& args, const ResolvedChart& resolved, const Chart& chart,
+              std::string& id);
 
 // The requests of stdin for `journal add`: one JSON object a line, the keys of a --batch line;
 // blank lines are skipped. Throws journal::Error naming the line at fault, kStorage for a

@@ -8,41 +8,55 @@
 #include "cli/chart_command.h"
 #include "cli/cli_common.h"
 #include "cli/journal_command.h"
+#include "cli/options.h"
+#include "cli/options_catalog.h"
 #include "cli/places_command.h"
 
 namespace {
 
-constexpr const char* kUsage =
-    "Usage: orvane-cli COMMAND [OPTIONS]\n"
-    "\n"
-    "Commands:\n"
-    "  chart      cast a chart from six line states and a moment\n"
-    "  calendar   pillars and lunar dates of moments read from stdin\n"
-    "  terms      the 24 solar terms of a year\n"
-    "  journal    the kept casts: add, list, show, verify, export, stats ...\n"
-    "  places     the cities matching a name, with their coordinates and zone\n"
-    "\n"
-    "  orvane-cli COMMAND --help   options of a command\n"
-    "  orvane-cli --version        the version\n";
+std::string Usage() {
+  std::string usage = "Usage: orvane-cli COMMAND [OPTIONS]\n\nCommands:\n";
+  for (const orvane::cli::CatalogEntry& entry : orvane::cli::Catalog()) {
+    std::string left = "  ";
+    left += entry.command.name;
+    orvane::cli::AppendHelpLine(left, entry.command.summary, usage);
+  }
+  usage +=
+      "\n"
+      "  orvane-cli COMMAND --help   options of a command\n"
+      "  orvane-cli --version        the version\n"
+      "\n"
+      "Exit codes: 0 done, 1 read, write or memory error, 2 bad arguments or input,\n"
+      "3 nothing found.\n";
+  return usage;
+}
 
 }  // namespace
 
 namespace {
 
 int Dispatch(int argc, char** argv) {
-  if (argc < 2) {
-    return orvane::cli::UsageError("missing command (chart, calendar, terms, journal or places)");
+  // Before the command only --help and --version (and their prefixes, -h, -V) are taken.
+  orvane::cli::ParsedArgs top;
+  if (auto error =
+          orvane::cli::ParseOptions({}, argc, argv, top, orvane::cli::ParseMode::kUntilOperand)) {
+    return orvane::cli::UsageError(*error);
   }
-  const std::string_view command = argv[1];
   orvane::cli::Output output;
-  if (command == "--help" || command == "-h" || command == "help") {
-    Write(output, kUsage);
+  const std::string_view command = top.rest == 0 ? std::string_view() : argv[top.rest];
+  if (top.help || command == "help") {
+    Write(output, Usage());
     return Finish(output, 0);
   }
-  if (command == "--version" || command == "-V") {
+  if (top.version) {
     Write(output, std::string("orvane-cli ") + orvane::cli::kVersion + "\n");
     return Finish(output, 0);
   }
+  if (top.rest == 0) {
+    return orvane::cli::UsageError("missing command (chart, calendar, terms, journal or places)");
+  }
+  argc -= top.rest - 1;
+  argv += top.rest - 1;
   // Each command sees itself as argv[0], as getopt expects.
   if (command == "chart") {
     return orvane::cli::RunChartCommand(argc - 1, argv + 1);

@@ -1,8 +1,10 @@
 #include "cli/options.h"
 
+#include <algorithm>
 #include <array>
 
 #include "cli/cli_common.h"
+#include "text/gbk_width.h"
 
 namespace orvane::cli {
 namespace {
@@ -49,14 +51,24 @@ Match Find(std::span<const OptionRow> rows, std::string_view name) {
   return m;
 }
 
-void Take(std::size_t index, std::string_view value, ParsedArgs& out) {
+// A second value of an option that keeps one is refused, as a --batch line's second key is.
+std::optional<std::string> Take(std::span<const OptionRow> rows, std::size_t index,
+                                std::string_view value, ParsedArgs& out) {
   if (index == kHelpRow) {
     out.help = true;
   } else if (index == kVersionRow) {
     out.version = true;
   } else {
+    if (!rows[index].repeatable) {
+      for (const ParsedOption& o : out.options) {
+        if (o.row == index) {
+          return "--" + std::string(rows[index].name) + " given twice";
+        }
+      }
+    }
     out.options.push_back({index, value});
   }
+  return std::nullopt;
 }
 
 // One "--name[=value]" argument at argv[i]; `i` moves past a separate value.
@@ -81,25 +93,29 @@ std::optional<std::string> LongOption(std::span<const OptionRow> rows, int argc,
     if (equals != std::string_view::npos) {
       return "option" + full + " takes no value";
     }
-    Take(m.index, {}, out);
-  } else if (equals != std::string_view::npos) {
-    Take(m.index, arg.substr(equals + 1), out);
-  } else if (i + 1 < argc) {
-    Take(m.index, argv[++i], out);
-  } else {
-    return "option" + full + " needs a value";
+    return Take(rows, m.index, {}, out);
   }
-  return std::nullopt;
+  if (equals != std::string_view::npos) {
+    return Take(rows, m.index, arg.substr(equals + 1), out);
+  }
+  if (i + 1 < argc) {
+    return Take(rows, m.index, argv[++i], out);
+  }
+  return "option" + full + " needs a value";
 }
 
 }  // namespace
 
 std::optional<std::string> ParseOptions(std::span<const OptionRow> rows, int argc, char** argv,
-                                        ParsedArgs& out) {
+                                        ParsedArgs& out, ParseMode mode) {
   bool options_end = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (options_end || arg == "-" || !arg.starts_with('-')) {
+      if (mode == ParseMode::kUntilOperand) {
+        out.rest = i;
+        return std::nullopt;
+      }
       out.operands.push_back(arg);
     } else if (arg == "--") {
       options_end = true;
@@ -119,20 +135,78 @@ std::optional<std::string> ParseOptions(std::span<const OptionRow> rows, int arg
   return std::nullopt;
 }
 
-std::string OptionsHelp(std::span<const OptionRow> rows) {
-  constexpr std::size_t kColumn = 24;
-  std::string out;
-  const auto line = [&out](const std::string& left, std::string_view help) {
-    out += left;
-    out.append(left.size() < kColumn ? kColumn - left.size() : 1, ' ');
-    for (std::size_t end = help.find('\n'); end != std::string_view::npos; end = help.find('\n')) {
-      out += help.substr(0, end + 1);
-      out.append(kColumn, ' ');
-      help.remove_prefix(end + 1);
+std::optional<std::string_view> ValueOf(const ParsedArgs& args, std::span<const OptionRow> rows,
+                                        std::string_view name) {
+  std::optional<std::string_view> value;
+  for (const ParsedOption& o : args.options) {
+    if (o.row < rows.size() && rows[o.row].name == name) {
+      value = o.value;
     }
-    out += help;
+  }
+  return value;
+}
+
+namespace {
+
+constexpr std::size_t kHelpColumn = 24;
+
+// `help` from `column` on, its words wrapped within kHelpWidth, each further line indented by
+// `indent`; a '\n' breaks.
+void AppendWrapped(std::string_view help, std::size_t column, std::size_t indent,
+                   std::string& out) {
+  const auto new_line = [&out, &column, indent] {
     out += '\n';
+    out.append(indent, ' ');
+    column = indent;
   };
+  bool line_start = true;
+  while (!help.empty()) {
+    if (help.front() == '\n') {
+      new_line();
+      line_start = true;
+      help.remove_prefix(1);
+      continue;
+    }
+    const std::size_t end = std::min(help.find_first_of(" \n"), help.size());
+    const std::string_view word = help.substr(0, end);
+    if (!line_start && column + 1 + GbkWidth(word) > kHelpWidth) {
+      new_line();
+    } else if (!line_start) {
+      out += ' ';
+      ++column;
+    }
+    out += word;
+    column += GbkWidth(word);
+    line_start = false;
+    help.remove_prefix(end);
+    if (help.starts_with(' ')) {
+      help.remove_prefix(1);
+    }
+  }
+  out += '\n';
+}
+
+}  // namespace
+
+void AppendHelpLine(const std::string& left, std::string_view help, std::string& out) {
+  out += left;
+  if (left.size() + 1 < kHelpColumn) {
+    out.append(kHelpColumn - left.size(), ' ');
+  } else {
+    out += '\n';
+    out.append(kHelpColumn, ' ');
+  }
+  AppendWrapped(help, kHelpColumn, kHelpColumn, out);
+}
+
+std::string WrapText(std::string_view text) {
+  std::string out;
+  AppendWrapped(text, 0, 0, out);
+  return out;
+}
+
+std::string OptionsHelp(std::span<const OptionRow> rows) {
+  std::string out;
   for (const OptionRow& row : rows) {
     std::string left = "  --";
     left += row.name;
@@ -140,10 +214,10 @@ std::string OptionsHelp(std::span<const OptionRow> rows) {
       left += ' ';
       left += row.value;
     }
-    line(left, row.help);
+    AppendHelpLine(left, row.help, out);
   }
-  line("  -h, --help", kCommon[0].help);
-  line("  -V, --version", kCommon[1].help);
+  AppendHelpLine("  -h, --help", kCommon[0].help, out);
+  AppendHelpLine("  -V, --version", kCommon[1].help, out);
   return out;
 }
 

@@ -188,7 +188,10 @@ PlaceSettingsResult ResolvePlaceOptions(const PlaceOptions& options, OptionNamer
     }
     const ZoneLookup z = ResolveZone(*options.zone);
     if (!z.zone) {
-      return Refused(z.error);
+      // The library's message holds the name whole; a message quotes at most kMaxQuotedBytes.
+      return Refused(z.error.starts_with("unknown time zone: ")
+                         ? "unknown time zone" + Quoted(*options.zone)
+                         : z.error);
     }
     s.zone = *z.zone;
   }

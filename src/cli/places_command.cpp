@@ -1,5 +1,6 @@
 #include "cli/places_command.h"
 
+#include <array>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "cli/cli_common.h"
+#include "cli/options.h"
 #include "place/places.h"
 #include "text/control.h"
 #include "text/utf8.h"
@@ -14,7 +16,7 @@
 namespace orvane::cli {
 namespace {
 
-constexpr const char* kPlacesUsage =
+constexpr std::string_view kPlacesUsage =
     "Usage: orvane-cli places [--json] [--limit N] QUERY...\n"
     "\n"
     "Lists the cities whose English or Chinese name is QUERY or begins with it,\n"
@@ -24,11 +26,16 @@ constexpr const char* kPlacesUsage =
     "\n"
     "Each line: name, province, country (in Chinese where the data has it),\n"
     "latitude, longitude (east positive), zone and the English name, tab-separated.\n"
+    "\n";
+
+constexpr std::string_view kPlacesEnd =
     "\n"
-    "  --json      one JSON object a line, with the English and Chinese names\n"
-    "  --limit N   at most N cities (1..1000, default 20)\n"
-    "\n"
-    "Exit codes: 0 listed, 1 no city matches or write error, 2 bad arguments.\n";
+    "Exit codes: 0 done, 1 write or memory error, 2 bad arguments, 3 no city matches.\n";
+
+constexpr std::array<OptionRow, 2> kPlacesRows = {{
+    {"json", "", "one JSON object a line (places.schema.json), with the English and Chinese names"},
+    {"limit", "N", "at most N cities (1..1000, default: 20)"},
+}};
 
 constexpr int kDefaultLimit = 20;
 constexpr int kMaxLimit = 1000;
@@ -62,7 +69,8 @@ std::string TextLine(const City& c) {
 }
 
 std::string JsonLine(const City& c) {
-  const nlohmann::ordered_json j = {{"name", c.name},
+  const nlohmann::ordered_json j = {{"schema_version", 1},
+                                    {"name", c.name},
                                     {"name_zh", c.name_zh},
                                     {"province", c.province},
                                     {"province_zh", c.province_zh},
@@ -89,58 +97,49 @@ std::optional<int> ParseLimit(std::string_view text) {
 
 // The options and the query, or the exit code of a usage error (or of --help) in `exit_code`.
 std::optional<PlacesOptions> ReadOptions(int argc, char** argv, int& exit_code) {
-  PlacesOptions o;
-  std::vector<std::string_view> words;
-  bool options_end = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (!options_end && (arg == "--help" || arg == "-h") && argc == 2) {
-      Output output;
-      Write(output, kPlacesUsage);
-      exit_code = Finish(output, 0);
-      return std::nullopt;
-    }
-    if (!options_end && arg == "--") {
-      options_end = true;
-    } else if (!options_end && arg == "--json") {
-      o.json = true;
-    } else if (!options_end && (arg == "--limit" || arg.starts_with("--limit="))) {
-      const bool inline_value = arg.starts_with("--limit=");
-      if (!inline_value && i + 1 >= argc) {
-        exit_code = UsageError("places: --limit needs a number");
-        return std::nullopt;
-      }
-      const std::string_view value = inline_value ? arg.substr(8) : std::string_view(argv[++i]);
-      const std::optional<int> limit = ParseLimit(value);
-      if (!limit) {
-        exit_code = UsageError("places: --limit takes a number from 1 to 1000" +
-                               (Quoted(value).empty() ? "" : ", not" + Quoted(value)));
-        return std::nullopt;
-      }
-      o.limit = *limit;
-    } else if (!options_end && arg.starts_with("-") && arg.size() > 1) {
-      exit_code = UsageError("places: unknown option" + Quoted(arg));
-      return std::nullopt;
-    } else {
-      words.push_back(arg);
-    }
+  ParsedArgs parsed;
+  if (auto error = ParseOptions(kPlacesRows, argc, argv, parsed)) {
+    exit_code = UsageError("places: " + *error, "places");
+    return std::nullopt;
   }
-  for (const std::string_view w : words) {
+  if (parsed.help || parsed.version) {
+    Output output;
+    Write(output, parsed.help ? std::string(kPlacesUsage) + OptionsHelp(kPlacesRows) +
+                                    std::string(kPlacesEnd)
+                              : std::string("orvane-cli ") + kVersion + "\n");
+    exit_code = Finish(output, 0);
+    return std::nullopt;
+  }
+  PlacesOptions o;
+  o.json = ValueOf(parsed, kPlacesRows, "json").has_value();
+  if (const auto value = ValueOf(parsed, kPlacesRows, "limit")) {
+    const std::optional<int> limit = ParseLimit(*value);
+    if (!limit) {
+      exit_code = UsageError("places: --limit takes a number from 1 to 1000" +
+                                 (Quoted(*value).empty() ? "" : ", not" + Quoted(*value)),
+                             "places");
+      return std::nullopt;
+    }
+    o.limit = *limit;
+  }
+  for (const std::string_view w : parsed.operands) {
     o.query += o.query.empty() ? "" : " ";
     o.query += w;
   }
   if (o.query.empty()) {
-    exit_code = UsageError("places: expected a QUERY");
+    exit_code = UsageError("places: expected a QUERY", "places");
     return std::nullopt;
   }
   if (!IsValidUtf8(o.query) || FindControl(o.query).kind != ControlKind::kNone) {
-    exit_code = UsageError("places: QUERY must be UTF-8 text without control characters");
+    exit_code = UsageError("places: QUERY must be UTF-8 text without control characters", "places");
     return std::nullopt;
   }
   return o;
 }
 
 }  // namespace
+
+std::span<const OptionRow> PlacesOptionRows() { return kPlacesRows; }
 
 int RunPlacesCommand(int argc, char** argv) {
   int exit_code = 0;
@@ -151,7 +150,7 @@ int RunPlacesCommand(int argc, char** argv) {
   const std::vector<City> cities = FindCities(o->query, static_cast<std::size_t>(o->limit));
   if (cities.empty()) {
     std::fprintf(stderr, "orvane-cli: places: no city matches%s\n", Quoted(o->query).c_str());
-    return 1;
+    return kExitNotFound;
   }
   std::string out;
   for (const City& c : cities) {

@@ -58,7 +58,6 @@ TEST(CalendarCommand, WritesPillarsAndLunarTextsOfEachMoment) {
 
 TEST(CalendarCommand, BadLinesGetAnErrorAndTheRunGoesOn) {
   const std::string bad[] = {
-      "",
       "2021-07-23",
       "2021-07-23 10",
       "2021-07-23 10:3",

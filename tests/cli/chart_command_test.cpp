@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <ctime>
 #include <map>
@@ -22,8 +23,15 @@ using testing::RunCli;
 const std::vector<std::string> kBase = {"chart",  "--lines", "411111",   "--date", "2021-07-23",
                                         "--hour", "10",      "--minute", "30"};
 
+// kBase with `extra`; an option of kBase that `extra` gives again takes its value from `extra`,
+// as an option may be given once.
 std::vector<std::string> With(std::vector<std::string> extra) {
-  std::vector<std::string> args = kBase;
+  std::vector<std::string> args = {kBase[0]};
+  for (std::size_t i = 1; i + 1 < kBase.size(); i += 2) {
+    if (std::find(extra.begin(), extra.end(), kBase[i]) == extra.end()) {
+      args.insert(args.end(), {kBase[i], kBase[i + 1]});
+    }
+  }
   args.insert(args.end(), extra.begin(), extra.end());
   return args;
 }

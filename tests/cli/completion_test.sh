@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The bash completion as bash calls it: words split as bash splits them ('=' its own word).
-# Usage: completion_test.sh COMPLETION_FILE
+# Usage: completion_test.sh COMPLETION_FILE (the one orvane-cli-gen writes)
 set -uo pipefail
 # shellcheck source=/dev/null
 source "$1"
@@ -20,7 +20,21 @@ expect() {  # expect "WANTED REPLIES" WORD...; the last word is the one being co
   fi
 }
 
-expect "chart calendar terms places --help --version" orvane-cli ""
+expect "chart calendar terms journal places --help --version" orvane-cli ""
+expect "journal" orvane-cli j
+expect "list" orvane-cli journal l
+expect "list" orvane-cli journal --journal /tmp/j.sqlite3 l
+expect "list" orvane-cli journal --journal = /tmp/j.sqlite3 l
+expect "--journal --json --help --version" orvane-cli journal --
+expect "--limit" orvane-cli journal list --l
+expect "--tag --timing --timing-date" orvane-cli journal add --lines 111111 --t
+expect "yes partly no open" orvane-cli journal verify abcd --outcome ""
+expect "jsonl csv" orvane-cli journal export --format ""
+expect "csv" orvane-cli journal --json export --f = c
+expect "" orvane-cli journal note abcd ""
+expect "--strict" orvane-cli chart --st
+expect "--limit" orvane-cli places --li
+expect "" orvane-cli places Lon
 expect "chart calendar" orvane-cli c
 expect "--help" orvane-cli --h
 expect "--lines --lunar-date --longitude" orvane-cli chart --l
@@ -29,6 +43,7 @@ expect "America/New_York" orvane-cli chart --zone America/New_Y
 expect "--zone=Asia/Shanghai" orvane-cli chart --zone=Asia/Shangh
 expect "UTC+8" orvane-cli chart --zone UTC+
 expect "--birth-year --batch" orvane-cli chart --b
+expect "random coins time faces: numbers:" orvane-cli chart --li ""
 expect "random coins time faces: numbers:" orvane-cli chart --lines ""
 expect "faces:" orvane-cli chart --lines f
 expect "time" orvane-cli chart --lines t

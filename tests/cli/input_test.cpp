@@ -188,10 +188,11 @@ TEST(CalendarJson, OneObjectALineAndBadLinesExitTwo) {
   EXPECT_EQ(r.exit_code, 2);
   const auto out = Lines(r.out);
   ASSERT_EQ(out.size(), 2u);
-  EXPECT_EQ(json::parse(out[0]), json::parse(R"({"moment":"2021-07-23 10:30",
+  EXPECT_EQ(json::parse(out[0]), json::parse(R"({"schema_version":1,"moment":"2021-07-23 10:30",
       "pillars":{"year":"辛丑","month":"乙未","day":"壬申","hour":"乙巳"},
       "lunar":{"year":"辛丑","month":"六月","day":"十四","text":"辛丑年(牛)六月十四 2021-7-23"}})"));
-  EXPECT_EQ(json::parse(out[1]), json::parse(R"({"line":2,"error":"no such date"})"));
+  EXPECT_EQ(json::parse(out[1]),
+            json::parse(R"({"schema_version":1,"line":2,"error":"no such date"})"));
   // The text form holds the same fields.
   const CliResult text = RunCli({"calendar"}, "2021-07-23 10:30\n");
   EXPECT_EQ(

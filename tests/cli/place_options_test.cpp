@@ -56,7 +56,7 @@ TEST(ResolvePlaceOptions, AmbiguousUnknownAndBadValuesAreUsageErrors) {
   EXPECT_TRUE(ResolvePlaceOptions({{}, "London, GB", {}, false}).settings);
   EXPECT_EQ(ResolvePlaceOptions({{}, "Xyzzyqwv", {}, false}).error, "no city matches 'Xyzzyqwv'");
   EXPECT_EQ(ResolvePlaceOptions({"Mars/Base", {}, {}, false}).error,
-            "unknown time zone: Mars/Base");
+            "unknown time zone 'Mars/Base'");
   EXPECT_FALSE(ResolvePlaceOptions({{}, {}, "200", false}).settings);
   EXPECT_EQ(ResolvePlaceOptions({"", {}, {}, false}).error,
             "--zone takes a zone name (UTC+8, Asia/Shanghai, ...)");

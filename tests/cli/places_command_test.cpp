@@ -53,7 +53,7 @@ TEST(PlacesCommand, JsonLinesForAnAmbiguousNameAndWordsJoined) {
 
 TEST(PlacesCommand, NoMatchBadArgumentsAndLostOutput) {
   const CliResult none = RunCli({"places", "Xyzzyqwv"});
-  EXPECT_EQ(none.exit_code, 1);
+  EXPECT_EQ(none.exit_code, 3);  // nothing found, not a read or write error
   EXPECT_EQ(none.out, "");
   EXPECT_NE(none.err.find("no city matches 'Xyzzyqwv'"), std::string::npos);
   for (const std::vector<std::string>& args : {std::vector<std::string>{"places"},

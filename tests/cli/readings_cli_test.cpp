@@ -84,11 +84,11 @@ TEST(ReadingsCli, RefusesWhatItCannotDo) {
   const auto basis = RunCli(With({"--header-basis", "lunar"}));
   EXPECT_EQ(basis.exit_code, 2);
   EXPECT_NE(basis.err.find("--header-basis takes gregorian or pillars"), std::string::npos);
-  // Outside the calendar: the chart, and a note instead of the block.
+  // Outside the calendar a chart has no readings to give: refused as asked, nothing written.
   const auto outside = RunCli({"chart", "--lines", "111111", "--date", "1850-06-01", "--lunar-date",
                                "2000-01-01", "--hour", "1", "--readings"});
-  EXPECT_EQ(outside.exit_code, 0);
-  EXPECT_EQ(outside.out.find("分    析"), std::string::npos);
+  EXPECT_EQ(outside.exit_code, 2);
+  EXPECT_EQ(outside.out, "");
   EXPECT_NE(outside.err.find("no readings"), std::string::npos);
 }
 

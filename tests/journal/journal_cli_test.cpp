@@ -101,7 +101,7 @@ TEST_F(JournalCliTest, ExportImportRoundTripDeduplicates) {
   const CliResult refused = Journal({"import", bad}, "", CliStdout::kCapture, &other);
   EXPECT_EQ(refused.exit_code, 2);
   EXPECT_NE(refused.err.find("line 2"), std::string::npos) << refused.err;
-  EXPECT_EQ(Journal({"show", fresh_id.substr(0, 8)}, "", CliStdout::kCapture, &other).exit_code, 2);
+  EXPECT_EQ(Journal({"show", fresh_id.substr(0, 8)}, "", CliStdout::kCapture, &other).exit_code, 3);
 
   const CliResult csv = Journal({"export", "--format", "csv"});
   EXPECT_TRUE(csv.out.starts_with("id,created,")) << csv.out;
@@ -120,7 +120,7 @@ TEST_F(JournalCliTest, FaultsGiveOneMessageAndTheirExitCode) {
       {{"verify", id, "--outcome", "maybe"}, 2, "unknown outcome"},
       {{"verify", id}, 2, "--outcome"},
       {{"show", "zzzz"}, 2, "hex digits"},
-      {{"show", "0000"}, 2, "no entry"},
+      {{"show", "0000"}, 3, "no entry"},
       {{"list", "--moving", "7"}, 2, "--moving"},
       {{"list", "--hexagram", "不是"}, 2, "--hexagram"},
       {{"list", "--from", "2021-13-01"}, 2, "--from"},

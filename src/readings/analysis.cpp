@@ -138,7 +138,7 @@ std::string_view NameOf(Relative r) noexcept {
 
 std::string_view NameOf(Role r) noexcept {
   constexpr std::array<std::string_view, 6> kNames = {"比神", "泄神", "仇神",
-                                                      "忌神", "原神", "用神"};
+                                                      "忌神", "原神", "用"};
   const auto i = static_cast<std::size_t>(r);
   return i < kNames.size() ? kNames[i] : std::string_view{};
 }

@@ -298,7 +298,7 @@ struct YongShenTopic {
 std::span<const YongShenTopic> YongShenTable() noexcept;
 
 std::string_view NameOf(Relative r) noexcept;  // "兄弟" ...
-std::string_view NameOf(Role r) noexcept;      // "比神" "泄神" "仇神" "忌神" "原神"
+std::string_view NameOf(Role r) noexcept;      // "比神" "泄神" "仇神" "忌神" "原神"; kCount "用"
 std::string_view NameOf(Relation r) noexcept;  // "生" "克" "扶" "冲" "合"
 std::string_view NameOf(HeSub s) noexcept;     // "" "生合" "克合"
 std::string_view NameOf(ActorKind k) noexcept;  // "明动" "暗动" "静卦"

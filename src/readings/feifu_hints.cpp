@@ -34,7 +34,9 @@ void HelpAndOpen(const Context& c, const Analysis& a, int k, Feifu& f) {
   for (int x = 1; x <= 6; ++x) {
     const int bx = c.Line(x).branch;
     const int k_x = Step(BranchElement(bx), fu_element);
-    helped = helped || (c.moving[At(x)] && (k_x == 1 || (k_x == 0 && !BranchesClash(bx, f.fu))));
+    // The flying line's own part is h3.
+    helped = helped || (x != k && c.moving[At(x)] &&
+                        (k_x == 1 || (k_x == 0 && !BranchesClash(bx, f.fu))));
   }
   if (helped) {
     f.help.push_back("h4");

@@ -181,7 +181,10 @@ std::optional<std::string> ParseChartArgs(int argc, char** argv, ParsedArgs& par
 void AppendReadingsBlock(const Chart& chart, const AnalysisOptions& options,
                          const Settings& settings, std::string& text) {
   const std::optional<ReadingsInput> input = ReadingsInputOf(chart);
-  const std::optional<Readings> readings = input ? ComputeReadings(*input) : std::nullopt;
+  std::optional<Readings> readings = input ? ComputeReadings(*input) : std::nullopt;
+  if (readings) {
+    ApplyReadingsVariants(*input, options.rules, *readings);
+  }
   Analysis analysis;
   if (!readings || !ComputeAnalysis(*input, *readings, options, analysis)) {
     std::fprintf(stderr, "chart: no readings: the moment lies outside the calendar\n");

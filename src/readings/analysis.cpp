@@ -37,6 +37,12 @@ constexpr std::array<VariantName, static_cast<std::size_t>(Variant::kCount)> kVa
     {Variant::kFeifuStrict, "feifu-strict"},
     {Variant::kEveryFeifu, "every-feifu"},
     {Variant::kClashAwayHint, "clash-away-hint"},
+    {Variant::kHuoTu, "huo-tu"},
+    {Variant::kYimaoDayClash, "yimao-day-clash"},
+    {Variant::kZengshanFanYin, "zengshan-fanyin"},
+    {Variant::kYangRenYinBack, "yangren-yin-back"},
+    {Variant::kYangRenYangOnly, "yangren-yang-only"},
+    {Variant::kHaoAsXie, "hao-as-xie"},
 }};
 
 constexpr YongShenChoice Of(Relative r) { return {YongShenBy::kRelative, r, 0}; }

@@ -59,10 +59,17 @@ enum class Variant : uint8_t {
   kXing,               // xing: report 三刑
   kHai,                // hai: report 六害
   kMovingTomb,         // moving-tomb: a moving line also enters a moving line's 墓
-  kEarthNoTomb,        // earth-no-tomb: 土 lines enter no 墓 at another line
+  kEarthNoTomb,        // earth-no-tomb: 土 lines enter no 墓 (日墓, 化墓, at another line)
   kFeifuStrict,        // feifu-strict: 飞空冲实 blocks, 伏绝于飞 blocks, 伏生静飞 不出
   kEveryFeifu,         // every-feifu: 飞伏 for every 伏神, not the 用神's alone
   kClashAwayHint,      // clash-away-hint: the 应期 hint 冲去克神 for a 回头克 line
+  // The first book's variants (ApplyReadingsVariants):
+  kHuoTu,            // huo-tu: 火土同宫, 土 takes 火's 长生 寅, 帝旺 午, 墓 戌, 绝 亥
+  kYimaoDayClash,    // yimao-day-clash: 易冒's 日冲 (动爻遇冲谓之散; 墓冲, 绝冲)
+  kZengshanFanYin,   // zengshan-fanyin: 增删's 反吟, a trigram to its opposite or 坤巽
+  kYangRenYinBack,   // yangren-yin-back: a yin stem's 羊刃 is the branch before its 禄
+  kYangRenYangOnly,  // yangren-yang-only: yin stems have no 羊刃
+  kHaoAsXie,         // hao-as-xie: 化耗 is named 化泄
   kCount
 };
 using RuleSet = Flags<Variant>;
@@ -282,7 +289,12 @@ struct Analysis {
   std::vector<YingqiHint> yingqi_hints;
 };
 
-// The analysis of `input` with its readings (ComputeReadings(input)) under `options`, into
+// The readings of `input` under the first book's variants in `rules` (kHuoTu ..
+// kHaoAsXie and kEarthNoTomb), changed in place from ComputeReadings(input).
+void ApplyReadingsVariants(const ReadingsInput& input, RuleSet rules, Readings& readings) noexcept;
+
+// The analysis of `input` with its readings (ComputeReadings(input), then
+// ApplyReadingsVariants(input, options.rules, ...)) under `options`, into
 // `out`, every field of which it writes. False, with `out` cleared, when the input is not valid
 // or the readings are not its own month and day.
 bool ComputeAnalysis(const ReadingsInput& input, const Readings& readings,

@@ -378,8 +378,11 @@ bool AppendChartAnalysisJson(const Chart& chart, const AnalysisOptions& options,
   static thread_local Readings readings;
   static thread_local Analysis analysis;
   const std::optional<ReadingsInput> input = ReadingsInputOf(chart);
-  if (!input || !ReadChartInto(chart, readings) ||
-      !ComputeAnalysis(*input, readings, options, analysis)) {
+  if (!input || !ReadChartInto(chart, readings)) {
+    return false;
+  }
+  ApplyReadingsVariants(*input, options.rules, readings);
+  if (!ComputeAnalysis(*input, readings, options, analysis)) {
     return false;
   }
   AppendAnalysisJson(readings, out);

@@ -72,7 +72,7 @@ void Blocks(const Context& c, int k, Feifu& f) {
   if (f.relation == 2 && fei.has_qi) {
     f.block.push_back("x3");
   }
-  const Stages s = StagesOf(BranchElement(f.fu));
+  const Stages s = c.StagesFor(BranchElement(f.fu));
   const auto grave_or_cut = [&](int b) { return b == s.grave || b == s.cut_off; };
   if (grave_or_cut(c.in.day_branch) || grave_or_cut(c.in.month_branch) || grave_or_cut(f.fei)) {
     f.block.push_back("x4");

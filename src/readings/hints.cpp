@@ -105,7 +105,7 @@ void Hints::Primary(int k) {
     Add(at, "逢合", CombineOf(b), "p2-6-冲待合");
   }
   if (r.day.Has(DayRelation::kCutOff) || (l.change && l.change->flags.Has(Change::kCutOff))) {
-    Add(at, "绝待生", StagesOf(r.element).birth, "p2-6-绝待生");
+    Add(at, "绝待生", c_.StagesFor(r.element).birth, "p2-6-绝待生");
   }
   if (c_.On(Variant::kClashAwayHint) && l.change &&
       l.change->flags.Has(Change::kBackOvercomes)) {

@@ -172,7 +172,7 @@ void ComputeTombs(const Context& c, Analysis& a) {
     if (c.On(Variant::kEarthNoTomb) && target.element == kEarth) {
       continue;
     }
-    const int grave = StagesOf(target.element).grave;
+    const int grave = c.StagesFor(target.element).grave;
     for (int x = 1; x <= 6; ++x) {
       const bool may_enter =
           !c.moving[At(y)] || (c.On(Variant::kMovingTomb) && c.moving[At(x)]);

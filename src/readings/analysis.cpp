@@ -66,6 +66,31 @@ constexpr std::array<YongShenTopic, 8> kTopics = {{
      "彼此相争寻世应"},
 }};
 
+// Every field back to its start, the lists keeping their room: an Analysis is some tens of
+// kilobytes, which a caller reading many charts reuses.
+void Reset(Analysis& a) noexcept {
+  a.rules = {};
+  a.yongshen.reset();
+  a.roles = {};
+  a.shi_role = Role::kCount;
+  a.judgements.clear();
+  a.lian_sheng.clear();
+  a.moving_acts_on.clear();
+  a.static_acts_on.clear();
+  a.line_effects.clear();
+  a.sanhe.clear();
+  a.banhe.clear();
+  a.xing.clear();
+  a.hai.clear();
+  a.tomb_at_line.clear();
+  a.sui_gui_ru_mu.clear();
+  a.counts = {};
+  a.shi_ying = {};
+  a.yong_shi.reset();
+  a.feifu.clear();
+  a.yingqi_hints.clear();
+}
+
 }  // namespace
 
 std::optional<YongShenChoice> ParseYongShen(std::string_view text) noexcept {
@@ -182,7 +207,7 @@ std::string_view NameOf(FeifuVerdict v) noexcept {
 
 bool ComputeAnalysis(const ReadingsInput& input, const Readings& readings,
                      const AnalysisOptions& options, Analysis& out) {
-  out = Analysis{};
+  Reset(out);
   if (!IsValidReadingsInput(input) || readings.month_branch != input.month_branch ||
       readings.day_branch != input.day_branch || readings.day_stem != input.day_stem) {
     return false;

@@ -11,18 +11,56 @@
 //   a.yongshen->line                                     // the 妻财 line taken as 用神
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "readings/input.h"
 #include "readings/readings.h"
 
 namespace orvane {
+
+// A list of at most N values kept in place, so that an Analysis reused for many charts
+// allocates nothing. A push past N is dropped; no chart comes near any of the bounds below.
+template <class T, std::size_t N>
+class FixedList {
+ public:
+  FixedList() = default;
+  FixedList(std::initializer_list<T> values) {
+    for (const T& v : values) {
+      push_back(v);
+    }
+  }
+  void push_back(const T& v) {
+    if (size_ < N) {
+      items_[size_++] = v;
+    }
+  }
+  void clear() noexcept { size_ = 0; }
+  std::size_t size() const noexcept { return size_; }
+  bool empty() const noexcept { return size_ == 0; }
+  T* begin() noexcept { return items_.data(); }
+  T* end() noexcept { return items_.data() + size_; }
+  const T* begin() const noexcept { return items_.data(); }
+  const T* end() const noexcept { return items_.data() + size_; }
+  // i < size(); a larger i reads the last place.
+  const T& operator[](std::size_t i) const noexcept { return items_[std::min(i, N - 1)]; }
+  T& operator[](std::size_t i) noexcept { return items_[std::min(i, N - 1)]; }
+  friend bool operator==(const FixedList& a, const FixedList& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+  }
+
+ private:
+  std::array<T, N> items_{};
+  std::size_t size_ = 0;
+};
+using LineList = FixedList<int, 6>;
 
 // The five relatives by the step from the palace's element to the line's: r(P, e).
 enum class Relative : uint8_t { kBrother, kChild, kWealth, kOfficer, kParent, kCount };
@@ -100,7 +138,7 @@ struct YongShen {
   Relative relative = Relative::kCount;
   int line = 0;  // 1..6 (0 when the month or day replaces it)
   YongShenSource source = YongShenSource::kLine;
-  std::vector<int> also;       // the other candidates, in the order of the keys
+  LineList also;               // the other candidates, in the order of the keys
   bool also_month = false;     // the 月建 has the element (伏神 case)
   bool also_day = false;       // the 日辰 has it
   int hint_jixiong_line = 0;   // yehe-liangxian: the line read for 吉凶 ...
@@ -113,10 +151,10 @@ enum class Role : uint8_t { kSame, kXie, kChou, kJi, kYuan, kCount };
 struct RolePlaces {
   Role role = Role::kSame;
   int element = 0;
-  std::vector<int> lines;     // primary lines of the element
-  std::vector<bool> moving;   // beside `lines`
-  std::vector<int> changed;   // changed lines of the element
-  std::vector<int> hidden;    // 伏神 of the element (their positions)
+  LineList lines;                 // primary lines of the element
+  FixedList<bool, 6> moving;      // beside `lines`
+  LineList changed;               // changed lines of the element
+  LineList hidden;                // 伏神 of the element (their positions)
   bool month = false;
   bool day = false;
   std::string_view rule;
@@ -125,7 +163,7 @@ struct RolePlaces {
 // A list of lines a rule picks out (yuan_effective, ji_ke_yong ...).
 struct LineFact {
   std::string_view name;  // the JSON name: "yuan_effective", "ji_ke_yong" ...
-  std::vector<int> lines;
+  LineList lines;
   std::string_view rule;
 };
 
@@ -161,7 +199,7 @@ enum class Effect : uint8_t {
 struct LineEffect {
   int line = 0;
   Effect effect = Effect::kChongQi;
-  std::vector<Place> by;  // lines, or the month and the day for 合绊
+  FixedList<Place, 8> by;  // lines, or the month and the day for 合绊
   std::string_view rule;
 };
 
@@ -177,16 +215,16 @@ struct SanhePending {
 struct Sanhe {
   int base = 0;  // the group's first branch: 申 寅 亥 巳
   int element = 0;
-  std::vector<SanheMember> members;
+  FixedList<SanheMember, 16> members;
   bool formed = false;
-  std::vector<SanhePending> pending;
-  std::vector<int> missing;  // branches
+  FixedList<SanhePending, 32> pending;
+  FixedList<int, 3> missing;  // branches
   std::string_view rule;
 };
 
 struct Xing {
-  std::vector<int> branches;
-  std::vector<Place> places;
+  FixedList<int, 3> branches;
+  FixedList<Place, 2> places;
   std::string_view rule;
 };
 struct Hai {
@@ -231,11 +269,11 @@ struct ShiYing {
   VoidClass ying_void = VoidClass::kNone;
   bool shi_moving = false;
   bool ying_moving = false;
-  std::vector<Act> acts;  // from 世 to 应 and back, when the actor is active
+  FixedList<Act, 8> acts;  // from 世 to 应 and back, when the actor is active
   std::string_view rule;
 };
 struct YongShi {
-  std::vector<Relation> relations;  // of the active 用神 line on the 世
+  FixedList<Relation, 4> relations;  // of the active 用神 line on the 世
   bool yong_chi_shi = false;        // 用神持世
   std::string_view rule;
 };
@@ -248,9 +286,9 @@ struct Feifu {
   int relation = 0;  // k = r(V, F): 0 比和, 1 飞生伏, 2 飞克伏, 3 伏克飞, 4 伏生飞
   bool chong = false;
   bool he = false;
-  std::vector<std::string_view> help;   // "h1" .. "h4"
-  std::vector<std::string_view> open;   // "o1" .. "o3"
-  std::vector<std::string_view> block;  // "x1" .. "x5"
+  FixedList<std::string_view, 4> help;   // "h1" .. "h4"
+  FixedList<std::string_view, 4> open;   // "o1" .. "o3"
+  FixedList<std::string_view, 8> block;  // "x1" .. "x5", and the feifu-strict ones
   FeifuVerdict verdict = FeifuVerdict::kWait;
   bool wait_void = false;  // 得出 at 出空
   std::string_view rule;
@@ -271,22 +309,22 @@ struct Analysis {
   std::optional<YongShen> yongshen;  // with it, everything up to `lian_sheng`
   std::array<RolePlaces, 4> roles{};  // 原 忌 仇 泄
   Role shi_role = Role::kCount;       // kCount: 用 (the 世 is the 用神)
-  std::vector<LineFact> judgements;   // yuan_effective .. xie_ke_ji, in the JSON's order
-  std::vector<LianSheng> lian_sheng;
-  std::vector<Act> moving_acts_on;  // 明动 and 暗动 actors
-  std::vector<Act> static_acts_on;  // 静卦 actors
-  std::vector<LineEffect> line_effects;
-  std::vector<Sanhe> sanhe;
-  std::vector<Sanhe> banhe;
-  std::vector<Xing> xing;
-  std::vector<Hai> hai;
-  std::vector<TombAtLine> tomb_at_line;
-  std::vector<SuiGuiRuMu> sui_gui_ru_mu;
+  FixedList<LineFact, 12> judgements;  // yuan_effective .. xie_ke_ji, in the JSON's order
+  FixedList<LianSheng, 12> lian_sheng;
+  FixedList<Act, 64> moving_acts_on;  // 明动 and 暗动 actors
+  FixedList<Act, 64> static_acts_on;  // 静卦 actors
+  FixedList<LineEffect, 48> line_effects;
+  FixedList<Sanhe, 4> sanhe;
+  FixedList<Sanhe, 4> banhe;
+  FixedList<Xing, 64> xing;
+  FixedList<Hai, 64> hai;
+  FixedList<TombAtLine, 32> tomb_at_line;
+  FixedList<SuiGuiRuMu, 4> sui_gui_ru_mu;
   Counts counts;
   ShiYing shi_ying;
   std::optional<YongShi> yong_shi;
-  std::vector<Feifu> feifu;
-  std::vector<YingqiHint> yingqi_hints;
+  FixedList<Feifu, 6> feifu;
+  FixedList<YingqiHint, 192> yingqi_hints;
 };
 
 // The readings of `input` under the first book's variants in `rules` (kHuoTu ..

@@ -57,7 +57,8 @@ std::string PlaceText(const Place& p) {
   return {};
 }
 
-std::string LinesText(const std::vector<int>& lines) {
+template <class List>
+std::string LinesText(const List& lines) {
   std::string s;
   for (const int k : lines) {
     s += s.empty() ? "" : "、";
@@ -86,7 +87,8 @@ void PutSection(std::string_view heading, const Rows& rows, std::string& out) {
   }
 }
 
-std::string ActsText(const std::vector<Act>& acts, std::size_t& i) {
+template <class List>
+std::string ActsText(const List& acts, std::size_t& i) {
   std::string s;
   const Act& first = acts[i];
   for (; i < acts.size() && acts[i].from == first.from && acts[i].to == first.to; ++i) {
@@ -99,7 +101,8 @@ std::string ActsText(const std::vector<Act>& acts, std::size_t& i) {
   return s + "  " + std::string(NameOf(first.actor));
 }
 
-void ActRows(const std::vector<Act>& acts, Rows& rows) {
+template <class List>
+void ActRows(const List& acts, Rows& rows) {
   for (std::size_t i = 0; i < acts.size();) {
     const std::string label = std::string(LineName(acts[i].from)) + "→" +
                               std::string(LineName(acts[i].to));

@@ -109,7 +109,7 @@ void Yong(const Analysis& a, Lines& out) {
 }
 
 void Between(const Analysis& a, Lines& out) {
-  for (const std::vector<Act>* acts : {&a.moving_acts_on, &a.static_acts_on}) {
+  for (const FixedList<Act, 64>* acts : {&a.moving_acts_on, &a.static_acts_on}) {
     for (const Act& act : *acts) {
       out.Put(act.rule, std::string(LineName(act.from)) + "→" + std::string(LineName(act.to)) +
                             " " + std::string(NameOf(act.relation)) + std::string(NameOf(act.sub)) +

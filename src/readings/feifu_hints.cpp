@@ -96,7 +96,8 @@ void Blocks(const Context& c, int k, Feifu& f) {
   }
 }
 
-bool Holds(const std::vector<std::string_view>& v, std::string_view first) {
+template <class List>
+bool Holds(const List& v, std::string_view first) {
   return std::any_of(v.begin(), v.end(), [&](std::string_view s) { return s.starts_with(first); });
 }
 

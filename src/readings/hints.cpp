@@ -2,6 +2,7 @@
 // branch from the chart's day. Hints only: the reading of them is the user's.
 #include <algorithm>
 #include <cstddef>
+#include <vector>
 
 #include "readings/analysis_detail.h"
 
@@ -18,8 +19,13 @@ class Hints {
   Hints(const Context& c, Analysis& a) : c_(c), a_(a) {}
 
   void Add(Place place, std::string_view kind, int branch, std::string_view rule) {
-    for (const YingqiHint& h : a_.yingqi_hints) {
-      if (h.place == place && h.kind == kind && h.branch == branch) {
+    // A place's hints are added together: only they can repeat this one.
+    for (std::size_t i = a_.yingqi_hints.size(); i-- > 0;) {
+      const YingqiHint& h = a_.yingqi_hints[i];
+      if (!(h.place == place)) {
+        break;
+      }
+      if (h.branch == branch && h.kind == kind) {
         return;
       }
     }

@@ -37,7 +37,7 @@ void ForEachRelation(int bx, int by, Fn fn) {
   }
 }
 
-void AddActs(const Context& c, int x, int y, ActorKind kind, std::vector<Act>& out) {
+void AddActs(const Context& c, int x, int y, ActorKind kind, FixedList<Act, 64>& out) {
   ForEachRelation(c.Line(x).branch, c.Line(y).branch, [&](Relation rel, HeSub sub) {
     out.push_back({x, y, rel, sub, kind, kActRule[static_cast<std::size_t>(rel)]});
   });
@@ -139,7 +139,7 @@ void ComputeActs(const Context& c, Analysis& a) {
 }
 
 void ComputeEffects(const Context& c, Analysis& a) {
-  for (const std::vector<Act>* acts : {&a.moving_acts_on, &a.static_acts_on}) {
+  for (const FixedList<Act, 64>* acts : {&a.moving_acts_on, &a.static_acts_on}) {
     for (const Act& act : *acts) {
       EffectOf(c, act, a);
     }
@@ -160,10 +160,11 @@ void ComputeEffects(const Context& c, Analysis& a) {
   for (LineEffect& e : a.line_effects) {
     std::sort(e.by.begin(), e.by.end(), ComesFirst);
   }
-  std::stable_sort(a.line_effects.begin(), a.line_effects.end(),
-                   [](const LineEffect& x, const LineEffect& y) {
-                     return x.line != y.line ? x.line < y.line : x.effect < y.effect;
-                   });
+  // (line, effect) is unique: no two entries tie.
+  std::sort(a.line_effects.begin(), a.line_effects.end(),
+            [](const LineEffect& x, const LineEffect& y) {
+              return x.line != y.line ? x.line < y.line : x.effect < y.effect;
+            });
 }
 
 void ComputeTombs(const Context& c, Analysis& a) {

@@ -99,8 +99,8 @@ bool Harmless(const Context& c, const Analysis& a, int k, bool yuan_moving) {
          HasChange(l, Change::kBreak) || HasChange(l, Change::kBackOvercomes) || yuan_moving;
 }
 
-void PushFact(Analysis& a, std::string_view name, std::vector<int> lines, std::string_view rule) {
-  a.judgements.push_back({name, std::move(lines), rule});
+void PushFact(Analysis& a, std::string_view name, const LineList& lines, std::string_view rule) {
+  a.judgements.push_back({name, lines, rule});
 }
 
 void Strengths(const Context& c, Analysis& a) {
@@ -109,7 +109,7 @@ void Strengths(const Context& c, Analysis& a) {
   const bool yuan_moving = AnyJudgeActive(c, yuan);
   const bool ji_moving = AnyJudgeActive(c, ji);
   const bool chou_moving = AnyJudgeActive(c, a.roles[2]);
-  std::vector<int> ye, yu, yc, je, jh, jc;
+  LineList ye, yu, yc, je, jh, jc;
   for (const int k : yuan.lines) {
     const bool e = Effective(c, a, k, ji_moving);
     const bool u = Useless(c, a, k);
@@ -144,8 +144,8 @@ void Strengths(const Context& c, Analysis& a) {
   PushFact(a, "ji_conflict", jc, "p2-2.2-忌神两可");
 }
 
-std::vector<int> ActiveOf(const Context& c, const RolePlaces& p, int except) {
-  std::vector<int> out;
+LineList ActiveOf(const Context& c, const RolePlaces& p, int except) {
+  LineList out;
   for (const int k : p.lines) {
     if (c.JudgeActive(k) && k != except) {
       out.push_back(k);
@@ -161,15 +161,15 @@ void Judgements(const Context& c, Analysis& a) {
   const auto rule = [&](std::string_view d, std::string_view with_v1) {
     return v1.empty() ? d : with_v1;
   };
-  const std::vector<int> yuan = ActiveOf(c, a.roles[0], u);
-  const std::vector<int> ji = ActiveOf(c, a.roles[1], u);
-  const std::vector<int> chou = ActiveOf(c, a.roles[2], u);
-  const std::vector<int> xie = ActiveOf(c, a.roles[3], u);
+  const LineList yuan = ActiveOf(c, a.roles[0], u);
+  const LineList ji = ActiveOf(c, a.roles[1], u);
+  const LineList chou = ActiveOf(c, a.roles[2], u);
+  const LineList xie = ActiveOf(c, a.roles[3], u);
   PushFact(a, "yuan_sheng_yong", yuan, rule("p2-2.3-原神生用", "p2-2.3-V1-原神生用"));
   PushFact(a, "ji_ke_yong", ji, rule("p2-2.3-忌神克用", "p2-2.3-V1-忌神克用"));
-  PushFact(a, "chou_sheng_ji", a.roles[1].lines.empty() ? std::vector<int>{} : chou,
+  PushFact(a, "chou_sheng_ji", a.roles[1].lines.empty() ? LineList{} : chou,
            rule("p2-2.3-仇神助忌", "p2-2.3-V1-仇神助忌"));
-  PushFact(a, "chou_ke_yuan", a.roles[0].lines.empty() ? std::vector<int>{} : chou,
+  PushFact(a, "chou_ke_yuan", a.roles[0].lines.empty() ? LineList{} : chou,
            rule("p2-2.3-仇神克原", "p2-2.3-V1-仇神克原"));
   PushFact(a, "xie_ke_ji", xie, rule("p2-2.3-忌神受制", "p2-2.3-V1-忌神受制"));
   for (const int j : ji) {

@@ -2,6 +2,7 @@
 // 泄神 with their places and strength, and the judgements they make.
 #include <algorithm>
 #include <cstddef>
+#include <vector>
 #include <cstdlib>
 
 #include "readings/analysis_detail.h"
@@ -133,7 +134,9 @@ bool LocateYongShen(const Context& c, const YongShenChoice& choice, Analysis& a)
       ReadBoth(c, lines, y);
     }
     y.line = lines[0];
-    y.also.assign(lines.begin() + 1, lines.end());
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+      y.also.push_back(lines[i]);
+    }
   }
   a.yongshen = std::move(y);
   return true;

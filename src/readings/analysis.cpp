@@ -9,8 +9,7 @@
 namespace orvane {
 namespace {
 
-constexpr std::array<std::string_view, 5> kRelativeWords = {"兄弟", "子孙", "妻财", "官鬼",
-                                                            "父母"};
+constexpr std::array<std::string_view, 5> kRelativeWords = {"兄弟", "子孙", "妻财", "官鬼", "父母"};
 
 struct VariantName {
   Variant variant;
@@ -58,11 +57,17 @@ constexpr std::array<YongShenTopic, 8> kTopics = {{
      "货财、珠宝、仓库一切使用之财物"},
     {"子女、晚辈、学生、医药、医生、六畜、解忧避祸", Relative::kChild, Of(Relative::kChild),
      "医药、僧、道、兵卒…六畜"},
-    {"自己：己身疾病、寿元、出行、自身之事", std::nullopt, {YongShenBy::kWorld, {}, 0},
+    {"自己：己身疾病、寿元、出行、自身之事",
+     std::nullopt,
+     {YongShenBy::kWorld, {}, 0},
      "凡占自己疾病…诸凡损益自身者，以世爻为用也"},
-    {"对方：生人、对手、他处", std::nullopt, {YongShenBy::kResponse, {}, 0},
+    {"对方：生人、对手、他处",
+     std::nullopt,
+     {YongShenBy::kResponse, {}, 0},
      "未曾深交之朋友…仇人、敌国…俱以应爻为用神"},
-    {"官司（彼此相争）：世应相较，子孙为解神", std::nullopt, {YongShenBy::kWorld, {}, 0},
+    {"官司（彼此相争）：世应相较，子孙为解神",
+     std::nullopt,
+     {YongShenBy::kWorld, {}, 0},
      "彼此相争寻世应"},
 }};
 
@@ -168,8 +173,7 @@ std::string_view NameOf(Relative r) noexcept {
 }
 
 std::string_view NameOf(Role r) noexcept {
-  constexpr std::array<std::string_view, 6> kNames = {"比神", "泄神", "仇神",
-                                                      "忌神", "原神", "用"};
+  constexpr std::array<std::string_view, 6> kNames = {"比神", "泄神", "仇神", "忌神", "原神", "用"};
   const auto i = static_cast<std::size_t>(r);
   return i < kNames.size() ? kNames[i] : std::string_view{};
 }
@@ -234,7 +238,7 @@ bool ComputeAnalysis(const ReadingsInput& input, const Readings& readings,
         }
       }
       ys.rule = "p2-4-用世";
-      out.yong_shi = std::move(ys);
+      out.yong_shi = ys;
     }
   }
   ComputeFeifu(c, out);

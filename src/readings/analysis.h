@@ -81,14 +81,14 @@ std::string YongShenText(const YongShenChoice& choice);
 // The variants of both rule books that can be switched on; the set in force is the books'
 // defaults plus these. Each has a stable name (NameOf, VariantNamed) listed in docs/readings.md.
 enum class Variant : uint8_t {
-  kYeheTwoPresent,     // yehe-liangxian: 两现 tied on moving, take the 空/破 one (吉凶/应期)
-  kMonthDayYongShen,   // yongshen-month-day: the 月/日 of the element replaces the 伏神
-  kChangedYongShen,    // yongshen-changed: an absent 用神 from a changed line, not the 伏神
-  kJudgeHiddenMove,    // judge-hidden-move: 暗动 role lines act in the judgements too
-  kHiddenMoveInert,    // hidden-move-inert: 暗动 lines act on nothing
-  kStillInert,         // still-inert: no 静卦 rule, static lines never act
-  kStrongScatters,     // strong-scatters: a 有气 actor's 冲 scatters a weaker moving line
-  kMovingHeBan,        // moving-he-ban: a moving line 合 by a moving line is also 合绊
+  kYeheTwoPresent,    // yehe-liangxian: 两现 tied on moving, take the 空/破 one (吉凶/应期)
+  kMonthDayYongShen,  // yongshen-month-day: the 月/日 of the element replaces the 伏神
+  kChangedYongShen,   // yongshen-changed: an absent 用神 from a changed line, not the 伏神
+  kJudgeHiddenMove,   // judge-hidden-move: 暗动 role lines act in the judgements too
+  kHiddenMoveInert,   // hidden-move-inert: 暗动 lines act on nothing
+  kStillInert,        // still-inert: no 静卦 rule, static lines never act
+  kStrongScatters,    // strong-scatters: a 有气 actor's 冲 scatters a weaker moving line
+  kMovingHeBan,       // moving-he-ban: a moving line 合 by a moving line is also 合绊
   kDayOnlyHiddenMove,  // day-only-hidden-move: a line's 冲 raises or scatters nothing
   kSanheMiddleMoving,  // sanhe-middle-moving: with 日/月 in a 局 the middle branch must move
   kSanheDuplicate,     // sanhe-duplicate: a duplicated member leaves the 局 pending
@@ -98,12 +98,12 @@ enum class Variant : uint8_t {
   kHai,                // hai: report 六害
   kMovingTomb,         // moving-tomb: a moving line also enters a moving line's 墓
   kEarthNoTomb,        // earth-no-tomb: 土 lines enter no 墓 (日墓, 化墓, at another line)
-  kFeifuStrict,        // feifu-strict: 飞空冲实 blocks, 伏绝于飞 blocks, 伏生静飞 不出
-  kEveryFeifu,         // every-feifu: 飞伏 for every 伏神, not the 用神's alone
-  kClashAwayHint,      // clash-away-hint: the 应期 hint 冲去克神 for a 回头克 line
+  kFeifuStrict,    // feifu-strict: 飞空冲实 blocks, 伏绝于飞 blocks, 伏生静飞 不出
+  kEveryFeifu,     // every-feifu: 飞伏 for every 伏神, not the 用神's alone
+  kClashAwayHint,  // clash-away-hint: the 应期 hint 冲去克神 for a 回头克 line
   // The first book's variants (ApplyReadingsVariants):
-  kHuoTu,            // huo-tu: 火土同宫, 土 takes 火's 长生 寅, 帝旺 午, 墓 戌, 绝 亥
-  kYimaoDayClash,    // yimao-day-clash: 易冒's 日冲 (动爻遇冲谓之散; 墓冲, 绝冲)
+  kHuoTu,          // huo-tu: 火土同宫, 土 takes 火's 长生 寅, 帝旺 午, 墓 戌, 绝 亥
+  kYimaoDayClash,  // yimao-day-clash: 易冒's 日冲 (动爻遇冲谓之散; 墓冲, 绝冲)
   kZengshanFanYin,   // zengshan-fanyin: 增删's 反吟, a trigram to its opposite or 坤巽
   kYangRenYinBack,   // yangren-yin-back: a yin stem's 羊刃 is the branch before its 禄
   kYangRenYangOnly,  // yangren-yang-only: yin stems have no 羊刃
@@ -138,11 +138,11 @@ struct YongShen {
   Relative relative = Relative::kCount;
   int line = 0;  // 1..6 (0 when the month or day replaces it)
   YongShenSource source = YongShenSource::kLine;
-  LineList also;               // the other candidates, in the order of the keys
-  bool also_month = false;     // the 月建 has the element (伏神 case)
-  bool also_day = false;       // the 日辰 has it
-  int hint_jixiong_line = 0;   // yehe-liangxian: the line read for 吉凶 ...
-  int hint_yingqi_line = 0;    // ... and the one read for 应期
+  LineList also;              // the other candidates, in the order of the keys
+  bool also_month = false;    // the 月建 has the element (伏神 case)
+  bool also_day = false;      // the 日辰 has it
+  int hint_jixiong_line = 0;  // yehe-liangxian: the line read for 吉凶 ...
+  int hint_yingqi_line = 0;   // ... and the one read for 应期
   std::string_view rule;
 };
 
@@ -151,10 +151,10 @@ enum class Role : uint8_t { kSame, kXie, kChou, kJi, kYuan, kCount };
 struct RolePlaces {
   Role role = Role::kSame;
   int element = 0;
-  LineList lines;                 // primary lines of the element
-  FixedList<bool, 6> moving;      // beside `lines`
-  LineList changed;               // changed lines of the element
-  LineList hidden;                // 伏神 of the element (their positions)
+  LineList lines;             // primary lines of the element
+  FixedList<bool, 6> moving;  // beside `lines`
+  LineList changed;           // changed lines of the element
+  LineList hidden;            // 伏神 of the element (their positions)
   bool month = false;
   bool day = false;
   std::string_view rule;
@@ -248,8 +248,8 @@ struct SuiGuiRuMu {
 
 struct Counts {
   int moving = 0;
-  int dufa = 0;   // the one moving line; 0 for none
-  int dujing = 0;  // the one static line of five moving; 0 for none
+  int dufa = 0;             // the one moving line; 0 for none
+  int dujing = 0;           // the one static line of five moving; 0 for none
   bool all_moving = false;  // 六爻皆动
   bool luandong = false;
   bool neiwai_jingfa = false;
@@ -274,7 +274,7 @@ struct ShiYing {
 };
 struct YongShi {
   FixedList<Relation, 4> relations;  // of the active 用神 line on the 世
-  bool yong_chi_shi = false;        // 用神持世
+  bool yong_chi_shi = false;         // 用神持世
   std::string_view rule;
 };
 
@@ -298,7 +298,7 @@ struct Feifu {
 struct YingqiHint {
   Place place;
   std::string_view kind;  // "出空" "冲空" "填实" "逢合" "出月" "冲墓" "值" "冲" "合" ...
-  int branch = 0;        // 0 for 出月, which names the next month
+  int branch = 0;         // 0 for 出月, which names the next month
   int next_day_offset = 0;  // 1..12
   int next_day_stem = 0;
   std::string_view rule;
@@ -306,9 +306,9 @@ struct YingqiHint {
 
 struct Analysis {
   RuleSet rules;
-  std::optional<YongShen> yongshen;  // with it, everything up to `lian_sheng`
-  std::array<RolePlaces, 4> roles{};  // 原 忌 仇 泄
-  Role shi_role = Role::kCount;       // kCount: 用 (the 世 is the 用神)
+  std::optional<YongShen> yongshen;    // with it, everything up to `lian_sheng`
+  std::array<RolePlaces, 4> roles{};   // 原 忌 仇 泄
+  Role shi_role = Role::kCount;        // kCount: 用 (the 世 is the 用神)
   FixedList<LineFact, 12> judgements;  // yuan_effective .. xie_ke_ji, in the JSON's order
   FixedList<LianSheng, 12> lian_sheng;
   FixedList<Act, 64> moving_acts_on;  // 明动 and 暗动 actors
@@ -348,11 +348,11 @@ struct YongShenTopic {
 std::span<const YongShenTopic> YongShenTable() noexcept;
 
 std::string_view NameOf(Relative r) noexcept;  // "兄弟" ...
-std::string_view NameOf(Role r) noexcept;      // "比神" "泄神" "仇神" "忌神" "原神"; kCount "用"
-std::string_view NameOf(Relation r) noexcept;  // "生" "克" "扶" "冲" "合"
-std::string_view NameOf(HeSub s) noexcept;     // "" "生合" "克合"
-std::string_view NameOf(ActorKind k) noexcept;  // "明动" "暗动" "静卦"
-std::string_view NameOf(Effect e) noexcept;    // "冲起" ...
+std::string_view NameOf(Role r) noexcept;  // "比神" "泄神" "仇神" "忌神" "原神"; kCount "用"
+std::string_view NameOf(Relation r) noexcept;      // "生" "克" "扶" "冲" "合"
+std::string_view NameOf(HeSub s) noexcept;         // "" "生合" "克合"
+std::string_view NameOf(ActorKind k) noexcept;     // "明动" "暗动" "静卦"
+std::string_view NameOf(Effect e) noexcept;        // "冲起" ...
 std::string_view NameOf(FeifuVerdict v) noexcept;  // "得出" "不出" "待"
 
 }  // namespace orvane

@@ -21,8 +21,7 @@ constexpr std::array<std::string_view, 5> kYongShi = {"用生世", "用克世", 
                                                       "用合世"};
 constexpr std::array<std::string_view, 4> kRoleKeys = {"yuan", "ji", "chou", "xie"};
 constexpr std::array<std::string_view, 3> kVia = {"日墓", "化墓", "动墓"};
-constexpr std::array<std::string_view, 5> kSource = {"line", "fushen", "month", "day",
-                                                     "changed"};
+constexpr std::array<std::string_view, 5> kSource = {"line", "fushen", "month", "day", "changed"};
 constexpr std::array<std::string_view, 4> kBy = {"liuqin", "line", "shi", "ying"};
 
 template <std::size_t N>
@@ -398,8 +397,7 @@ void AppendAnalysisMembers(const Analysis& a, std::string& out) {
   PutFeifu(a, j);
 }
 
-bool AppendChartAnalysisJson(const Chart& chart, const AnalysisOptions& options,
-                             std::string& out) {
+bool AppendChartAnalysisJson(const Chart& chart, const AnalysisOptions& options, std::string& out) {
   // One of each for the run, filled whole for each chart: a batch keeps their room.
   static thread_local Readings readings;
   static thread_local Analysis analysis;

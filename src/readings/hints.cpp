@@ -113,8 +113,7 @@ void Hints::Primary(int k) {
   if (r.day.Has(DayRelation::kCutOff) || (l.change && l.change->flags.Has(Change::kCutOff))) {
     Add(at, "绝待生", c_.StagesFor(r.element).birth, "p2-6-绝待生");
   }
-  if (c_.On(Variant::kClashAwayHint) && l.change &&
-      l.change->flags.Has(Change::kBackOvercomes)) {
+  if (c_.On(Variant::kClashAwayHint) && l.change && l.change->flags.Has(Change::kBackOvercomes)) {
     Add(at, "冲去克神", ClashOf(c_.Line(k).changed_branch), "p2-6-V-冲去克神");
   }
   if (l.change && l.change->flags.Has(Change::kVoid)) {
@@ -131,8 +130,8 @@ void ComputeHints(const Context& c, Analysis& a) {
   for (int k = 1; k <= 6; ++k) {
     hints.Primary(k);
     const int f = c.Line(k).hidden_branch;
-    const bool of_yongshen = a.yongshen && a.yongshen->source == YongShenSource::kHidden &&
-                             a.yongshen->line == k;
+    const bool of_yongshen =
+        a.yongshen && a.yongshen->source == YongShenSource::kHidden && a.yongshen->line == k;
     if (f != 0 && (of_yongshen || c.On(Variant::kEveryFeifu))) {
       hints.Add({PlaceKind::kHidden, k}, "出伏", f, "p2-6-出伏");
       hints.Add({PlaceKind::kHidden, k}, "冲飞", ClashOf(c.Line(k).branch), "p2-6-出伏");

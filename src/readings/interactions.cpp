@@ -116,8 +116,7 @@ Context MakeContext(const ReadingsInput& in, const Readings& r, RuleSet rules) n
     c.shi = line.mark == LineMark::kWorld ? k : c.shi;
     c.ying = line.mark == LineMark::kResponse ? k : c.ying;
   }
-  c.still_hexagram =
-      c.moving_count == 0 && !any_hidden_move && !rules.Has(Variant::kStillInert);
+  c.still_hexagram = c.moving_count == 0 && !any_hidden_move && !rules.Has(Variant::kStillInert);
   return c;
 }
 
@@ -175,8 +174,7 @@ void ComputeTombs(const Context& c, Analysis& a) {
     }
     const int grave = c.StagesFor(target.element).grave;
     for (int x = 1; x <= 6; ++x) {
-      const bool may_enter =
-          !c.moving[At(y)] || (c.On(Variant::kMovingTomb) && c.moving[At(x)]);
+      const bool may_enter = !c.moving[At(y)] || (c.On(Variant::kMovingTomb) && c.moving[At(x)]);
       const int bx = c.Line(x).branch;
       if (x != y && c.active[At(x)] && may_enter && bx == grave && bx != target.branch &&
           !BranchesClash(bx, target.branch)) {

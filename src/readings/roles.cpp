@@ -11,8 +11,8 @@ namespace {
 std::size_t At(int k) noexcept { return static_cast<std::size_t>(k); }
 
 constexpr std::array<Role, 4> kRoles = {Role::kYuan, Role::kJi, Role::kChou, Role::kXie};
-constexpr std::array<std::string_view, 4> kRoleRules = {"p2-2.1-原神", "p2-2.1-忌神",
-                                                        "p2-2.1-仇神", "p2-2.1-泄神"};
+constexpr std::array<std::string_view, 4> kRoleRules = {"p2-2.1-原神", "p2-2.1-忌神", "p2-2.1-仇神",
+                                                        "p2-2.1-泄神"};
 
 RolePlaces PlacesOf(const Context& c, int y, std::size_t i) {
   RolePlaces p;
@@ -48,9 +48,7 @@ bool Buried(const Analysis& a, const LineReadings& l, int k) {
          (l.change && l.change->flags.Has(Change::kGrave));
 }
 
-bool HasChange(const LineReadings& l, Change ch) {
-  return l.change && l.change->flags.Has(ch);
-}
+bool HasChange(const LineReadings& l, Change ch) { return l.change && l.change->flags.Has(ch); }
 
 // 有力: the role line R is active and has one of the strengths; `partner_moving` is the other
 // role of the pair (忌神 for 原神, 仇神 for 忌神) moving too.
@@ -60,10 +58,9 @@ bool Effective(const Context& c, const Analysis& a, int k, bool partner_moving) 
   if (!c.active[At(k)]) {
     return false;
   }
-  const bool generated = std::any_of(a.moving_acts_on.begin(), a.moving_acts_on.end(),
-                                     [&](const Act& act) {
-                                       return act.to == k && act.relation == Relation::kSheng;
-                                     });
+  const bool generated =
+      std::any_of(a.moving_acts_on.begin(), a.moving_acts_on.end(),
+                  [&](const Act& act) { return act.to == k && act.relation == Relation::kSheng; });
   const Flags<MonthRelation> m = r.month;
   const Flags<DayRelation> d = r.day;
   return r.has_qi || m.Has(MonthRelation::kBuild) || d.Has(DayRelation::kBuild) ||
@@ -79,8 +76,7 @@ bool Useless(const Context& c, const Analysis& a, int k) {
   const BranchReading& r = l.line;
   const bool weak = !r.has_qi;
   const bool voided = r.void_class != VoidClass::kNone && r.void_class != VoidClass::kNotVoid;
-  return (!c.active[At(k)] && weak) ||
-         (weak && (voided || r.month.Has(MonthRelation::kBreaks))) ||
+  return (!c.active[At(k)] && weak) || (weak && (voided || r.month.Has(MonthRelation::kBreaks))) ||
          (weak && HasChange(l, Change::kRetreat)) || (weak && r.day.Has(DayRelation::kCutOff)) ||
          Buried(a, l, k) ||
          (weak && (HasChange(l, Change::kCutOff) || HasChange(l, Change::kBackOvercomes) ||

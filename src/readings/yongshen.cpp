@@ -2,8 +2,8 @@
 // 泄神 with their places and strength, and the judgements they make.
 #include <algorithm>
 #include <cstddef>
-#include <vector>
 #include <cstdlib>
+#include <vector>
 
 #include "readings/analysis_detail.h"
 
@@ -25,7 +25,9 @@ std::array<int, 9> KeysOf(const Context& c, const Analysis& a, int k) {
                         r.month.Has(MonthRelation::kOvercomes) || IsOvercomeByActive(a, k);
   const bool voided = r.void_class == VoidClass::kPlain || r.void_class == VoidClass::kTrue;
   return {c.moving[At(k)] ? 0 : 1,
-          k == c.shi ? 0 : k == c.ying ? 1 : 2,
+          k == c.shi    ? 0
+          : k == c.ying ? 1
+                        : 2,
           r.month.Has(MonthRelation::kBreaks) ? 1 : 0,
           voided ? 1 : 0,
           r.has_qi ? 0 : 1,
@@ -111,7 +113,7 @@ bool LocateYongShen(const Context& c, const YongShenChoice& choice, Analysis& a)
     y.element = c.Line(line).element;
     y.relative = c.relative[At(line)];
     y.rule = "p2-1.1-用神";
-    a.yongshen = std::move(y);
+    a.yongshen = y;
     return true;
   }
   y.relative = choice.relative;
@@ -138,7 +140,7 @@ bool LocateYongShen(const Context& c, const YongShenChoice& choice, Analysis& a)
       y.also.push_back(lines[i]);
     }
   }
-  a.yongshen = std::move(y);
+  a.yongshen = y;
   return true;
 }
 

@@ -8,9 +8,9 @@
 #include <tuple>
 
 #include "chart/chart.h"
+#include "reading_names.h"
 #include "readings/analysis.h"
 #include "readings/analysis_writers.h"
-#include "reading_names.h"
 
 namespace orvane {
 namespace {
@@ -98,8 +98,8 @@ TEST(AnalysisExamples, ADuiToJieWealth) {
   EXPECT_EQ(RoleLines(a, "chou"), (Ints{3, 6}));
   EXPECT_EQ(RoleLines(a, "xie"), Ints{1});
   EXPECT_EQ(a["shi_role"], "仇神");
-  EXPECT_EQ(Acts(a), (std::set<std::string>{"5克2", "5冲2", "5生4", "1生3", "1冲4", "1克5",
-                                            "1生6"}));
+  EXPECT_EQ(Acts(a),
+            (std::set<std::string>{"5克2", "5冲2", "5生4", "1生3", "1冲4", "1克5", "1生6"}));
   EXPECT_TRUE(HasEffect(a, 2, "冲散", 5));  // 月破: not 冲空
   EXPECT_FALSE(HasEffect(a, 2, "冲空", 5));
   EXPECT_TRUE(HasEffect(a, 4, "冲起", 1));
@@ -143,8 +143,8 @@ TEST(AnalysisExamples, BQianToXiaoXuOfficer) {
 
 TEST(AnalysisExamples, CQianToXuOfficer) {
   const json a = AnalysisOf("111313", {2024, 6, 2}, "官鬼");
-  EXPECT_EQ(Acts(a), (std::set<std::string>{"4冲1", "4生3", "4克5", "4生6", "6克1", "6冲3",
-                                            "6生5"}));
+  EXPECT_EQ(Acts(a),
+            (std::set<std::string>{"4冲1", "4生3", "4克5", "4生6", "6克1", "6冲3", "6生5"}));
   EXPECT_TRUE(HasEffect(a, 1, "冲散", 4));
   EXPECT_TRUE(HasEffect(a, 3, "不为空", 4));
   EXPECT_TRUE(HasEffect(a, 3, "冲空", 6));
@@ -216,8 +216,8 @@ TEST(AnalysisExamples, GShiHeToBiWealthTwice) {
   EXPECT_EQ(a["yongshen"]["line"], 5);
   EXPECT_EQ(a["yongshen"]["also"], Ints{3});
   EXPECT_EQ(a["shi_role"], "用");
-  EXPECT_EQ(Acts(a), (std::set<std::string>{"1生2", "1克6", "4生1", "4克2", "4合3", "5克1",
-                                            "5扶3", "5生4", "6生3", "6克4", "6生5"}));
+  EXPECT_EQ(Acts(a), (std::set<std::string>{"1生2", "1克6", "4生1", "4克2", "4合3", "5克1", "5扶3",
+                                            "5生4", "6生3", "6克4", "6生5"}));
   EXPECT_TRUE(HasEffect(a, 3, "合起", 4));
   EXPECT_EQ(Lines(a["yuan_sheng_yong"]), Ints{6});  // 「巳火子动而生世」
   EXPECT_EQ(Lines(a["chou_ke_yuan"]), Ints{1});
@@ -227,9 +227,9 @@ TEST(AnalysisExamples, GShiHeToBiWealthTwice) {
   EXPECT_TRUE(a["counts"]["neiwai_jingfa"]);
   EXPECT_EQ((*Sanhe(a, "巳酉丑"))["status"], "formed");
   EXPECT_EQ((*Sanhe(a, "申子辰"))["missing"], json::array({"申"}));
-  EXPECT_EQ((*Sanhe(AnalysisOf("322343", {2023, 3, 8}, "妻财", "sanhe-any-changed"), "申子辰"))
-                ["status"],
-            "formed");
+  EXPECT_EQ(
+      (*Sanhe(AnalysisOf("322343", {2023, 3, 8}, "妻财", "sanhe-any-changed"), "申子辰"))["status"],
+      "formed");
   EXPECT_EQ(a["shi_ying"]["relation"], "应克世");
   EXPECT_TRUE(HasHint(a, "值", "未", 6, "辛未"));
   EXPECT_TRUE(HasHint(a, "合", "午", 5, "庚午"));  // 「果于午日允婚」

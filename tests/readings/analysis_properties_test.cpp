@@ -8,10 +8,10 @@
 #include <string>
 
 #include "chart/chart.h"
+#include "reading_names.h"
 #include "readings/analysis.h"
 #include "readings/analysis_writers.h"
 #include "readings/rules.h"
-#include "reading_names.h"
 
 namespace orvane {
 namespace {
@@ -44,7 +44,8 @@ int ElementNamed(const std::string& name) {
   return 0;
 }
 
-// gen and ke in the book's own terms: 木→火→土→金→水→木; 木 overcomes 土, 土 水, 水 火, 火 金, 金 木.
+// gen and ke in the book's own terms: 木→火→土→金→水→木; 木 overcomes 土, 土 水, 水 火, 火 金, 金
+// 木.
 bool Generates(int x, int y) {
   return (x == kWood && y == kFire) || (x == kFire && y == kEarth) ||
          (x == kEarth && y == kMetal) || (x == kMetal && y == kWater) ||
@@ -52,8 +53,7 @@ bool Generates(int x, int y) {
 }
 bool Overcomes(int x, int y) {
   return (x == kWood && y == kEarth) || (x == kEarth && y == kWater) ||
-         (x == kWater && y == kFire) || (x == kFire && y == kMetal) ||
-         (x == kMetal && y == kWood);
+         (x == kWater && y == kFire) || (x == kFire && y == kMetal) || (x == kMetal && y == kWood);
 }
 
 void CheckChart(const Chart& chart, const std::optional<YongShenChoice>& choice, RuleSet rules) {
@@ -173,8 +173,8 @@ TEST(AnalysisProperties, NextDayIsCountedFromTheDay) {
 }
 
 TEST(AnalysisChoices, ReadBack) {
-  for (const char* text : {"父母", "兄弟", "子孙", "妻财", "官鬼", "1", "2", "3", "4", "5", "6",
-                           "世", "应"}) {
+  for (const char* text :
+       {"父母", "兄弟", "子孙", "妻财", "官鬼", "1", "2", "3", "4", "5", "6", "世", "应"}) {
     const auto choice = ParseYongShen(text);
     ASSERT_TRUE(choice) << text;
     EXPECT_EQ(YongShenText(*choice), text);

@@ -338,6 +338,12 @@ void ApplyReadingsVariants(const ReadingsInput& input, RuleSet rules, Readings& 
 bool ComputeAnalysis(const ReadingsInput& input, const Readings& readings,
                      const AnalysisOptions& options, Analysis& out);
 
+// Both parts at once: `readings` = ComputeReadings(input) under the first book's variants of
+// options.rules (ApplyReadingsVariants), then the analysis into `out`. False, with neither
+// written, when the input is not valid.
+bool ComputeReadingsAndAnalysis(const ReadingsInput& input, const AnalysisOptions& options,
+                                Readings& readings, Analysis& out);
+
 // The suggested 用神 of a question's topic (用神分类): static data, never applied by itself.
 struct YongShenTopic {
   std::string_view topic;

@@ -65,8 +65,8 @@ constexpr std::array<ChartOption, 26> kOptions = {{
      &A::solar_time,
      kFlag},
     {{"readings", "",
-      "after the chart, its readings (分析: 旺衰, 旬空, 动变, 卦身, 神煞; 用神 with\n--yongshen; "
-      "爻间: what the lines do to each other)"},
+      "after the chart, its readings (分析: 旺衰, 旬空, 动变, 卦身, 神煞;\n用神 with "
+      "--yongshen; 爻间: what the lines do to each other)"},
      &A::readings,
      kNo},
     {{"yongshen", "WHO",

@@ -36,7 +36,9 @@ class FixedList {
 
  public:
   // The places past size() are left unwritten: a list of a few dozen facts is set up per chart.
-  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init,hicpp-member-init)
+  // Not defaulted: that would value-initialize the room (or be deleted, for a T with member
+  // initializers, under the union).
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init,hicpp-member-init,modernize-use-equals-default)
   FixedList() noexcept {}
   // Copies the values held, not the room.
   FixedList(const FixedList& other) : size_(other.size_) {

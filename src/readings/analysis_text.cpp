@@ -136,22 +136,24 @@ std::string SanheText(const Sanhe& s) {
   return t;
 }
 
+// Where the 用神 stands: 月建, 日辰, or its line (伏神 or 变爻) with branch and element.
+std::string YongShenPlace(const Readings& r, const YongShen& y) {
+  if (y.source == YongShenSource::kMonth || y.source == YongShenSource::kDay) {
+    return y.source == YongShenSource::kMonth ? "月建" : "日辰";
+  }
+  const LineReadings& l = r.lines[static_cast<std::size_t>(std::clamp(y.line, 1, 6) - 1)];
+  const int b = y.source == YongShenSource::kHidden && l.hidden    ? l.hidden->branch
+                : y.source == YongShenSource::kChanged && l.change ? l.change->line.branch
+                                                                   : l.line.branch;
+  const std::string_view kind = y.source == YongShenSource::kHidden    ? "伏神"
+                                : y.source == YongShenSource::kChanged ? "变爻"
+                                                                       : "";
+  return Cat({LineName(y.line), kind, Branch(b), Element(y.element)});
+}
+
 void YongShenRows(const Readings& r, const Analysis& a, Rows& rows) {
   const YongShen& y = *a.yongshen;
-  std::string place;
-  if (y.source == YongShenSource::kMonth || y.source == YongShenSource::kDay) {
-    place = y.source == YongShenSource::kMonth ? "月建" : "日辰";
-  } else {
-    const LineReadings& l = r.lines[static_cast<std::size_t>(y.line - 1)];
-    const int b = y.source == YongShenSource::kHidden && l.hidden    ? l.hidden->branch
-                  : y.source == YongShenSource::kChanged && l.change ? l.change->line.branch
-                                                                     : l.line.branch;
-    place = std::string(LineName(y.line)) +
-            (y.source == YongShenSource::kHidden    ? "伏神"
-             : y.source == YongShenSource::kChanged ? "变爻"
-                                                    : "") +
-            std::string(Branch(b)) + std::string(Element(y.element));
-  }
+  const std::string place = YongShenPlace(r, y);
   std::string text = std::string(NameOf(y.relative)) + "  " + place;
   if (!y.also.empty()) {
     text += "  又见" + LinesText(y.also);

@@ -118,7 +118,7 @@ std::vector<std::string> SectionRows(const std::string& text, const std::string&
 
 TEST(ReadingsCli, TheYongShenAndBetweenSectionsAlignByGbkWidth) {
   std::vector<std::string> args = kWealth;
-  args.push_back("--readings");
+  args.emplace_back("--readings");
   const auto r = RunCli(args);
   ASSERT_EQ(r.exit_code, 0) << r.err;
   for (const char* heading : {"用    神:", "爻    间:"}) {
@@ -140,7 +140,7 @@ TEST(ReadingsCli, TheYongShenAndBetweenSectionsAlignByGbkWidth) {
 
 TEST(ReadingsCli, ExplainPrintsEachFactWithItsRule) {
   std::vector<std::string> args = kWealth;
-  args.push_back("--explain");
+  args.emplace_back("--explain");
   const auto r = RunCli(args);
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const std::size_t start = r.out.find("\r\n\r\np");

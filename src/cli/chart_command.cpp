@@ -17,6 +17,7 @@
 #include "cli/journal_save.h"
 #include "cli/options.h"
 #include "cli/place_options.h"
+#include "readings/analysis_writers.h"
 #include "readings/input.h"
 #include "readings/readings.h"
 #include "readings/writers.h"
@@ -32,7 +33,8 @@ constexpr std::string_view kChartSynopsis =
     "         [--lunar-date YYYY-MM-DD] [--header-basis gregorian|pillars]\n"
     "         [--zone ZONE] [--place NAME] [--longitude DEG] [--solar-time]\n"
     "         [--fold earlier|later] [--meihua-year lunar|lichun]\n"
-    "         [--readings] [--json [--no-text]] [--encoding utf-8|gbk]\n"
+    "         [--readings] [--explain] [--yongshen WHO] [--rules NAMES]\n"
+    "         [--json [--no-text]] [--encoding utf-8|gbk]\n"
     "         [--save [--note TEXT] [--journal PATH]]\n"
     "       orvane-cli chart --batch [--no-text] [--max-line-bytes N] < REQUESTS\n"
     "\n"
@@ -44,10 +46,10 @@ constexpr std::string_view kChartEnd =
     "\n"
     "A --batch line is a JSON object with the keys lines, seed, date, hour, minute,\n"
     "strict, birth-year, gender, matter, lunar-date, header-basis (or header_basis),\n"
-    "zone, place, longitude, solar-time, fold and meihua-year (strict and solar-time\n"
-    "true or false), and optionally \"id\" (any JSON scalar, copied into the answer),\n"
-    "\"text\": false (no chart_text) and \"analysis\": false (no analysis). Blank lines\n"
-    "are skipped.\n"
+    "zone, place, longitude, solar-time, fold, meihua-year, yongshen and rules (strict\n"
+    "and solar-time true or false), and optionally \"id\" (any JSON scalar, copied into\n"
+    "the answer), \"text\": false (no chart_text) and \"analysis\": false (no\n"
+    "analysis). Blank lines are skipped.\n"
     "Without --zone the date, hour and minute are Beijing time (UTC+8), and \"now\" is\n"
     "Beijing's clock whatever TZ says. A cast within 10 minutes of a change of a\n"
     "printed pillar (or, for --lines time, of the lunar date at 00:00) writes\n"
@@ -57,7 +59,7 @@ constexpr std::string_view kChartEnd =
     "without a zone. Drawn or cast lines go to stderr as \"lines: 411111\" with the\n"
     "text.\n"
     "Exit codes: 0 done, 1 read, write or memory error, 2 bad arguments or input\n"
-    "(a bad --batch line; --readings for a moment outside the calendar).\n";
+    "(a bad --batch line; --readings or --explain for a moment outside the calendar).\n";
 
 // UTF-8 to GBK; characters GBK lacks become '?'.
 std::string ToGbk(const std::string& utf8) {
@@ -100,6 +102,7 @@ struct Settings {
   bool with_text = true;
   bool gbk = false;
   bool readings = false;
+  bool explain = false;
   std::size_t max_line_bytes = kDefaultMaxLineBytes;
 };
 
@@ -109,6 +112,7 @@ std::optional<std::string> ReadSettings(const ChartArgs& args, Settings& out) {
   out.batch = args.batch.has_value();
   out.with_text = !args.no_text;
   out.readings = args.readings.has_value();
+  out.explain = args.explain.has_value();
   if (args.encoding) {
     const std::string& e = *args.encoding;
     if (e != "utf-8" && e != "UTF-8" && e != "utf8" && e != "gbk" && e != "GBK") {
@@ -146,8 +150,9 @@ std::optional<std::string> CheckCombination(const ChartArgs& args, const Setting
   } else if (args.max_line_bytes) {
     return std::string("--max-line-bytes is for --batch");
   }
-  if (s.readings && (s.json || s.batch)) {
-    return std::string("--readings is for the chart text; the JSON has them as analysis");
+  if ((s.readings || s.explain) && (s.json || s.batch)) {
+    return std::string(s.readings ? "--readings" : "--explain") +
+           " is for the chart text; the JSON has them as analysis";
   }
   if (args.save && s.batch) {
     return std::string("--save keeps one chart; journal add takes many");
@@ -177,12 +182,27 @@ std::optional<std::string> ParseChartArgs(int argc, char** argv, ParsedArgs& par
   return std::nullopt;
 }
 
-// The readings block after the chart, one empty line apart.
-void AppendReadingsBlock(const Readings& readings, std::string& text) {
-  if (!text.ends_with("\r\n\r\n")) {
-    text += "\r\n";
+// The readings block (with --readings) and the facts with their rules (with --explain) after
+// the chart, each one empty line apart.
+void AppendReadingsBlock(const ReadingsInput& input, Readings& readings,
+                         const AnalysisOptions& options, const Settings& settings,
+                         std::string& text) {
+  ApplyReadingsVariants(input, options.rules, readings);
+  Analysis analysis;
+  ComputeAnalysis(input, readings, options, analysis);
+  if (settings.readings) {
+    if (!text.ends_with("\r\n\r\n")) {
+      text += "\r\n";
+    }
+    AppendReadingsText(readings, text);
+    AppendAnalysisSections(readings, analysis, text);
   }
-  AppendReadingsText(readings, text);
+  if (settings.explain) {
+    if (!text.ends_with("\r\n\r\n")) {
+      text += "\r\n";
+    }
+    AppendExplanation(readings, analysis, text);
+  }
 }
 
 int WriteChart(const ChartArgs& args, const Settings& settings) {
@@ -211,11 +231,13 @@ int WriteChart(const ChartArgs& args, const Settings& settings) {
   }
   // Asked for readings, a chart without pillars to read them from is refused before it is kept.
   std::optional<Readings> readings;
-  if (settings.readings) {
-    const std::optional<ReadingsInput> input = ReadingsInputOf(state);
+  std::optional<ReadingsInput> input;
+  if (settings.readings || settings.explain) {
+    input = ReadingsInputOf(state);
     readings = input ? ComputeReadings(*input) : std::nullopt;
     if (!readings) {
-      return UsageError("chart: --readings: the moment lies outside the calendar (" +
+      return UsageError(std::string("chart: ") + (settings.readings ? "--readings" : "--explain") +
+                            ": the moment lies outside the calendar (" +
                             DateText(kLunarBoxFirstDate) + " to " + DateText(kLunarBoxLastDate) +
                             "), where a chart has no readings",
                         "chart");
@@ -239,7 +261,7 @@ int WriteChart(const ChartArgs& args, const Settings& settings) {
   }
   std::string text = state.text;
   if (readings) {
-    AppendReadingsBlock(*readings, text);
+    AppendReadingsBlock(*input, *readings, chart.analysis, settings, text);
   }
   Write(output, settings.gbk ? ToGbk(text) : text);
   return Finish(output, 0);

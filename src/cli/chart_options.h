@@ -15,6 +15,7 @@
 #include "chart/chart.h"
 #include "cli/options.h"
 #include "place/cast_time.h"
+#include "readings/analysis.h"
 
 namespace orvane::cli {
 
@@ -24,7 +25,8 @@ struct ChartArgs {
   std::optional<std::string> lines, seed, date, hour, minute, strict, birth_year, gender, matter,
       lunar_date, header_basis, zone, place, longitude, solar_time, fold, meihua_year;
   std::optional<std::string> json, batch, no_text, encoding, max_line_bytes, readings;
-  std::optional<std::string> save, note, journal;  // the chart kept in the journal as well
+  std::optional<std::string> save, note, journal;       // the chart kept in the journal as well
+  std::optional<std::string> yongshen, rules, explain;  // the analysis's choices
 };
 
 // kFlag: a batch line gives it as true or false.
@@ -63,6 +65,7 @@ struct ResolvedChart {
   // Off the default: the request as given, before the cast's moments moved it to the local
   // clock, so that the JSON's request can be given again.
   std::optional<ChartRequest> given;
+  AnalysisOptions analysis;  // the 用神 chosen and the rule variants in force
 };
 
 // How a message names what was given: "--matter" for an option, "\"matter\"" for a batch key.

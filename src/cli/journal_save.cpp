@@ -56,6 +56,9 @@ int SaveChart(const ChartArgs& args, const ResolvedChart& resolved, const Chart&
   try {
     journal::Entry entry = EntryOfChart(resolved, chart);
     entry.notes = args.note.value_or("");
+    if (resolved.analysis.yongshen) {
+      entry.use_god = YongShenText(*resolved.analysis.yongshen);  // the 用神 the readings used
+    }
     journal::CheckTexts(entry);  // before the file is opened: a refused note creates nothing
     journal::Journal j(args.journal ? *args.journal : journal::DefaultPath());
     id = j.Add(entry);

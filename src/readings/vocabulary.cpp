@@ -91,6 +91,19 @@ constexpr Explanation kExplanations[] = {
     {"内外伏吟", "内外卦皆乾震互变，动爻皆变出原支，主呻吟不前。"},
     {"内卦爻反吟", "内卦坤巽互变，动爻皆与变爻相冲，主反复。"},
     {"外卦爻反吟", "外卦坤巽互变，动爻皆与变爻相冲，主反复。"},
+    {"驿马", "日支三合局长生之冲，主奔波、出行、变动。"},
+    {"桃花", "日支三合局之沐浴，主人缘、情感。"},
+    {"日禄", "日干临官之地，主俸禄、衣食。"},
+    {"贵人", "日干之天乙贵人，主得人扶助、逢凶化吉。"},
+    {"月破（动）", "动爻逢月建相冲，仍记月破，然动不为真破。"},
+    {"冲空（暗动）", "旬空之静爻逢日冲，冲空则实，不作空论，且作暗动。"},
+    {"O", "老阳，动爻，阳变阴。"},
+    {"X", "老阴，动爻，阴变阳。"},
+    {"父母", "六亲之一：生我者，主长辈、文书、房屋、车船。"},
+    {"兄弟", "六亲之一：同我者，主同辈、朋友、竞争、破财。"},
+    {"子孙", "六亲之一：我生者，主子女、晚辈、医药、解忧。"},
+    {"妻财", "六亲之一：我克者，主钱财、货物、妻子。"},
+    {"官鬼", "六亲之一：克我者，主功名、官府、丈夫、疾病、忧疑。"},
     {"卦身", "阳世从子、阴世从午，自初爻逐爻数至世爻所得之支，代表所占之事体。"},
     {"不上卦", "卦身之支不在本卦六爻之中（卦身不现）。"},
 };
@@ -105,6 +118,7 @@ std::string_view NameOf(VoidClass v) noexcept { return NameIn(names::kVoid, v); 
 std::string_view NameOf(Change c) noexcept { return NameIn(names::kChange, c); }
 std::string_view NameOf(ShenSha s) noexcept { return NameIn(names::kShenSha, s); }
 std::string_view NameOf(HexagramLabel l) noexcept { return NameIn(names::kHexagram, l); }
+std::string_view NameOf(Marker m) noexcept { return NameIn(names::kMarker, m); }
 
 std::string_view ExplainFlag(std::string_view name) noexcept {
   const auto* at = std::find_if(std::begin(kExplanations), std::end(kExplanations),

@@ -100,7 +100,7 @@ TEST_F(AnalysisPanelTest, LinesUpItsColumnsOnScreen) {
     return xs;
   };
   const std::vector<int> heading = starts(1);
-  ASSERT_EQ(heading.size(), 10u) << lines[1].toStdString();
+  ASSERT_EQ(heading.size(), 12u) << lines[1].toStdString();
   for (int line = 2; line < lines.size() - 3; ++line) {
     for (const int x : starts(line)) {
       EXPECT_NE(std::find(heading.begin(), heading.end(), x), heading.end())

@@ -17,6 +17,7 @@
 #include "cli/journal_save.h"
 #include "cli/options.h"
 #include "cli/place_options.h"
+#include "readings/analysis_writers.h"
 #include "readings/input.h"
 #include "readings/readings.h"
 #include "readings/writers.h"
@@ -31,7 +32,8 @@ constexpr std::string_view kChartSynopsis =
     "                        [--birth-year TEXT] [--gender TEXT] [--matter TEXT]\n"
     "                        [--lunar-date YYYY-MM-DD] [--header-basis gregorian|pillars]\n"
     "                        [--zone ZONE] [--place NAME] [--longitude DEG] [--solar-time]\n"
-    "                        [--readings] [--json [--no-text]] [--encoding utf-8|gbk]\n"
+    "                        [--readings] [--explain] [--yongshen WHO] [--rules NAMES]\n"
+    "                        [--json [--no-text]] [--encoding utf-8|gbk]\n"
     "                        [--save [--note TEXT] [--journal PATH]]\n"
     "       orvane-cli chart --batch [--no-text] [--max-line-bytes N] < REQUESTS\n"
     "\n"
@@ -42,7 +44,7 @@ constexpr std::string_view kChartEnd =
     "\n"
     "A --batch line is a JSON object with the keys lines, seed, date, hour, minute, birth-year,\n"
     "gender, matter, lunar-date, header-basis (or header_basis), zone, place, longitude and\n"
-    "solar-time (true or false), and optionally \"id\" (any JSON scalar, copied into the\n"
+    "solar-time (true or false), yongshen and rules, and optionally \"id\" (any JSON scalar, copied into the\n"
     "answer), \"text\": false (no chart_text) and \"analysis\": false (no analysis). Blank lines\n"
     "are skipped.\n"
     "Without --zone the date, hour and minute are Beijing time (UTC+8), and \"now\" is Beijing's\n"
@@ -93,6 +95,7 @@ struct Settings {
   bool with_text = true;
   bool gbk = false;
   bool readings = false;
+  bool explain = false;
   std::size_t max_line_bytes = kDefaultMaxLineBytes;
 };
 
@@ -102,6 +105,7 @@ std::optional<std::string> ReadSettings(const ChartArgs& args, Settings& out) {
   out.batch = args.batch.has_value();
   out.with_text = !args.no_text;
   out.readings = args.readings.has_value();
+  out.explain = args.explain.has_value();
   if (args.encoding) {
     const std::string& e = *args.encoding;
     if (e != "utf-8" && e != "UTF-8" && e != "utf8" && e != "gbk" && e != "GBK") {
@@ -139,8 +143,9 @@ std::optional<std::string> CheckCombination(const ChartArgs& args, const Setting
   } else if (args.max_line_bytes) {
     return std::string("--max-line-bytes is for --batch");
   }
-  if (s.readings && (s.json || s.batch)) {
-    return std::string("--readings is for the chart text; the JSON has them as analysis");
+  if ((s.readings || s.explain) && (s.json || s.batch)) {
+    return std::string(s.readings ? "--readings" : "--explain") +
+           " is for the chart text; the JSON has them as analysis";
   }
   if (args.save && s.batch) {
     return std::string("--save keeps one chart; journal add takes many");
@@ -170,19 +175,31 @@ std::optional<std::string> ParseChartArgs(int argc, char** argv, ParsedArgs& par
   return std::nullopt;
 }
 
-// The readings block after the chart, one empty line apart; a note on stderr instead when the
-// chart has no pillars to read them from.
-void AppendReadingsBlock(const Chart& chart, std::string& text) {
+// The readings block (with --readings) and the facts with their rules (with --explain) after
+// the chart, each one empty line apart; a note on stderr instead when the chart has no pillars
+// to read them from.
+void AppendReadingsBlock(const Chart& chart, const AnalysisOptions& options,
+                         const Settings& settings, std::string& text) {
   const std::optional<ReadingsInput> input = ReadingsInputOf(chart);
   const std::optional<Readings> readings = input ? ComputeReadings(*input) : std::nullopt;
-  if (!readings) {
+  Analysis analysis;
+  if (!readings || !ComputeAnalysis(*input, *readings, options, analysis)) {
     std::fprintf(stderr, "chart: no readings: the moment lies outside the calendar\n");
     return;
   }
-  if (!text.ends_with("\r\n\r\n")) {
-    text += "\r\n";
+  if (settings.readings) {
+    if (!text.ends_with("\r\n\r\n")) {
+      text += "\r\n";
+    }
+    AppendReadingsText(*readings, text);
+    AppendAnalysisSections(*readings, analysis, text);
   }
-  AppendReadingsText(*readings, text);
+  if (settings.explain) {
+    if (!text.ends_with("\r\n\r\n")) {
+      text += "\r\n";
+    }
+    AppendExplanation(*readings, analysis, text);
+  }
 }
 
 int WriteChart(const ChartArgs& args, const Settings& settings) {
@@ -220,8 +237,8 @@ int WriteChart(const ChartArgs& args, const Settings& settings) {
     return Finish(output, 0);
   }
   std::string text = state.text;
-  if (settings.readings) {
-    AppendReadingsBlock(state, text);
+  if (settings.readings || settings.explain) {
+    AppendReadingsBlock(state, chart.analysis, settings, text);
   }
   Write(output, settings.gbk ? ToGbk(text) : text);
   return Finish(output, 0);

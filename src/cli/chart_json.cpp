@@ -4,6 +4,7 @@
 
 #include "readings/input.h"
 #include "readings/readings.h"
+#include "readings/analysis_writers.h"
 #include "readings/writers.h"
 
 #include <array>
@@ -20,7 +21,7 @@ namespace {
 // document tree first took most of a --batch run. Keys go in the order the schema lists them,
 // each with its punctuation as one piece.
 
-constexpr uint64_t kSchemaVersion = 3;
+constexpr uint64_t kSchemaVersion = 4;
 
 // `piece` (a key with its punctuation, such as ",\"stem\":"), then `value` as a JSON string.
 // The texts of the tables and the calendar hold no character JSON escapes (a test checks the
@@ -283,11 +284,8 @@ void AppendChartJson(const Chart& chart, const ResolvedChart& resolved, const Js
   PutTimeAndBoundaries(resolved, w);
   if (extras.with_analysis) {
     w.Put(",\"analysis\":");
-    static thread_local Readings readings;  // one for the run: filled whole for each chart
-    if (ReadChartInto(chart, readings)) {
-      w.Flush();  // the analysis writer appends to `out` itself
-      AppendAnalysisJson(readings, out);
-    } else {
+    w.Flush();  // the analysis writer appends to `out` itself
+    if (!AppendChartAnalysisJson(chart, resolved.analysis, out)) {
       w.Put("null");  // no pillars: the moment lies outside the calendar
     }
   }

@@ -20,7 +20,7 @@ constexpr BatchKey kNum = BatchKey::kStringOrNumber;
 constexpr BatchKey kFlag = BatchKey::kFlag;
 
 // NOLINTBEGIN(readability-line-length): one row an option reads best on one line
-constexpr std::array<ChartOption, 23> kOptions = {{
+constexpr std::array<ChartOption, 26> kOptions = {{
     {{"lines", "DIGITS",
       "six digits 1-4, lines 1 (bottom) to 6 (top):\n1 少阳, 2 少阴, 3 老阳, 4 老阴;\nrandom: "
       "drawn as the window's 开始摇卦 button does (each 1/4);\ncoins: drawn with three coins "
@@ -66,6 +66,18 @@ constexpr std::array<ChartOption, 23> kOptions = {{
      kFlag},
     {{"readings", "", "after the chart, its readings (分析: 旺衰, 旬空, 动变, 卦身, 神煞)"},
      &A::readings,
+     kNo},
+    {{"yongshen", "WHO",
+      "the 用神: a relative (父母 兄弟 子孙 妻财 官鬼), a line 1-6, 世 or 应;\nthe readings "
+      "then add its 原神, 忌神, 仇神, 泄神 and judgements"},
+     &A::yongshen,
+     kStr},
+    {{"rules", "NAME[,NAME...]",
+      "rule variants in force beside the defaults (docs/readings.md lists\ntheir names)"},
+     &A::rules,
+     kStr},
+    {{"explain", "", "after the chart, every reading with the id of its rule, one a line"},
+     &A::explain,
      kNo},
     {{"json", "", "one line of JSON (docs/chart.schema.json), always UTF-8"}, &A::json, kNo},
     {{"batch", "", "JSON Lines: one request object a line in, one chart object out"},
@@ -272,6 +284,29 @@ std::optional<std::string> ResolveMoments(Naming naming, ResolvedChart& out) {
   return std::nullopt;
 }
 
+// The 用神 chosen and the rule variants named.
+std::optional<std::string> ResolveAnalysis(const ChartArgs& args, Naming naming,
+                                           AnalysisOptions& out) {
+  if (args.yongshen) {
+    out.yongshen = ParseYongShen(*args.yongshen);
+    if (!out.yongshen) {
+      return NameOf("yongshen", naming) +
+             " takes 父母, 兄弟, 子孙, 妻财, 官鬼, a line 1 to 6, 世 or 应, not" +
+             Quoted(*args.yongshen);
+    }
+  }
+  if (args.rules) {
+    std::string unknown;
+    const std::optional<RuleSet> rules = ParseRules(*args.rules, &unknown);
+    if (!rules) {
+      return NameOf("rules", naming) + " names no rule variant" + Quoted(unknown) +
+             " (docs/readings.md lists them)";
+    }
+    out.rules = *rules;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::span<const ChartOption> ChartOptions() { return kOptions; }
@@ -309,6 +344,9 @@ std::optional<std::string> Resolve(const ChartArgs& args, const DateTime& now, u
       return NameOf("header-basis", naming) + " takes gregorian or pillars, not" + Quoted(basis);
     }
     request.header_basis = basis == "pillars" ? HeaderBasis::kPillars : HeaderBasis::kGregorian;
+  }
+  if (auto error = ResolveAnalysis(args, naming, out.analysis)) {
+    return error;
   }
   if (auto error = ResolveMoments(naming, out)) {
     return error;

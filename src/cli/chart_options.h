@@ -14,6 +14,7 @@
 #include "chart/chart.h"
 #include "cli/options.h"
 #include "place/cast_time.h"
+#include "readings/analysis.h"
 
 namespace orvane::cli {
 
@@ -24,6 +25,7 @@ struct ChartArgs {
       lunar_date, header_basis, zone, place, longitude, solar_time;
   std::optional<std::string> json, batch, no_text, encoding, max_line_bytes, readings;
   std::optional<std::string> save, note, journal;  // the chart kept in the journal as well
+  std::optional<std::string> yongshen, rules, explain;  // the analysis's choices
 };
 
 // kFlag: a batch line gives it as true or false.
@@ -57,6 +59,7 @@ struct ResolvedChart {
   // Off the default: the request as given, before the cast's moments moved it to the local
   // clock, so that the JSON's request can be given again.
   std::optional<ChartRequest> given;
+  AnalysisOptions analysis;  // the 用神 chosen and the rule variants in force
 };
 
 // How a message names what was given: "--matter" for an option, "\"matter\"" for a batch key.

@@ -55,6 +55,9 @@ int SaveChart(const ChartArgs& args, const ResolvedChart& resolved, const Chart&
   try {
     journal::Entry entry = EntryOfChart(resolved, chart);
     entry.notes = args.note.value_or("");
+    if (resolved.analysis.yongshen) {
+      entry.use_god = YongShenText(*resolved.analysis.yongshen);  // the 用神 the readings used
+    }
     journal::Journal j(args.journal ? *args.journal : journal::DefaultPath());
     std::fprintf(stderr, "saved: %s\n", j.Add(entry).c_str());
     return 0;

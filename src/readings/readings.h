@@ -230,4 +230,8 @@ inline constexpr std::string_view kOldYinMark = "X";
 // empty for a text that is none of them.
 std::string_view ExplainFlag(std::string_view name) noexcept;
 
+// The source a rule id ("p2-3.3-冲起", "p1-3-暗动") stands on, in one line: the book and its
+// words, from the id's own row or else its section's; empty for an id of no known section.
+std::string_view RuleSource(std::string_view rule) noexcept;
+
 }  // namespace orvane

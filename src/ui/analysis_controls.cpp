@@ -11,6 +11,7 @@
 #include <array>
 #include <string>
 
+#include "ui/accessible_combo.h"
 #include "ui/qt_text.h"
 #include "ui/settings.h"
 
@@ -92,7 +93,7 @@ QString VariantLabel(Variant v) {
 
 AnalysisControls::AnalysisControls(QWidget* parent) : QWidget(parent), rules_(KeptRules()) {
   auto* label = new QLabel(QStringLiteral("用神"), this);
-  yongshen_ = new QComboBox(this);
+  yongshen_ = new ComboBox(this);
   yongshen_->setObjectName(QStringLiteral("用神选择"));
   yongshen_->setAccessibleName(QStringLiteral("用神"));
   yongshen_->setAccessibleDescription(QStringLiteral("所占之事的用神：六亲、爻位、世或应"));
@@ -101,7 +102,7 @@ AnalysisControls::AnalysisControls(QWidget* parent) : QWidget(parent), rules_(Ke
   }
   label->setBuddy(yongshen_);
 
-  topic_ = new QComboBox(this);
+  topic_ = new ComboBox(this);
   topic_->setObjectName(QStringLiteral("问事"));
   topic_->setAccessibleName(QStringLiteral("问事"));
   topic_->setAccessibleDescription(QStringLiteral("按所问之事建议用神，须按“采用”才生效"));

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QShortcut>
 #include <QSplitter>
@@ -51,8 +52,12 @@ QFont PanelFont() {
 void AppendWord(const QString& word, QString& html) {
   const QByteArray utf8 = word.toUtf8();
   if (!word.isEmpty() && !ExplainFlag(std::string_view(utf8.data(), utf8.size())).empty()) {
-    html += QStringLiteral("<a href=\"%1%2\">%3</a>")
-                .arg(QString::fromLatin1(kFlagScheme), word.toHtmlEscaped(), word.toHtmlEscaped());
+    // The 用神 stands out among the flags: bold, where it marks its row and in its section.
+    const bool yong = word == QString::fromUtf8(kYongShenMark);
+    html += QStringLiteral("<a href=\"%1%2\">%3%4%5</a>")
+                .arg(QString::fromLatin1(kFlagScheme), word.toHtmlEscaped(),
+                     yong ? QStringLiteral("<b>") : QString(), word.toHtmlEscaped(),
+                     yong ? QStringLiteral("</b>") : QString());
   } else {
     html += word.toHtmlEscaped();
   }
@@ -187,9 +192,16 @@ AnalysisPanel::AnalysisPanel(QWidget* parent) : QWidget(parent, Qt::Tool) {
   facts_->setAccessibleName(QString::fromUtf8(kFactsName));
   facts_->setAccessibleDescription(QString::fromUtf8(kFactsDescription));
   facts_->setFont(PanelFont());
+  auto* facts_box = new QWidget(this);
+  auto* facts_layout = new QVBoxLayout(facts_box);
+  facts_layout->setContentsMargins(0, 0, 0, 0);
+  auto* facts_label = new QLabel(QStringLiteral("分析依据（每项的规则与出处见其提示）"), facts_box);
+  facts_label->setBuddy(facts_);
+  facts_layout->addWidget(facts_label);
+  facts_layout->addWidget(facts_);
   auto* split = new QSplitter(Qt::Vertical, this);
   split->addWidget(browser_);
-  split->addWidget(facts_);
+  split->addWidget(facts_box);
   split->setStretchFactor(0, 3);
   split->setStretchFactor(1, 1);
   auto* layout = new QVBoxLayout(this);
@@ -206,11 +218,15 @@ AnalysisPanel::AnalysisPanel(QWidget* parent) : QWidget(parent, Qt::Tool) {
 }
 
 void AnalysisPanel::showChart(const Chart& chart) {
+  has_chart_ = true;
   input_ = ReadingsInputOf(chart);
   recompute();
 }
 
 void AnalysisPanel::recompute() {
+  if (!has_chart_) {
+    return;  // it keeps saying that there is no chart yet
+  }
   const std::optional<Readings> readings = input_ ? ComputeReadings(*input_) : std::nullopt;
   Analysis analysis;
   has_readings_ = readings && ComputeAnalysis(*input_, *readings, controls_->options(), analysis);
@@ -227,8 +243,12 @@ void AnalysisPanel::recompute() {
                     MarksOf(*readings, analysis));
   std::string facts;
   AppendExplanation(*readings, analysis, facts);
-  // --explain's lines: the rule, two spaces, the fact.
-  for (const QString& line : FromView(facts).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+  // --explain's lines: the rule, two spaces, the fact. What the lines do to one another first,
+  // then each line's own readings, which the block above shows already.
+  QStringList lines = FromView(facts).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  std::stable_partition(lines.begin(), lines.end(),
+                        [](const QString& line) { return line.startsWith(u"p2-"); });
+  for (const QString& line : lines) {
     const qsizetype gap = line.indexOf(QStringLiteral("  "));
     const QString rule = gap < 0 ? QString() : line.left(gap);
     const QByteArray id = rule.toUtf8();

@@ -68,6 +68,7 @@ class AnalysisPanel : public QWidget {
   AnalysisControls* controls_ = nullptr;
   QTextBrowser* browser_ = nullptr;
   QListWidget* facts_ = nullptr;
+  bool has_chart_ = false;
   std::optional<ReadingsInput> input_;  // of the chart shown; none without readings
   QString block_;                       // the readings text, or the note
   bool has_readings_ = false;

@@ -4,11 +4,14 @@
 
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "chart/chart.h"
 #include "reading_names.h"
+#include "readings/analysis.h"
+#include "readings/analysis_writers.h"
 #include "readings/input.h"
 #include "readings/readings.h"
 #include "readings/writers.h"
@@ -259,6 +262,51 @@ TEST(ReadingsMarkers, FollowThePrintedDayPillarAfterElevenAtNight) {
   EXPECT_EQ(r.markers.noble_branch2, expected.noble_branch2);
   EXPECT_NE(r.markers.horse_branch, chart.markers.horse_branch)
       << "the default header's markers are the Gregorian day's";
+}
+
+}  // namespace
+}  // namespace orvane
+
+namespace orvane {
+namespace {
+
+// Every fact --explain gives, over a spread of charts, every kind of 用神 and every variant,
+// names a rule whose source is known: the 分析 panel shows it beside each fact.
+TEST(RuleSources, EveryFactsRuleHasASource) {
+  std::vector<AnalysisOptions> choices(1);
+  for (const char* y : {"父母", "兄弟", "子孙", "妻财", "官鬼", "3", "世", "应"}) {
+    choices.push_back({ParseYongShen(y), {}});
+  }
+  RuleSet every;
+  for (int v = 0; v < static_cast<int>(Variant::kCount); ++v) {
+    every.Set(static_cast<Variant>(v));
+  }
+  choices.push_back({ParseYongShen("妻财"), every});
+  std::set<std::string> rules;
+  for (unsigned code = 0; code < 4096; code += 37) {
+    const Chart chart = ChartOf(
+        code, CivilFromDays(DaysFromCivil({2003, 5, 1}) + static_cast<int64_t>(code) * 3), 10);
+    const std::optional<ReadingsInput> in = ReadingsInputOf(chart);
+    ASSERT_TRUE(in.has_value()) << code;
+    const ReadingsInput& input = *in;
+    const Readings readings = *ComputeReadings(input);
+    for (const AnalysisOptions& options : choices) {
+      Analysis analysis;
+      ASSERT_TRUE(ComputeAnalysis(input, readings, options, analysis))
+          << code << " " << (options.yongshen ? YongShenText(*options.yongshen) : "-");
+      std::string text;
+      AppendExplanation(readings, analysis, text);
+      for (const std::string& line : testing::SplitCrLf(text)) {
+        rules.insert(line.substr(0, line.find("  ")));
+      }
+    }
+  }
+  EXPECT_GT(rules.size(), 100u);
+  for (const std::string& rule : rules) {
+    EXPECT_FALSE(RuleSource(rule).empty()) << rule;
+  }
+  EXPECT_EQ(RuleSource("p9-1"), "");
+  EXPECT_EQ(RuleSource(""), "");
 }
 
 }  // namespace

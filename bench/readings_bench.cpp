@@ -9,6 +9,8 @@
 
 #include "alloc_count.h"
 #include "chart/chart.h"
+#include "readings/analysis.h"
+#include "readings/analysis_writers.h"
 #include "readings/input.h"
 #include "readings/readings.h"
 #include "readings/writers.h"
@@ -104,5 +106,63 @@ void BM_ReadingsAndJsonFloor(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReadingsAndJsonFloor);
+
+// The second part for the same charts: the analysis under a 用神 (each choice in turn) and its
+// members of the JSON, from the readings already made; held beside BM_ReadingsAndJson, whose
+// cost it may be at most 1.5 times.
+void BM_PartTwoAndJson(benchmark::State& state) {
+  const auto charts = SpreadCharts();
+  std::vector<orvane::ReadingsInput> inputs;
+  std::vector<orvane::Readings> readings;
+  for (const orvane::Chart& c : charts) {
+    inputs.push_back(*orvane::ReadingsInputOf(c));
+    readings.push_back(*orvane::ComputeReadings(inputs.back()));
+  }
+  constexpr const char* kChoices[] = {"妻财", "官鬼", "父母", "子孙", "兄弟", "世", "应", "3"};
+  std::vector<orvane::AnalysisOptions> options;
+  for (const char* choice : kChoices) {
+    options.push_back({orvane::ParseYongShen(choice), {}});
+  }
+  std::string out;
+  out.reserve(16384);
+  orvane::Analysis analysis;
+  const std::size_t start = AllocationCount();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    out.clear();
+    const std::size_t n = i++ % charts.size();
+    orvane::ComputeAnalysis(inputs[n], readings[n], options[n % options.size()], analysis);
+    if (state.range(0) != 0) {
+      orvane::AppendAnalysisMembers(analysis, out);
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  ReportAllocations(state, start);
+  state.counters["bytes"] = static_cast<double>(out.size());
+}
+BENCHMARK(BM_PartTwoAndJson)->Arg(0)->Arg(1);
+
+// Its floor: the same members, already written, appended to the answer.
+void BM_PartTwoAndJsonFloor(benchmark::State& state) {
+  const auto charts = SpreadCharts();
+  constexpr const char* kChoices[] = {"妻财", "官鬼", "父母", "子孙", "兄弟", "世", "应", "3"};
+  std::vector<std::string> made;
+  orvane::Analysis analysis;
+  for (std::size_t n = 0; n < charts.size(); ++n) {
+    const orvane::ReadingsInput input = *orvane::ReadingsInputOf(charts[n]);
+    const orvane::AnalysisOptions options{orvane::ParseYongShen(kChoices[n % 8]), {}};
+    orvane::ComputeAnalysis(input, *orvane::ComputeReadings(input), options, analysis);
+    orvane::AppendAnalysisMembers(analysis, made.emplace_back());
+  }
+  std::string out;
+  out.reserve(16384);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    out.clear();
+    out += made[i++ % made.size()];
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_PartTwoAndJsonFloor);
 
 }  // namespace

@@ -43,10 +43,10 @@ constexpr std::string_view kChartSynopsis =
 constexpr std::string_view kChartEnd =
     "\n"
     "A --batch line is a JSON object with the keys lines, seed, date, hour, minute, birth-year,\n"
-    "gender, matter, lunar-date, header-basis (or header_basis), zone, place, longitude and\n"
-    "solar-time (true or false), yongshen and rules, and optionally \"id\" (any JSON scalar, copied into the\n"
-    "answer), \"text\": false (no chart_text) and \"analysis\": false (no analysis). Blank lines\n"
-    "are skipped.\n"
+    "gender, matter, lunar-date, header-basis (or header_basis), zone, place, longitude,\n"
+    "solar-time (true or false), yongshen and rules, and optionally \"id\" (any JSON scalar,\n"
+    "copied into the answer), \"text\": false (no chart_text) and \"analysis\": false (no\n"
+    "analysis). Blank lines are skipped.\n"
     "Without --zone the date, hour and minute are Beijing time (UTC+8), and \"now\" is Beijing's\n"
     "clock whatever TZ says. A cast within 10 minutes of a change of a printed pillar writes\n"
     "\"note: ...\" lines to stderr; the JSON has them as boundaries.\n"
@@ -181,7 +181,10 @@ std::optional<std::string> ParseChartArgs(int argc, char** argv, ParsedArgs& par
 void AppendReadingsBlock(const Chart& chart, const AnalysisOptions& options,
                          const Settings& settings, std::string& text) {
   const std::optional<ReadingsInput> input = ReadingsInputOf(chart);
-  const std::optional<Readings> readings = input ? ComputeReadings(*input) : std::nullopt;
+  std::optional<Readings> readings = input ? ComputeReadings(*input) : std::nullopt;
+  if (readings) {
+    ApplyReadingsVariants(*input, options.rules, *readings);
+  }
   Analysis analysis;
   if (!readings || !ComputeAnalysis(*input, *readings, options, analysis)) {
     std::fprintf(stderr, "chart: no readings: the moment lies outside the calendar\n");

@@ -2,9 +2,9 @@
 
 #include <optional>
 
+#include "readings/analysis_writers.h"
 #include "readings/input.h"
 #include "readings/readings.h"
-#include "readings/analysis_writers.h"
 #include "readings/writers.h"
 
 #include <array>

@@ -1,4 +1,4 @@
-// The chart as one line of JSON (docs/chart.schema.json, schema_version 3), and the error
+// The chart as one line of JSON (docs/chart.schema.json, schema_version 4), and the error
 // object of a bad --batch line.
 #pragma once
 

@@ -24,7 +24,7 @@ struct ChartArgs {
   std::optional<std::string> lines, seed, date, hour, minute, birth_year, gender, matter,
       lunar_date, header_basis, zone, place, longitude, solar_time;
   std::optional<std::string> json, batch, no_text, encoding, max_line_bytes, readings;
-  std::optional<std::string> save, note, journal;  // the chart kept in the journal as well
+  std::optional<std::string> save, note, journal;       // the chart kept in the journal as well
   std::optional<std::string> yongshen, rules, explain;  // the analysis's choices
 };
 

@@ -1,36 +1,10 @@
 #include "cli/journal_strength.h"
 
+#include "readings/analysis.h"
 #include "readings/input.h"
 #include "readings/readings.h"
 
 namespace orvane::cli {
-namespace {
-
-// The readings' line (0..5) of a relative, or -1; `hidden` tells a 伏神 from a shown line.
-int LineOfRelative(const Chart& chart, std::string_view relative, bool& hidden) {
-  int still = -1;
-  for (std::size_t k = 1; k <= 6; ++k) {
-    if (RelativeNameOf(chart.lines[k].primary.relative) == relative) {
-      if (chart.lines[k].moving) {
-        return static_cast<int>(k) - 1;
-      }
-      still = still < 0 ? static_cast<int>(k) - 1 : still;
-    }
-  }
-  if (still >= 0) {
-    return still;
-  }
-  for (std::size_t k = 1; k <= 6; ++k) {
-    const auto& spirit = chart.lines[k].hidden;
-    if (spirit && spirit->line != 0 && RelativeNameOf(spirit->relative) == relative) {
-      hidden = true;
-      return static_cast<int>(k) - 1;
-    }
-  }
-  return -1;
-}
-
-}  // namespace
 
 std::string_view UseGodStrength(const journal::Entry& entry) {
   const std::string& use_god = entry.use_god;
@@ -45,18 +19,16 @@ std::string_view UseGodStrength(const journal::Entry& entry) {
   if (!readings) {
     return {};
   }
-  bool hidden = false;
-  int line = -1;
-  if (use_god.size() == 1 && use_god[0] >= '1' && use_god[0] <= '6') {
-    line = use_god[0] - '1';
-  } else {
-    line = LineOfRelative(*made.chart, use_god, hidden);
-  }
-  if (line < 0) {
+  // The 用神 is located as the readings locate it (用神两现 by its keys, else the 伏神).
+  const std::optional<YongShenChoice> choice = ParseYongShen(use_god);
+  static thread_local Analysis analysis;
+  if (!choice || !ComputeAnalysis(*input, *readings, {choice, {}}, analysis) ||
+      !analysis.yongshen || analysis.yongshen->line == 0) {
     return {};
   }
-  const LineReadings& read = readings->lines[static_cast<std::size_t>(line)];
-  if (hidden) {
+  const YongShen& y = *analysis.yongshen;
+  const LineReadings& read = readings->lines[static_cast<std::size_t>(y.line - 1)];
+  if (y.source == YongShenSource::kHidden) {
     return read.hidden ? NameOf(read.hidden->strength) : std::string_view();
   }
   return NameOf(read.line.strength);

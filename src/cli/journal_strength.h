@@ -9,10 +9,10 @@
 
 namespace orvane::cli {
 
-// "旺", "相", "休", "囚" or "死": the month's strength of the 用神 chosen for `entry`. A line
-// number names its line; a relative (妻财) the line that bears it, a moving one before a still
-// one and the lowest first, else the 伏神 that bears it. Empty when no 用神 is chosen, when it
-// names nothing in the chart, or when the kept request makes no chart with readings.
+// "旺", "相", "休", "囚" or "死": the month's strength of the 用神 chosen for `entry`, the text
+// --yongshen takes: a line number names its line, 世 and 应 theirs, a relative (妻财) the line
+// the readings take for it (ComputeAnalysis), else its 伏神. Empty when no 用神 is chosen, when
+// it names nothing the readings know, or when the kept request makes no chart with readings.
 std::string_view UseGodStrength(const journal::Entry& entry);
 
 // Outcome counts of the live entries whose 用神 has a strength, one row per strength class in

@@ -9,8 +9,7 @@
 namespace orvane {
 namespace {
 
-constexpr std::array<std::string_view, 5> kRelativeWords = {"兄弟", "子孙", "妻财", "官鬼",
-                                                            "父母"};
+constexpr std::array<std::string_view, 5> kRelativeWords = {"兄弟", "子孙", "妻财", "官鬼", "父母"};
 
 struct VariantName {
   Variant variant;
@@ -37,6 +36,12 @@ constexpr std::array<VariantName, static_cast<std::size_t>(Variant::kCount)> kVa
     {Variant::kFeifuStrict, "feifu-strict"},
     {Variant::kEveryFeifu, "every-feifu"},
     {Variant::kClashAwayHint, "clash-away-hint"},
+    {Variant::kHuoTu, "huo-tu"},
+    {Variant::kYimaoDayClash, "yimao-day-clash"},
+    {Variant::kZengshanFanYin, "zengshan-fanyin"},
+    {Variant::kYangRenYinBack, "yangren-yin-back"},
+    {Variant::kYangRenYangOnly, "yangren-yang-only"},
+    {Variant::kHaoAsXie, "hao-as-xie"},
 }};
 
 constexpr YongShenChoice Of(Relative r) { return {YongShenBy::kRelative, r, 0}; }
@@ -52,13 +57,44 @@ constexpr std::array<YongShenTopic, 8> kTopics = {{
      "货财、珠宝、仓库一切使用之财物"},
     {"子女、晚辈、学生、医药、医生、六畜、解忧避祸", Relative::kChild, Of(Relative::kChild),
      "医药、僧、道、兵卒…六畜"},
-    {"自己：己身疾病、寿元、出行、自身之事", std::nullopt, {YongShenBy::kWorld, {}, 0},
+    {"自己：己身疾病、寿元、出行、自身之事",
+     std::nullopt,
+     {YongShenBy::kWorld, {}, 0},
      "凡占自己疾病…诸凡损益自身者，以世爻为用也"},
-    {"对方：生人、对手、他处", std::nullopt, {YongShenBy::kResponse, {}, 0},
+    {"对方：生人、对手、他处",
+     std::nullopt,
+     {YongShenBy::kResponse, {}, 0},
      "未曾深交之朋友…仇人、敌国…俱以应爻为用神"},
-    {"官司（彼此相争）：世应相较，子孙为解神", std::nullopt, {YongShenBy::kWorld, {}, 0},
+    {"官司（彼此相争）：世应相较，子孙为解神",
+     std::nullopt,
+     {YongShenBy::kWorld, {}, 0},
      "彼此相争寻世应"},
 }};
+
+// Every field back to its start, the lists keeping their room: an Analysis is some tens of
+// kilobytes, which a caller reading many charts reuses.
+void Reset(Analysis& a) noexcept {
+  a.rules = {};
+  a.yongshen.reset();
+  a.roles = {};
+  a.shi_role = Role::kCount;
+  a.judgements.clear();
+  a.lian_sheng.clear();
+  a.moving_acts_on.clear();
+  a.static_acts_on.clear();
+  a.line_effects.clear();
+  a.sanhe.clear();
+  a.banhe.clear();
+  a.xing.clear();
+  a.hai.clear();
+  a.tomb_at_line.clear();
+  a.sui_gui_ru_mu.clear();
+  a.counts = {};
+  a.shi_ying = {};
+  a.yong_shi.reset();
+  a.feifu.clear();
+  a.yingqi_hints.clear();
+}
 
 }  // namespace
 
@@ -137,8 +173,7 @@ std::string_view NameOf(Relative r) noexcept {
 }
 
 std::string_view NameOf(Role r) noexcept {
-  constexpr std::array<std::string_view, 6> kNames = {"比神", "泄神", "仇神",
-                                                      "忌神", "原神", "用神"};
+  constexpr std::array<std::string_view, 6> kNames = {"比神", "泄神", "仇神", "忌神", "原神", "用"};
   const auto i = static_cast<std::size_t>(r);
   return i < kNames.size() ? kNames[i] : std::string_view{};
 }
@@ -176,7 +211,7 @@ std::string_view NameOf(FeifuVerdict v) noexcept {
 
 bool ComputeAnalysis(const ReadingsInput& input, const Readings& readings,
                      const AnalysisOptions& options, Analysis& out) {
-  out = Analysis{};
+  Reset(out);
   if (!IsValidReadingsInput(input) || readings.month_branch != input.month_branch ||
       readings.day_branch != input.day_branch || readings.day_stem != input.day_stem) {
     return false;
@@ -203,7 +238,7 @@ bool ComputeAnalysis(const ReadingsInput& input, const Readings& readings,
         }
       }
       ys.rule = "p2-4-用世";
-      out.yong_shi = std::move(ys);
+      out.yong_shi = ys;
     }
   }
   ComputeFeifu(c, out);

@@ -11,18 +11,56 @@
 //   a.yongshen->line                                     // the 妻财 line taken as 用神
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "readings/input.h"
 #include "readings/readings.h"
 
 namespace orvane {
+
+// A list of at most N values kept in place, so that an Analysis reused for many charts
+// allocates nothing. A push past N is dropped; no chart comes near any of the bounds below.
+template <class T, std::size_t N>
+class FixedList {
+ public:
+  FixedList() = default;
+  FixedList(std::initializer_list<T> values) {
+    for (const T& v : values) {
+      push_back(v);
+    }
+  }
+  void push_back(const T& v) {
+    if (size_ < N) {
+      items_[size_++] = v;
+    }
+  }
+  void clear() noexcept { size_ = 0; }
+  std::size_t size() const noexcept { return size_; }
+  bool empty() const noexcept { return size_ == 0; }
+  T* begin() noexcept { return items_.data(); }
+  T* end() noexcept { return items_.data() + size_; }
+  const T* begin() const noexcept { return items_.data(); }
+  const T* end() const noexcept { return items_.data() + size_; }
+  // i < size(); a larger i reads the last place.
+  const T& operator[](std::size_t i) const noexcept { return items_[std::min(i, N - 1)]; }
+  T& operator[](std::size_t i) noexcept { return items_[std::min(i, N - 1)]; }
+  friend bool operator==(const FixedList& a, const FixedList& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+  }
+
+ private:
+  std::array<T, N> items_{};
+  std::size_t size_ = 0;
+};
+using LineList = FixedList<int, 6>;
 
 // The five relatives by the step from the palace's element to the line's: r(P, e).
 enum class Relative : uint8_t { kBrother, kChild, kWealth, kOfficer, kParent, kCount };
@@ -43,14 +81,14 @@ std::string YongShenText(const YongShenChoice& choice);
 // The variants of both rule books that can be switched on; the set in force is the books'
 // defaults plus these. Each has a stable name (NameOf, VariantNamed) listed in docs/readings.md.
 enum class Variant : uint8_t {
-  kYeheTwoPresent,     // yehe-liangxian: 两现 tied on moving, take the 空/破 one (吉凶/应期)
-  kMonthDayYongShen,   // yongshen-month-day: the 月/日 of the element replaces the 伏神
-  kChangedYongShen,    // yongshen-changed: an absent 用神 from a changed line, not the 伏神
-  kJudgeHiddenMove,    // judge-hidden-move: 暗动 role lines act in the judgements too
-  kHiddenMoveInert,    // hidden-move-inert: 暗动 lines act on nothing
-  kStillInert,         // still-inert: no 静卦 rule, static lines never act
-  kStrongScatters,     // strong-scatters: a 有气 actor's 冲 scatters a weaker moving line
-  kMovingHeBan,        // moving-he-ban: a moving line 合 by a moving line is also 合绊
+  kYeheTwoPresent,    // yehe-liangxian: 两现 tied on moving, take the 空/破 one (吉凶/应期)
+  kMonthDayYongShen,  // yongshen-month-day: the 月/日 of the element replaces the 伏神
+  kChangedYongShen,   // yongshen-changed: an absent 用神 from a changed line, not the 伏神
+  kJudgeHiddenMove,   // judge-hidden-move: 暗动 role lines act in the judgements too
+  kHiddenMoveInert,   // hidden-move-inert: 暗动 lines act on nothing
+  kStillInert,        // still-inert: no 静卦 rule, static lines never act
+  kStrongScatters,    // strong-scatters: a 有气 actor's 冲 scatters a weaker moving line
+  kMovingHeBan,       // moving-he-ban: a moving line 合 by a moving line is also 合绊
   kDayOnlyHiddenMove,  // day-only-hidden-move: a line's 冲 raises or scatters nothing
   kSanheMiddleMoving,  // sanhe-middle-moving: with 日/月 in a 局 the middle branch must move
   kSanheDuplicate,     // sanhe-duplicate: a duplicated member leaves the 局 pending
@@ -59,10 +97,17 @@ enum class Variant : uint8_t {
   kXing,               // xing: report 三刑
   kHai,                // hai: report 六害
   kMovingTomb,         // moving-tomb: a moving line also enters a moving line's 墓
-  kEarthNoTomb,        // earth-no-tomb: 土 lines enter no 墓 at another line
-  kFeifuStrict,        // feifu-strict: 飞空冲实 blocks, 伏绝于飞 blocks, 伏生静飞 不出
-  kEveryFeifu,         // every-feifu: 飞伏 for every 伏神, not the 用神's alone
-  kClashAwayHint,      // clash-away-hint: the 应期 hint 冲去克神 for a 回头克 line
+  kEarthNoTomb,        // earth-no-tomb: 土 lines enter no 墓 (日墓, 化墓, at another line)
+  kFeifuStrict,    // feifu-strict: 飞空冲实 blocks, 伏绝于飞 blocks, 伏生静飞 不出
+  kEveryFeifu,     // every-feifu: 飞伏 for every 伏神, not the 用神's alone
+  kClashAwayHint,  // clash-away-hint: the 应期 hint 冲去克神 for a 回头克 line
+  // The first book's variants (ApplyReadingsVariants):
+  kHuoTu,          // huo-tu: 火土同宫, 土 takes 火's 长生 寅, 帝旺 午, 墓 戌, 绝 亥
+  kYimaoDayClash,  // yimao-day-clash: 易冒's 日冲 (动爻遇冲谓之散; 墓冲, 绝冲)
+  kZengshanFanYin,   // zengshan-fanyin: 增删's 反吟, a trigram to its opposite or 坤巽
+  kYangRenYinBack,   // yangren-yin-back: a yin stem's 羊刃 is the branch before its 禄
+  kYangRenYangOnly,  // yangren-yang-only: yin stems have no 羊刃
+  kHaoAsXie,         // hao-as-xie: 化耗 is named 化泄
   kCount
 };
 using RuleSet = Flags<Variant>;
@@ -93,11 +138,11 @@ struct YongShen {
   Relative relative = Relative::kCount;
   int line = 0;  // 1..6 (0 when the month or day replaces it)
   YongShenSource source = YongShenSource::kLine;
-  std::vector<int> also;       // the other candidates, in the order of the keys
-  bool also_month = false;     // the 月建 has the element (伏神 case)
-  bool also_day = false;       // the 日辰 has it
-  int hint_jixiong_line = 0;   // yehe-liangxian: the line read for 吉凶 ...
-  int hint_yingqi_line = 0;    // ... and the one read for 应期
+  LineList also;              // the other candidates, in the order of the keys
+  bool also_month = false;    // the 月建 has the element (伏神 case)
+  bool also_day = false;      // the 日辰 has it
+  int hint_jixiong_line = 0;  // yehe-liangxian: the line read for 吉凶 ...
+  int hint_yingqi_line = 0;   // ... and the one read for 应期
   std::string_view rule;
 };
 
@@ -106,10 +151,10 @@ enum class Role : uint8_t { kSame, kXie, kChou, kJi, kYuan, kCount };
 struct RolePlaces {
   Role role = Role::kSame;
   int element = 0;
-  std::vector<int> lines;     // primary lines of the element
-  std::vector<bool> moving;   // beside `lines`
-  std::vector<int> changed;   // changed lines of the element
-  std::vector<int> hidden;    // 伏神 of the element (their positions)
+  LineList lines;             // primary lines of the element
+  FixedList<bool, 6> moving;  // beside `lines`
+  LineList changed;           // changed lines of the element
+  LineList hidden;            // 伏神 of the element (their positions)
   bool month = false;
   bool day = false;
   std::string_view rule;
@@ -118,7 +163,7 @@ struct RolePlaces {
 // A list of lines a rule picks out (yuan_effective, ji_ke_yong ...).
 struct LineFact {
   std::string_view name;  // the JSON name: "yuan_effective", "ji_ke_yong" ...
-  std::vector<int> lines;
+  LineList lines;
   std::string_view rule;
 };
 
@@ -154,7 +199,7 @@ enum class Effect : uint8_t {
 struct LineEffect {
   int line = 0;
   Effect effect = Effect::kChongQi;
-  std::vector<Place> by;  // lines, or the month and the day for 合绊
+  FixedList<Place, 8> by;  // lines, or the month and the day for 合绊
   std::string_view rule;
 };
 
@@ -170,16 +215,16 @@ struct SanhePending {
 struct Sanhe {
   int base = 0;  // the group's first branch: 申 寅 亥 巳
   int element = 0;
-  std::vector<SanheMember> members;
+  FixedList<SanheMember, 16> members;
   bool formed = false;
-  std::vector<SanhePending> pending;
-  std::vector<int> missing;  // branches
+  FixedList<SanhePending, 32> pending;
+  FixedList<int, 3> missing;  // branches
   std::string_view rule;
 };
 
 struct Xing {
-  std::vector<int> branches;
-  std::vector<Place> places;
+  FixedList<int, 3> branches;
+  FixedList<Place, 2> places;
   std::string_view rule;
 };
 struct Hai {
@@ -203,8 +248,8 @@ struct SuiGuiRuMu {
 
 struct Counts {
   int moving = 0;
-  int dufa = 0;   // the one moving line; 0 for none
-  int dujing = 0;  // the one static line of five moving; 0 for none
+  int dufa = 0;             // the one moving line; 0 for none
+  int dujing = 0;           // the one static line of five moving; 0 for none
   bool all_moving = false;  // 六爻皆动
   bool luandong = false;
   bool neiwai_jingfa = false;
@@ -224,12 +269,12 @@ struct ShiYing {
   VoidClass ying_void = VoidClass::kNone;
   bool shi_moving = false;
   bool ying_moving = false;
-  std::vector<Act> acts;  // from 世 to 应 and back, when the actor is active
+  FixedList<Act, 8> acts;  // from 世 to 应 and back, when the actor is active
   std::string_view rule;
 };
 struct YongShi {
-  std::vector<Relation> relations;  // of the active 用神 line on the 世
-  bool yong_chi_shi = false;        // 用神持世
+  FixedList<Relation, 4> relations;  // of the active 用神 line on the 世
+  bool yong_chi_shi = false;         // 用神持世
   std::string_view rule;
 };
 
@@ -241,9 +286,9 @@ struct Feifu {
   int relation = 0;  // k = r(V, F): 0 比和, 1 飞生伏, 2 飞克伏, 3 伏克飞, 4 伏生飞
   bool chong = false;
   bool he = false;
-  std::vector<std::string_view> help;   // "h1" .. "h4"
-  std::vector<std::string_view> open;   // "o1" .. "o3"
-  std::vector<std::string_view> block;  // "x1" .. "x5"
+  FixedList<std::string_view, 4> help;   // "h1" .. "h4"
+  FixedList<std::string_view, 4> open;   // "o1" .. "o3"
+  FixedList<std::string_view, 8> block;  // "x1" .. "x5", and the feifu-strict ones
   FeifuVerdict verdict = FeifuVerdict::kWait;
   bool wait_void = false;  // 得出 at 出空
   std::string_view rule;
@@ -253,7 +298,7 @@ struct Feifu {
 struct YingqiHint {
   Place place;
   std::string_view kind;  // "出空" "冲空" "填实" "逢合" "出月" "冲墓" "值" "冲" "合" ...
-  int branch = 0;        // 0 for 出月, which names the next month
+  int branch = 0;         // 0 for 出月, which names the next month
   int next_day_offset = 0;  // 1..12
   int next_day_stem = 0;
   std::string_view rule;
@@ -261,28 +306,33 @@ struct YingqiHint {
 
 struct Analysis {
   RuleSet rules;
-  std::optional<YongShen> yongshen;  // with it, everything up to `lian_sheng`
-  std::array<RolePlaces, 4> roles{};  // 原 忌 仇 泄
-  Role shi_role = Role::kCount;       // kCount: 用 (the 世 is the 用神)
-  std::vector<LineFact> judgements;   // yuan_effective .. xie_ke_ji, in the JSON's order
-  std::vector<LianSheng> lian_sheng;
-  std::vector<Act> moving_acts_on;  // 明动 and 暗动 actors
-  std::vector<Act> static_acts_on;  // 静卦 actors
-  std::vector<LineEffect> line_effects;
-  std::vector<Sanhe> sanhe;
-  std::vector<Sanhe> banhe;
-  std::vector<Xing> xing;
-  std::vector<Hai> hai;
-  std::vector<TombAtLine> tomb_at_line;
-  std::vector<SuiGuiRuMu> sui_gui_ru_mu;
+  std::optional<YongShen> yongshen;    // with it, everything up to `lian_sheng`
+  std::array<RolePlaces, 4> roles{};   // 原 忌 仇 泄
+  Role shi_role = Role::kCount;        // kCount: 用 (the 世 is the 用神)
+  FixedList<LineFact, 12> judgements;  // yuan_effective .. xie_ke_ji, in the JSON's order
+  FixedList<LianSheng, 12> lian_sheng;
+  FixedList<Act, 64> moving_acts_on;  // 明动 and 暗动 actors
+  FixedList<Act, 64> static_acts_on;  // 静卦 actors
+  FixedList<LineEffect, 48> line_effects;
+  FixedList<Sanhe, 4> sanhe;
+  FixedList<Sanhe, 4> banhe;
+  FixedList<Xing, 64> xing;
+  FixedList<Hai, 64> hai;
+  FixedList<TombAtLine, 32> tomb_at_line;
+  FixedList<SuiGuiRuMu, 4> sui_gui_ru_mu;
   Counts counts;
   ShiYing shi_ying;
   std::optional<YongShi> yong_shi;
-  std::vector<Feifu> feifu;
-  std::vector<YingqiHint> yingqi_hints;
+  FixedList<Feifu, 6> feifu;
+  FixedList<YingqiHint, 192> yingqi_hints;
 };
 
-// The analysis of `input` with its readings (ComputeReadings(input)) under `options`, into
+// The readings of `input` under the first book's variants in `rules` (kHuoTu ..
+// kHaoAsXie and kEarthNoTomb), changed in place from ComputeReadings(input).
+void ApplyReadingsVariants(const ReadingsInput& input, RuleSet rules, Readings& readings) noexcept;
+
+// The analysis of `input` with its readings (ComputeReadings(input), then
+// ApplyReadingsVariants(input, options.rules, ...)) under `options`, into
 // `out`, every field of which it writes. False, with `out` cleared, when the input is not valid
 // or the readings are not its own month and day.
 bool ComputeAnalysis(const ReadingsInput& input, const Readings& readings,
@@ -298,11 +348,11 @@ struct YongShenTopic {
 std::span<const YongShenTopic> YongShenTable() noexcept;
 
 std::string_view NameOf(Relative r) noexcept;  // "兄弟" ...
-std::string_view NameOf(Role r) noexcept;      // "比神" "泄神" "仇神" "忌神" "原神"
-std::string_view NameOf(Relation r) noexcept;  // "生" "克" "扶" "冲" "合"
-std::string_view NameOf(HeSub s) noexcept;     // "" "生合" "克合"
-std::string_view NameOf(ActorKind k) noexcept;  // "明动" "暗动" "静卦"
-std::string_view NameOf(Effect e) noexcept;    // "冲起" ...
+std::string_view NameOf(Role r) noexcept;  // "比神" "泄神" "仇神" "忌神" "原神"; kCount "用"
+std::string_view NameOf(Relation r) noexcept;      // "生" "克" "扶" "冲" "合"
+std::string_view NameOf(HeSub s) noexcept;         // "" "生合" "克合"
+std::string_view NameOf(ActorKind k) noexcept;     // "明动" "暗动" "静卦"
+std::string_view NameOf(Effect e) noexcept;        // "冲起" ...
 std::string_view NameOf(FeifuVerdict v) noexcept;  // "得出" "不出" "待"
 
 }  // namespace orvane

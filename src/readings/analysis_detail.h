@@ -30,6 +30,10 @@ struct Context {
   bool still_hexagram = false;  // no line moves, openly or in secret
 
   bool On(Variant v) const noexcept { return rules.Has(v); }
+  // The stages of an element, 土 following 火 under huo-tu.
+  Stages StagesFor(int element) const noexcept {
+    return element == kEarth && On(Variant::kHuoTu) ? StagesOf(kFire) : StagesOf(element);
+  }
   const LineInput& Line(int k) const noexcept { return in.lines[static_cast<std::size_t>(k - 1)]; }
   const LineReadings& Read(int k) const noexcept {
     return r.lines[static_cast<std::size_t>(k - 1)];

@@ -1,6 +1,9 @@
 // The part-two members of the `analysis` object: the names of docs/analysis.schema.json, each
 // fact with the id of its rule. Every text is a fixed name, so nothing needs escaping.
+#include <algorithm>
+#include <charconv>
 #include <cstddef>
+#include <cstring>
 #include <string>
 
 #include "readings/analysis_writers.h"
@@ -18,8 +21,7 @@ constexpr std::array<std::string_view, 5> kYongShi = {"用生世", "用克世", 
                                                       "用合世"};
 constexpr std::array<std::string_view, 4> kRoleKeys = {"yuan", "ji", "chou", "xie"};
 constexpr std::array<std::string_view, 3> kVia = {"日墓", "化墓", "动墓"};
-constexpr std::array<std::string_view, 5> kSource = {"line", "fushen", "month", "day",
-                                                     "changed"};
+constexpr std::array<std::string_view, 5> kSource = {"line", "fushen", "month", "day", "changed"};
 constexpr std::array<std::string_view, 4> kBy = {"liuqin", "line", "shi", "ying"};
 
 template <std::size_t N>
@@ -37,51 +39,51 @@ std::string LineName(int line, char suffix) {
   return s;
 }
 
+// Writes into room made ahead in `out`, through a pointer: a fact is a few dozen short pieces,
+// and a string's append checks its room and its length for every one.
 class Json {
  public:
-  explicit Json(std::string& out) : out_(out) {}
-  Json& Raw(std::string_view s) {
-    out_ += s;
-    return *this;
-  }
+  explicit Json(std::string& out) : out_(out), used_(out.size()) { Grow(4096); }
+  Json(const Json&) = delete;
+  Json& operator=(const Json&) = delete;
+  ~Json() { out_.resize(used_); }
+
   Json& Key(std::string_view k) {
+    Room(k.size() + 4);
     Comma();
-    out_ += '"';
-    out_ += k;
-    out_ += "\":";
+    Byte('"');
+    Bytes(k);
+    Bytes("\":");
     first_ = true;
     return *this;
   }
   Json& Str(std::string_view s) {
+    Room(s.size() + 3);
     Comma();
-    out_ += '"';
-    out_ += s;
-    out_ += '"';
+    Byte('"');
+    Bytes(s);
+    Byte('"');
     return *this;
   }
   Json& Num(int n) {
+    Room(12);
     Comma();
-    out_ += std::to_string(n);
+    char* at = out_.data() + used_;
+    used_ = static_cast<std::size_t>(std::to_chars(at, at + 11, n).ptr - out_.data());
     return *this;
   }
-  Json& Bool(bool b) {
-    Comma();
-    out_ += b ? "true" : "false";
-    return *this;
-  }
-  Json& Null() {
-    Comma();
-    out_ += "null";
-    return *this;
-  }
+  Json& Bool(bool b) { return Word(b ? std::string_view("true") : std::string_view("false")); }
+  Json& Null() { return Word("null"); }
   Json& Open(char c) {
+    Room(2);
     Comma();
-    out_ += c;
+    Byte(c);
     first_ = true;
     return *this;
   }
   Json& Close(char c) {
-    out_ += c;
+    Room(1);
+    Byte(c);
     first_ = false;
     return *this;
   }
@@ -92,7 +94,8 @@ class Json {
     return Str(e >= 1 && e <= 5 ? kElementNames[static_cast<std::size_t>(e)] : "");
   }
   Json& LineOrNull(int k) { return k >= 1 && k <= 6 ? Num(k) : Null(); }
-  Json& Lines(const std::vector<int>& lines) {
+  template <class List>
+  Json& Lines(const List& lines) {
     Open('[');
     for (const int k : lines) {
       Num(k);
@@ -117,13 +120,31 @@ class Json {
   Json& Rule(std::string_view rule) { return Key("rule").Str(rule); }
 
  private:
+  Json& Word(std::string_view w) {
+    Room(w.size() + 1);
+    Comma();
+    Bytes(w);
+    return *this;
+  }
+  void Grow(std::size_t n) { out_.resize(std::max(out_.size() * 2, used_ + n)); }
+  void Room(std::size_t n) {
+    if (used_ + n > out_.size()) [[unlikely]] {
+      Grow(n + 4096);
+    }
+  }
+  void Byte(char c) { out_[used_++] = c; }
+  void Bytes(std::string_view s) {
+    std::memcpy(out_.data() + used_, s.data(), s.size());
+    used_ += s.size();
+  }
   void Comma() {
     if (!first_) {
-      out_ += ',';
+      Byte(',');
     }
     first_ = false;
   }
   std::string& out_;
+  std::size_t used_;
   bool first_ = false;
 };
 
@@ -203,7 +224,8 @@ void PutRoles(const Analysis& a, Json& j) {
   j.Close('}');
 }
 
-void PutActs(std::string_view key, const std::vector<Act>& acts, Json& j) {
+template <class List>
+void PutActs(std::string_view key, const List& acts, Json& j) {
   j.Key(key).Open('[');
   for (const Act& act : acts) {
     j.Open('{').Key("from").Num(act.from).Key("to").Num(act.to);
@@ -214,7 +236,8 @@ void PutActs(std::string_view key, const std::vector<Act>& acts, Json& j) {
   j.Close(']');
 }
 
-void PutSanhe(std::string_view key, const std::vector<Sanhe>& groups, Json& j) {
+template <class List>
+void PutSanhe(std::string_view key, const List& groups, Json& j) {
   j.Key(key).Open('[');
   for (const Sanhe& s : groups) {
     std::string group;
@@ -324,14 +347,16 @@ void PutFeifu(const Analysis& a, Json& j) {
     j.Open('{').Key("line").Num(f.line).Key("fei").Branch(f.fei).Key("fu").Branch(f.fu);
     j.Key("relation").Str(At(kFeifu, static_cast<std::size_t>(f.relation)));
     j.Key("chong").Bool(f.chong).Key("he").Bool(f.he);
-    for (const auto& [key, list] : {std::pair{"help", &f.help}, {"open", &f.open},
-                                    {"block", &f.block}}) {
+    const auto names = [&](std::string_view key, const auto& list) {
       j.Key(key).Open('[');
-      for (const std::string_view s : *list) {
+      for (const std::string_view s : list) {
         j.Str(s);
       }
       j.Close(']');
-    }
+    };
+    names("help", f.help);
+    names("open", f.open);
+    names("block", f.block);
     j.Key("verdict").Str(NameOf(f.verdict)).Key("fu_out").Bool(f.verdict == FeifuVerdict::kOut);
     j.Key("wait");
     f.wait_void ? j.Str("出空") : j.Null();
@@ -372,14 +397,16 @@ void AppendAnalysisMembers(const Analysis& a, std::string& out) {
   PutFeifu(a, j);
 }
 
-bool AppendChartAnalysisJson(const Chart& chart, const AnalysisOptions& options,
-                             std::string& out) {
+bool AppendChartAnalysisJson(const Chart& chart, const AnalysisOptions& options, std::string& out) {
   // One of each for the run, filled whole for each chart: a batch keeps their room.
   static thread_local Readings readings;
   static thread_local Analysis analysis;
   const std::optional<ReadingsInput> input = ReadingsInputOf(chart);
-  if (!input || !ReadChartInto(chart, readings) ||
-      !ComputeAnalysis(*input, readings, options, analysis)) {
+  if (!input || !ReadChartInto(chart, readings)) {
+    return false;
+  }
+  ApplyReadingsVariants(*input, options.rules, readings);
+  if (!ComputeAnalysis(*input, readings, options, analysis)) {
     return false;
   }
   AppendAnalysisJson(readings, out);

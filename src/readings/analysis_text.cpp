@@ -57,7 +57,8 @@ std::string PlaceText(const Place& p) {
   return {};
 }
 
-std::string LinesText(const std::vector<int>& lines) {
+template <class List>
+std::string LinesText(const List& lines) {
   std::string s;
   for (const int k : lines) {
     s += s.empty() ? "" : "、";
@@ -86,7 +87,8 @@ void PutSection(std::string_view heading, const Rows& rows, std::string& out) {
   }
 }
 
-std::string ActsText(const std::vector<Act>& acts, std::size_t& i) {
+template <class List>
+std::string ActsText(const List& acts, std::size_t& i) {
   std::string s;
   const Act& first = acts[i];
   for (; i < acts.size() && acts[i].from == first.from && acts[i].to == first.to; ++i) {
@@ -99,10 +101,11 @@ std::string ActsText(const std::vector<Act>& acts, std::size_t& i) {
   return s + "  " + std::string(NameOf(first.actor));
 }
 
-void ActRows(const std::vector<Act>& acts, Rows& rows) {
+template <class List>
+void ActRows(const List& acts, Rows& rows) {
   for (std::size_t i = 0; i < acts.size();) {
-    const std::string label = std::string(LineName(acts[i].from)) + "→" +
-                              std::string(LineName(acts[i].to));
+    const std::string label =
+        std::string(LineName(acts[i].from)) + "→" + std::string(LineName(acts[i].to));
     rows.emplace_back(label, ActsText(acts, i));
   }
 }
@@ -140,9 +143,9 @@ void YongShenRows(const Readings& r, const Analysis& a, Rows& rows) {
     place = y.source == YongShenSource::kMonth ? "月建" : "日辰";
   } else {
     const LineReadings& l = r.lines[static_cast<std::size_t>(y.line - 1)];
-    const int b = y.source == YongShenSource::kHidden && l.hidden ? l.hidden->branch
+    const int b = y.source == YongShenSource::kHidden && l.hidden    ? l.hidden->branch
                   : y.source == YongShenSource::kChanged && l.change ? l.change->line.branch
-                                                                   : l.line.branch;
+                                                                     : l.line.branch;
     place = std::string(LineName(y.line)) +
             (y.source == YongShenSource::kHidden    ? "伏神"
              : y.source == YongShenSource::kChanged ? "变爻"
@@ -211,9 +214,8 @@ void BetweenRows(const Analysis& a, Rows& rows) {
     rows.emplace_back("三合", SanheText(s));
   }
   for (const TombAtLine& t : a.tomb_at_line) {
-    rows.emplace_back("入墓",
-                      std::string(LineName(t.line)) + "入" + std::string(LineName(t.tomb_line)) +
-                          "之墓");
+    rows.emplace_back(
+        "入墓", std::string(LineName(t.line)) + "入" + std::string(LineName(t.tomb_line)) + "之墓");
   }
   for (const SuiGuiRuMu& s : a.sui_gui_ru_mu) {
     rows.emplace_back("随鬼入墓", std::string(LineName(s.line)) + (s.body ? "卦身" : "世") +

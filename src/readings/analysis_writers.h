@@ -22,8 +22,7 @@ void AppendAnalysisMembers(const Analysis& analysis, std::string& out);
 
 // Appends the whole `analysis` object of `chart` (the readings, then the members above) under
 // `options`; false, with nothing appended, when the chart has no readings (no pillars).
-bool AppendChartAnalysisJson(const Chart& chart, const AnalysisOptions& options,
-                             std::string& out);
+bool AppendChartAnalysisJson(const Chart& chart, const AnalysisOptions& options, std::string& out);
 
 // Appends every fact with its rule id, one a line ("p2-3.3-冲起  二爻 冲起 by 五爻"), CR LF.
 void AppendExplanation(const Readings& readings, const Analysis& analysis, std::string& out);

@@ -103,13 +103,13 @@ void Yong(const Analysis& a, Lines& out) {
     }
   }
   for (const LianSheng& l : a.lian_sheng) {
-    out.Put(l.rule, "忌" + std::string(LineName(l.ji)) + "→原" + std::string(LineName(l.yuan)) +
-                        "→用");
+    out.Put(l.rule,
+            "忌" + std::string(LineName(l.ji)) + "→原" + std::string(LineName(l.yuan)) + "→用");
   }
 }
 
 void Between(const Analysis& a, Lines& out) {
-  for (const std::vector<Act>* acts : {&a.moving_acts_on, &a.static_acts_on}) {
+  for (const FixedList<Act, 64>* acts : {&a.moving_acts_on, &a.static_acts_on}) {
     for (const Act& act : *acts) {
       out.Put(act.rule, std::string(LineName(act.from)) + "→" + std::string(LineName(act.to)) +
                             " " + std::string(NameOf(act.relation)) + std::string(NameOf(act.sub)) +
@@ -130,8 +130,8 @@ void Between(const Analysis& a, Lines& out) {
     out.Put(s.rule, "半合 " + std::string(Branch(s.base)) + "局");
   }
   for (const TombAtLine& t : a.tomb_at_line) {
-    out.Put(t.rule, std::string(LineName(t.line)) + " 入" + std::string(LineName(t.tomb_line)) +
-                        "之墓");
+    out.Put(t.rule,
+            std::string(LineName(t.line)) + " 入" + std::string(LineName(t.tomb_line)) + "之墓");
   }
   for (const SuiGuiRuMu& s : a.sui_gui_ru_mu) {
     out.Put(s.rule, std::string(LineName(s.line)) + " 随鬼入墓");

@@ -34,7 +34,9 @@ void HelpAndOpen(const Context& c, const Analysis& a, int k, Feifu& f) {
   for (int x = 1; x <= 6; ++x) {
     const int bx = c.Line(x).branch;
     const int k_x = Step(BranchElement(bx), fu_element);
-    helped = helped || (c.moving[At(x)] && (k_x == 1 || (k_x == 0 && !BranchesClash(bx, f.fu))));
+    // The flying line's own part is h3.
+    helped = helped ||
+             (x != k && c.moving[At(x)] && (k_x == 1 || (k_x == 0 && !BranchesClash(bx, f.fu))));
   }
   if (helped) {
     f.help.push_back("h4");
@@ -42,11 +44,10 @@ void HelpAndOpen(const Context& c, const Analysis& a, int k, Feifu& f) {
   const auto hits = [&](int b) {
     return BranchesClash(b, f.fei) || Step(BranchElement(b), fei_element) == 2;
   };
-  const bool by_line = std::any_of(a.moving_acts_on.begin(), a.moving_acts_on.end(),
-                                   [&](const Act& act) {
-                                     return act.to == k && (act.relation == Relation::kChong ||
-                                                            act.relation == Relation::kKe);
-                                   });
+  const bool by_line =
+      std::any_of(a.moving_acts_on.begin(), a.moving_acts_on.end(), [&](const Act& act) {
+        return act.to == k && (act.relation == Relation::kChong || act.relation == Relation::kKe);
+      });
   if (hits(c.in.day_branch) || hits(c.in.month_branch) || by_line) {
     f.open.push_back("o1");
   }
@@ -70,7 +71,7 @@ void Blocks(const Context& c, int k, Feifu& f) {
   if (f.relation == 2 && fei.has_qi) {
     f.block.push_back("x3");
   }
-  const Stages s = StagesOf(BranchElement(f.fu));
+  const Stages s = c.StagesFor(BranchElement(f.fu));
   const auto grave_or_cut = [&](int b) { return b == s.grave || b == s.cut_off; };
   if (grave_or_cut(c.in.day_branch) || grave_or_cut(c.in.month_branch) || grave_or_cut(f.fei)) {
     f.block.push_back("x4");
@@ -94,7 +95,8 @@ void Blocks(const Context& c, int k, Feifu& f) {
   }
 }
 
-bool Holds(const std::vector<std::string_view>& v, std::string_view first) {
+template <class List>
+bool Holds(const List& v, std::string_view first) {
   return std::any_of(v.begin(), v.end(), [&](std::string_view s) { return s.starts_with(first); });
 }
 
@@ -119,12 +121,11 @@ Feifu FeifuOf(const Context& c, const Analysis& a, int k) {
   } else if (open) {
     f.verdict = FeifuVerdict::kOut;
     f.wait_void = InVoid(c.Read(k).hidden->void_class);
-  } else if (help && !soft) {
-    f.verdict = FeifuVerdict::kOut;
-  } else if (soft && !help) {
-    f.verdict = FeifuVerdict::kNotOut;
   } else {
-    f.verdict = FeifuVerdict::kWait;
+    // Help without a soft block comes out, a soft block without help does not; else 待.
+    f.verdict = help && !soft   ? FeifuVerdict::kOut
+                : soft && !help ? FeifuVerdict::kNotOut
+                                : FeifuVerdict::kWait;
   }
   return f;
 }

@@ -2,6 +2,7 @@
 // branch from the chart's day. Hints only: the reading of them is the user's.
 #include <algorithm>
 #include <cstddef>
+#include <vector>
 
 #include "readings/analysis_detail.h"
 
@@ -18,8 +19,13 @@ class Hints {
   Hints(const Context& c, Analysis& a) : c_(c), a_(a) {}
 
   void Add(Place place, std::string_view kind, int branch, std::string_view rule) {
-    for (const YingqiHint& h : a_.yingqi_hints) {
-      if (h.place == place && h.kind == kind && h.branch == branch) {
+    // A place's hints are added together: only they can repeat this one.
+    for (std::size_t i = a_.yingqi_hints.size(); i-- > 0;) {
+      const YingqiHint& h = a_.yingqi_hints[i];
+      if (!(h.place == place)) {
+        break;
+      }
+      if (h.branch == branch && h.kind == kind) {
         return;
       }
     }
@@ -105,10 +111,9 @@ void Hints::Primary(int k) {
     Add(at, "逢合", CombineOf(b), "p2-6-冲待合");
   }
   if (r.day.Has(DayRelation::kCutOff) || (l.change && l.change->flags.Has(Change::kCutOff))) {
-    Add(at, "绝待生", StagesOf(r.element).birth, "p2-6-绝待生");
+    Add(at, "绝待生", c_.StagesFor(r.element).birth, "p2-6-绝待生");
   }
-  if (c_.On(Variant::kClashAwayHint) && l.change &&
-      l.change->flags.Has(Change::kBackOvercomes)) {
+  if (c_.On(Variant::kClashAwayHint) && l.change && l.change->flags.Has(Change::kBackOvercomes)) {
     Add(at, "冲去克神", ClashOf(c_.Line(k).changed_branch), "p2-6-V-冲去克神");
   }
   if (l.change && l.change->flags.Has(Change::kVoid)) {
@@ -125,8 +130,8 @@ void ComputeHints(const Context& c, Analysis& a) {
   for (int k = 1; k <= 6; ++k) {
     hints.Primary(k);
     const int f = c.Line(k).hidden_branch;
-    const bool of_yongshen = a.yongshen && a.yongshen->source == YongShenSource::kHidden &&
-                             a.yongshen->line == k;
+    const bool of_yongshen =
+        a.yongshen && a.yongshen->source == YongShenSource::kHidden && a.yongshen->line == k;
     if (f != 0 && (of_yongshen || c.On(Variant::kEveryFeifu))) {
       hints.Add({PlaceKind::kHidden, k}, "出伏", f, "p2-6-出伏");
       hints.Add({PlaceKind::kHidden, k}, "冲飞", ClashOf(c.Line(k).branch), "p2-6-出伏");

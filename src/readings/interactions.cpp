@@ -37,7 +37,7 @@ void ForEachRelation(int bx, int by, Fn fn) {
   }
 }
 
-void AddActs(const Context& c, int x, int y, ActorKind kind, std::vector<Act>& out) {
+void AddActs(const Context& c, int x, int y, ActorKind kind, FixedList<Act, 64>& out) {
   ForEachRelation(c.Line(x).branch, c.Line(y).branch, [&](Relation rel, HeSub sub) {
     out.push_back({x, y, rel, sub, kind, kActRule[static_cast<std::size_t>(rel)]});
   });
@@ -116,8 +116,7 @@ Context MakeContext(const ReadingsInput& in, const Readings& r, RuleSet rules) n
     c.shi = line.mark == LineMark::kWorld ? k : c.shi;
     c.ying = line.mark == LineMark::kResponse ? k : c.ying;
   }
-  c.still_hexagram =
-      c.moving_count == 0 && !any_hidden_move && !rules.Has(Variant::kStillInert);
+  c.still_hexagram = c.moving_count == 0 && !any_hidden_move && !rules.Has(Variant::kStillInert);
   return c;
 }
 
@@ -139,7 +138,7 @@ void ComputeActs(const Context& c, Analysis& a) {
 }
 
 void ComputeEffects(const Context& c, Analysis& a) {
-  for (const std::vector<Act>* acts : {&a.moving_acts_on, &a.static_acts_on}) {
+  for (const FixedList<Act, 64>* acts : {&a.moving_acts_on, &a.static_acts_on}) {
     for (const Act& act : *acts) {
       EffectOf(c, act, a);
     }
@@ -160,10 +159,11 @@ void ComputeEffects(const Context& c, Analysis& a) {
   for (LineEffect& e : a.line_effects) {
     std::sort(e.by.begin(), e.by.end(), ComesFirst);
   }
-  std::stable_sort(a.line_effects.begin(), a.line_effects.end(),
-                   [](const LineEffect& x, const LineEffect& y) {
-                     return x.line != y.line ? x.line < y.line : x.effect < y.effect;
-                   });
+  // (line, effect) is unique: no two entries tie.
+  std::sort(a.line_effects.begin(), a.line_effects.end(),
+            [](const LineEffect& x, const LineEffect& y) {
+              return x.line != y.line ? x.line < y.line : x.effect < y.effect;
+            });
 }
 
 void ComputeTombs(const Context& c, Analysis& a) {
@@ -172,10 +172,9 @@ void ComputeTombs(const Context& c, Analysis& a) {
     if (c.On(Variant::kEarthNoTomb) && target.element == kEarth) {
       continue;
     }
-    const int grave = StagesOf(target.element).grave;
+    const int grave = c.StagesFor(target.element).grave;
     for (int x = 1; x <= 6; ++x) {
-      const bool may_enter =
-          !c.moving[At(y)] || (c.On(Variant::kMovingTomb) && c.moving[At(x)]);
+      const bool may_enter = !c.moving[At(y)] || (c.On(Variant::kMovingTomb) && c.moving[At(x)]);
       const int bx = c.Line(x).branch;
       if (x != y && c.active[At(x)] && may_enter && bx == grave && bx != target.branch &&
           !BranchesClash(bx, target.branch)) {

@@ -11,8 +11,8 @@ namespace {
 std::size_t At(int k) noexcept { return static_cast<std::size_t>(k); }
 
 constexpr std::array<Role, 4> kRoles = {Role::kYuan, Role::kJi, Role::kChou, Role::kXie};
-constexpr std::array<std::string_view, 4> kRoleRules = {"p2-2.1-原神", "p2-2.1-忌神",
-                                                        "p2-2.1-仇神", "p2-2.1-泄神"};
+constexpr std::array<std::string_view, 4> kRoleRules = {"p2-2.1-原神", "p2-2.1-忌神", "p2-2.1-仇神",
+                                                        "p2-2.1-泄神"};
 
 RolePlaces PlacesOf(const Context& c, int y, std::size_t i) {
   RolePlaces p;
@@ -48,9 +48,7 @@ bool Buried(const Analysis& a, const LineReadings& l, int k) {
          (l.change && l.change->flags.Has(Change::kGrave));
 }
 
-bool HasChange(const LineReadings& l, Change ch) {
-  return l.change && l.change->flags.Has(ch);
-}
+bool HasChange(const LineReadings& l, Change ch) { return l.change && l.change->flags.Has(ch); }
 
 // 有力: the role line R is active and has one of the strengths; `partner_moving` is the other
 // role of the pair (忌神 for 原神, 仇神 for 忌神) moving too.
@@ -60,10 +58,9 @@ bool Effective(const Context& c, const Analysis& a, int k, bool partner_moving) 
   if (!c.active[At(k)]) {
     return false;
   }
-  const bool generated = std::any_of(a.moving_acts_on.begin(), a.moving_acts_on.end(),
-                                     [&](const Act& act) {
-                                       return act.to == k && act.relation == Relation::kSheng;
-                                     });
+  const bool generated =
+      std::any_of(a.moving_acts_on.begin(), a.moving_acts_on.end(),
+                  [&](const Act& act) { return act.to == k && act.relation == Relation::kSheng; });
   const Flags<MonthRelation> m = r.month;
   const Flags<DayRelation> d = r.day;
   return r.has_qi || m.Has(MonthRelation::kBuild) || d.Has(DayRelation::kBuild) ||
@@ -79,8 +76,7 @@ bool Useless(const Context& c, const Analysis& a, int k) {
   const BranchReading& r = l.line;
   const bool weak = !r.has_qi;
   const bool voided = r.void_class != VoidClass::kNone && r.void_class != VoidClass::kNotVoid;
-  return (!c.active[At(k)] && weak) ||
-         (weak && (voided || r.month.Has(MonthRelation::kBreaks))) ||
+  return (!c.active[At(k)] && weak) || (weak && (voided || r.month.Has(MonthRelation::kBreaks))) ||
          (weak && HasChange(l, Change::kRetreat)) || (weak && r.day.Has(DayRelation::kCutOff)) ||
          Buried(a, l, k) ||
          (weak && (HasChange(l, Change::kCutOff) || HasChange(l, Change::kBackOvercomes) ||
@@ -99,8 +95,8 @@ bool Harmless(const Context& c, const Analysis& a, int k, bool yuan_moving) {
          HasChange(l, Change::kBreak) || HasChange(l, Change::kBackOvercomes) || yuan_moving;
 }
 
-void PushFact(Analysis& a, std::string_view name, std::vector<int> lines, std::string_view rule) {
-  a.judgements.push_back({name, std::move(lines), rule});
+void PushFact(Analysis& a, std::string_view name, const LineList& lines, std::string_view rule) {
+  a.judgements.push_back({name, lines, rule});
 }
 
 void Strengths(const Context& c, Analysis& a) {
@@ -109,7 +105,7 @@ void Strengths(const Context& c, Analysis& a) {
   const bool yuan_moving = AnyJudgeActive(c, yuan);
   const bool ji_moving = AnyJudgeActive(c, ji);
   const bool chou_moving = AnyJudgeActive(c, a.roles[2]);
-  std::vector<int> ye, yu, yc, je, jh, jc;
+  LineList ye, yu, yc, je, jh, jc;
   for (const int k : yuan.lines) {
     const bool e = Effective(c, a, k, ji_moving);
     const bool u = Useless(c, a, k);
@@ -144,8 +140,8 @@ void Strengths(const Context& c, Analysis& a) {
   PushFact(a, "ji_conflict", jc, "p2-2.2-忌神两可");
 }
 
-std::vector<int> ActiveOf(const Context& c, const RolePlaces& p, int except) {
-  std::vector<int> out;
+LineList ActiveOf(const Context& c, const RolePlaces& p, int except) {
+  LineList out;
   for (const int k : p.lines) {
     if (c.JudgeActive(k) && k != except) {
       out.push_back(k);
@@ -161,15 +157,15 @@ void Judgements(const Context& c, Analysis& a) {
   const auto rule = [&](std::string_view d, std::string_view with_v1) {
     return v1.empty() ? d : with_v1;
   };
-  const std::vector<int> yuan = ActiveOf(c, a.roles[0], u);
-  const std::vector<int> ji = ActiveOf(c, a.roles[1], u);
-  const std::vector<int> chou = ActiveOf(c, a.roles[2], u);
-  const std::vector<int> xie = ActiveOf(c, a.roles[3], u);
+  const LineList yuan = ActiveOf(c, a.roles[0], u);
+  const LineList ji = ActiveOf(c, a.roles[1], u);
+  const LineList chou = ActiveOf(c, a.roles[2], u);
+  const LineList xie = ActiveOf(c, a.roles[3], u);
   PushFact(a, "yuan_sheng_yong", yuan, rule("p2-2.3-原神生用", "p2-2.3-V1-原神生用"));
   PushFact(a, "ji_ke_yong", ji, rule("p2-2.3-忌神克用", "p2-2.3-V1-忌神克用"));
-  PushFact(a, "chou_sheng_ji", a.roles[1].lines.empty() ? std::vector<int>{} : chou,
+  PushFact(a, "chou_sheng_ji", a.roles[1].lines.empty() ? LineList{} : chou,
            rule("p2-2.3-仇神助忌", "p2-2.3-V1-仇神助忌"));
-  PushFact(a, "chou_ke_yuan", a.roles[0].lines.empty() ? std::vector<int>{} : chou,
+  PushFact(a, "chou_ke_yuan", a.roles[0].lines.empty() ? LineList{} : chou,
            rule("p2-2.3-仇神克原", "p2-2.3-V1-仇神克原"));
   PushFact(a, "xie_ke_ji", xie, rule("p2-2.3-忌神受制", "p2-2.3-V1-忌神受制"));
   for (const int j : ji) {

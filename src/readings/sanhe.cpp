@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <utility>
+#include <vector>
 
 #include "readings/analysis_detail.h"
 
@@ -38,8 +40,7 @@ bool ChangedMayFill(const Context& c, int base, int k) noexcept {
 void PendingOf(const Context& c, const Analysis& a, int k, Sanhe& s) {
   const BranchReading& r = c.Read(k).line;
   const auto add = [&](std::string_view why) { s.pending.push_back({r.branch, why}); };
-  if (c.On(Variant::kSanheTombClash) && r.day.Has(DayRelation::kClash) &&
-      r.element == kEarth) {
+  if (c.On(Variant::kSanheTombClash) && r.day.Has(DayRelation::kClash) && r.element == kEarth) {
     return;  // a day-clashed 辰戌丑未 line moves in secret
   }
   if (InVoid(r.void_class)) {
@@ -95,8 +96,8 @@ void ComputeGroup(const Context& c, int base, Analysis& a) {
   bool by_month_or_day = false;
   for (const SanheMember& m : s.members) {
     filled[At(SlotOf(base, m.branch))] = true;
-    by_month_or_day = by_month_or_day || m.from.kind == PlaceKind::kMonth ||
-                      m.from.kind == PlaceKind::kDay;
+    by_month_or_day =
+        by_month_or_day || m.from.kind == PlaceKind::kMonth || m.from.kind == PlaceKind::kDay;
   }
   const auto slots = std::count(filled.begin(), filled.end(), true);
   if (!any_moving || slots < 2) {
@@ -135,7 +136,7 @@ void ComputeGroup(const Context& c, int base, Analysis& a) {
     half.rule = "p2-3.4-半合";
     a.banhe.push_back(half);
   }
-  a.sanhe.push_back(std::move(s));
+  a.sanhe.push_back(s);
 }
 
 }  // namespace
@@ -173,7 +174,8 @@ void ComputeXingHai(const Context& c, Analysis& a) {
       const bool zi_mao = (x == 1 && b == 4) || (x == 4 && b == 1);
       const bool own = x == b && (b == 5 || b == 7 || b == 10 || b == 12);
       if (!self && (zi_mao || own)) {
-        a.xing.push_back({{x, b}, {place, {PlaceKind::kLine, y}}, zi_mao ? "p2-3.5-子卯刑" : "p2-3.5-自刑"});
+        a.xing.push_back(
+            {{x, b}, {place, {PlaceKind::kLine, y}}, zi_mao ? "p2-3.5-子卯刑" : "p2-3.5-自刑"});
       }
     }
   }

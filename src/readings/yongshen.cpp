@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
+#include <vector>
 
 #include "readings/analysis_detail.h"
 
@@ -24,7 +25,9 @@ std::array<int, 9> KeysOf(const Context& c, const Analysis& a, int k) {
                         r.month.Has(MonthRelation::kOvercomes) || IsOvercomeByActive(a, k);
   const bool voided = r.void_class == VoidClass::kPlain || r.void_class == VoidClass::kTrue;
   return {c.moving[At(k)] ? 0 : 1,
-          k == c.shi ? 0 : k == c.ying ? 1 : 2,
+          k == c.shi    ? 0
+          : k == c.ying ? 1
+                        : 2,
           r.month.Has(MonthRelation::kBreaks) ? 1 : 0,
           voided ? 1 : 0,
           r.has_qi ? 0 : 1,
@@ -110,7 +113,7 @@ bool LocateYongShen(const Context& c, const YongShenChoice& choice, Analysis& a)
     y.element = c.Line(line).element;
     y.relative = c.relative[At(line)];
     y.rule = "p2-1.1-用神";
-    a.yongshen = std::move(y);
+    a.yongshen = y;
     return true;
   }
   y.relative = choice.relative;
@@ -133,9 +136,11 @@ bool LocateYongShen(const Context& c, const YongShenChoice& choice, Analysis& a)
       ReadBoth(c, lines, y);
     }
     y.line = lines[0];
-    y.also.assign(lines.begin() + 1, lines.end());
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+      y.also.push_back(lines[i]);
+    }
   }
-  a.yongshen = std::move(y);
+  a.yongshen = y;
   return true;
 }
 

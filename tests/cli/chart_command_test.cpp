@@ -309,7 +309,7 @@ TEST(ChartCommand, JsonOfTheWorkedExample) {
   const auto r = RunCli(With({"--json"}));
   const json j = JsonOf(r);
   EXPECT_EQ(r.out.find('\n'), r.out.size() - 1);  // one line
-  EXPECT_EQ(j["schema_version"], 3);
+  EXPECT_EQ(j["schema_version"], 4);
   EXPECT_EQ(j["chart_text"], RunCli(kBase).out);
   EXPECT_EQ(j["request"],
             json::parse(R"({"lines":"411111","casting":"given","seed":null,"date":"2021-07-23",
@@ -514,7 +514,7 @@ TEST(ChartCommand, BadBatchLinesGetAnErrorObject) {
     EXPECT_EQ(error.size(), 2u) << bad[i];
     EXPECT_EQ(error["line"], 2 * i + 1) << bad[i];
     EXPECT_TRUE(error["error"].is_string()) << bad[i];
-    EXPECT_EQ(json::parse(out[2 * i + 1])["schema_version"], 3) << bad[i];
+    EXPECT_EQ(json::parse(out[2 * i + 1])["schema_version"], 4) << bad[i];
   }
   const auto empty = RunCli({"chart", "--batch"}, "");
   EXPECT_EQ(empty.exit_code, 0);

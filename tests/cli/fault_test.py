@@ -87,7 +87,7 @@ def memory_limit(cli, work):
     for limit in range(floor, 40000, 1000):
         code, out, err, _ = run([cli, "chart", "--batch"], path, limit)
         lines = out.decode().splitlines()
-        whole = all(json.loads(line)["schema_version"] == 3 for line in lines)
+        whole = all(json.loads(line)["schema_version"] == 4 for line in lines)
         if code == 1:
             ran_out = True
             check(err == b"orvane-cli: out of memory\n" and whole and

@@ -72,7 +72,7 @@ TEST(BatchInput, BadLinesSayWhy) {
     EXPECT_EQ(error["line"], 2 * i + 1);
     EXPECT_NE(error["error"].get<std::string>().find(cases[i].says), std::string::npos)
         << out[2 * i];
-    EXPECT_EQ(json::parse(out[2 * i + 1])["schema_version"], 3);
+    EXPECT_EQ(json::parse(out[2 * i + 1])["schema_version"], 4);
   }
 }
 

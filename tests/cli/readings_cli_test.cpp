@@ -32,7 +32,9 @@ TEST(ReadingsCli, TheBlockFollowsTheUnchangedChart) {
   const std::string block = with.out.substr(plain.out.size());
   EXPECT_TRUE(block.starts_with("\r\n分    析:月建未  日辰壬申  旬空戌亥\r\n")) << block;
   EXPECT_NE(block.find("\r\n卦    象:六冲卦、内卦爻反吟\r\n"), std::string::npos) << block;
-  EXPECT_TRUE(block.ends_with("天喜─丑\r\n"));
+  // The 爻间 section follows the 神煞; the 用神 section only when one is chosen.
+  EXPECT_NE(block.find("天喜─丑\r\n爻    间:\r\n"), std::string::npos) << block;
+  EXPECT_EQ(block.find("用    神:"), std::string::npos);
   const auto gbk = RunCli(With({"--readings", "--encoding", "gbk"}));
   EXPECT_EQ(gbk.exit_code, 0);
   EXPECT_GT(gbk.out.size(), RunCli(With({"--encoding", "gbk"})).out.size());
@@ -42,7 +44,7 @@ TEST(ReadingsCli, JsonCarriesTheAnalysis) {
   const auto r = RunCli(With({"--json"}));
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const json j = json::parse(r.out);
-  EXPECT_EQ(j["schema_version"], 3);
+  EXPECT_EQ(j["schema_version"], 4);
   EXPECT_EQ(j["analysis"]["basis"]["day"], j["pillars"]["day"]) << "the printed day pillar";
   EXPECT_EQ(j["analysis"]["lines"].size(), 6u);
   EXPECT_EQ(j["analysis"]["lines"][2]["change"]["flags"], json::parse(R"(["化冲","回头克"])"));

@@ -1,8 +1,11 @@
-// Prints the analysis object of every line combination, each on a day of its own, one a line, for
-// analysis_schema_test.py to hold against docs/analysis.schema.json.
+// Prints the analysis object of every line combination, each on a day of its own and with a 用神
+// choice of its own, one a line, for analysis_schema_test.py to hold against
+// docs/analysis.schema.json.
 #include <cstdio>
 #include <string>
 
+#include "readings/analysis.h"
+#include "readings/analysis_writers.h"
 #include "readings/input.h"
 #include "readings/readings.h"
 #include "readings/writers.h"
@@ -26,8 +29,20 @@ int main() {
       std::fprintf(stderr, "no readings for combination %d\n", n);
       return 1;
     }
+    // Each 用神 choice in turn, and every fourth chart under the variants that add facts.
+    constexpr const char* kChoices[] = {"",  "父母", "兄弟", "子孙", "妻财", "官鬼", "1",
+                                        "2", "3",    "4",    "5",    "6",    "世",   "应"};
+    orvane::AnalysisOptions options;
+    options.yongshen = orvane::ParseYongShen(kChoices[n % 14]);
+    if (n % 4 == 3) {
+      options.rules = *orvane::ParseRules(
+          "yehe-liangxian,xing,hai,every-feifu,clash-away-hint,moving-he-ban,sanhe-duplicate,"
+          "sanhe-middle-moving,feifu-strict,yongshen-changed");
+    }
     out.clear();
-    orvane::AppendAnalysisJson(*readings, out);
+    if (!orvane::AppendChartAnalysisJson(chart, options, out)) {
+      return 1;
+    }
     out += '\n';
     std::fwrite(out.data(), 1, out.size(), stdout);
   }

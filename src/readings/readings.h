@@ -221,7 +221,7 @@ inline constexpr std::string_view kBodyAbsentName = "不上卦";
 // and a still line whose void the day clashes is filled and counts as moving unseen.
 inline constexpr std::string_view kMovingBreakName = "月破（动）";
 inline constexpr std::string_view kClashedVoidName = "冲空（暗动）";
-// The moving marks of the block's 动 column, as the chart's own O-> and X->.
+// The moving marks of the block's 动静 column, as the chart's own O-> and X->.
 inline constexpr std::string_view kOldYangMark = "O";
 inline constexpr std::string_view kOldYinMark = "X";
 

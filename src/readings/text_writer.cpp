@@ -33,7 +33,7 @@ enum Column : std::size_t {
 using Row = std::array<std::string, kColumns>;
 
 constexpr std::array<std::string_view, kColumns> kHeading = {
-    "爻位", "六亲", "地支", "动", "旺衰", "有气", "月令", "日辰", "旬空", "日冲", "神煞", "动变"};
+    "爻位", "六亲", "地支", "动静", "旺衰", "有气", "月令", "日辰", "旬空", "日冲", "神煞", "动变"};
 constexpr std::array<std::string_view, 7> kPlaceNames = {"",     "初爻", "二爻", "三爻",
                                                          "四爻", "五爻", "上爻"};
 constexpr std::array<std::string_view, 6> kElementNames = {"", "水", "火", "木", "金", "土"};

@@ -125,7 +125,7 @@ TEST(ReadingsBlock, EachRowCarriesItsRelativeMovingMarkAndQi) {
       const LineReadings& read = r->lines[static_cast<std::size_t>(k - 1)];
       Cells row = block.rows.at(at++);
       EXPECT_EQ(row["六亲"], RelativeNameOf(line.primary.relative)) << code << " L" << k;
-      EXPECT_EQ(row["动"], line.state == kOldYang  ? "O"
+      EXPECT_EQ(row["动静"], line.state == kOldYang  ? "O"
                            : line.state == kOldYin ? "X"
                                                    : "")
           << code << " L" << k;
@@ -135,7 +135,7 @@ TEST(ReadingsBlock, EachRowCarriesItsRelativeMovingMarkAndQi) {
         EXPECT_EQ(row["爻位"], "　变");
         EXPECT_EQ(row["六亲"], RelativeNameOf(line.changed->relative)) << code << " L" << k;
         EXPECT_EQ(row["有气"], "");
-        EXPECT_EQ(row["动"], "");
+        EXPECT_EQ(row["动静"], "");
       }
       if (line.hidden) {
         row = block.rows.at(at++);
@@ -190,7 +190,7 @@ TEST(ReadingsBlock, PrintsAClashedVoidOnceAsMovingUnseen) {
   EXPECT_FALSE(ExplainFlag("冲空（暗动）").empty());
   const Block moved = BlockOf(*testing::ReadingsOf("211232", "申", "戊辰"));
   fifth = RowOf(moved, "五爻");
-  EXPECT_EQ(fifth["动"], "O");
+  EXPECT_EQ(fifth["动静"], "O");
   EXPECT_EQ(fifth["旬空"], "冲空");
   EXPECT_EQ(fifth["日冲"], "动");
 }

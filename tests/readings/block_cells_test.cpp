@@ -126,8 +126,8 @@ TEST(ReadingsBlock, EachRowCarriesItsRelativeMovingMarkAndQi) {
       Cells row = block.rows.at(at++);
       EXPECT_EQ(row["六亲"], RelativeNameOf(line.primary.relative)) << code << " L" << k;
       EXPECT_EQ(row["动静"], line.state == kOldYang  ? "O"
-                           : line.state == kOldYin ? "X"
-                                                   : "")
+                             : line.state == kOldYin ? "X"
+                                                     : "")
           << code << " L" << k;
       EXPECT_EQ(row["有气"], read.line.has_qi ? "有气" : "") << code << " L" << k;
       if (line.moving) {

@@ -73,20 +73,23 @@ std::string MonthCell(const BranchReading& r, bool moving) {
   return s;
 }
 
+enum class RowKind { kPrimary, kChanged, kHidden };
+
 // A row of a primary line or a 伏神 (有气 and 旬空 and 日冲 as such a line reads them), or of a
-// changed line (`changed`: neither 有气 nor a day-clash result of its own).
-Row BranchRow(std::string_view place, const BranchReading& r, bool changed) {
+// changed line (neither 有气 nor a day-clash result of its own).
+Row BranchRow(std::string_view place, const BranchReading& r, RowKind kind) {
   Row row;
   row[kPlace] = place;
   row[kRelative] = RelativeNameOf(r.relative);
   row[kBranch] = BranchAndElement(r);
   row[kStrength] = NameOf(r.strength);
-  row[kQi] = r.has_qi && !changed ? kHasQiName : "";
+  row[kQi] = r.has_qi && kind != RowKind::kChanged ? kHasQiName : "";
   row[kMonth] = Joined(r.month);
   row[kDay] = Joined(r.day);
-  // A clashed void is filled: one cell says so, the day's, and that it counts as 暗动.
+  // A clashed void is filled: one cell says so, the day's; a line's counts as 暗动, a 伏神,
+  // which acts on nothing, is only filled.
   if (r.day_clash == DayClash::kClashedVoid) {
-    row[kClash] = kClashedVoidName;
+    row[kClash] = kind == RowKind::kPrimary ? kClashedVoidName : NameOf(r.day_clash);
   } else {
     row[kVoid] = NameOf(r.void_class);
     row[kClash] = NameOf(r.day_clash);
@@ -96,7 +99,7 @@ Row BranchRow(std::string_view place, const BranchReading& r, bool changed) {
 
 Row PrimaryRow(int k, const LineReadings& line) {
   const BranchReading& r = line.line;
-  Row row = BranchRow(kPlaceNames[static_cast<std::size_t>(k)], r, false);
+  Row row = BranchRow(kPlaceNames[static_cast<std::size_t>(k)], r, RowKind::kPrimary);
   row[kBranch] += line.mark == LineMark::kWorld      ? "世"
                   : line.mark == LineMark::kResponse ? "应"
                                                      : "";
@@ -185,11 +188,11 @@ void AppendReadingsText(const Readings& r, std::string& out) {
     const LineReadings& line = r.lines[static_cast<std::size_t>(k - 1)];
     rows.push_back(PrimaryRow(k, line));
     if (line.change) {
-      Row& row = rows.emplace_back(BranchRow("　变", line.change->line, true));
+      Row& row = rows.emplace_back(BranchRow("　变", line.change->line, RowKind::kChanged));
       row[kChange] = Joined(line.change->flags);
     }
     if (line.hidden) {
-      rows.push_back(BranchRow("　伏", *line.hidden, false));
+      rows.push_back(BranchRow("　伏", *line.hidden, RowKind::kHidden));
     }
   }
   PutRows(rows, out);

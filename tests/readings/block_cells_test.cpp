@@ -108,11 +108,24 @@ Chart ChartOf(unsigned code, CivilDate date, int hour) {
   return chart;
 }
 
+// A clashed void says so once, in the 日冲 cell; any other line's void class and clash result
+// stand in their own cells.
+void ExpectOneClashedVoidCell(Cells& row, const BranchReading& r, std::string_view clashed) {
+  if (r.day_clash == DayClash::kClashedVoid) {
+    EXPECT_EQ(row["日冲"], clashed) << row["爻位"];
+    EXPECT_EQ(row["旬空"], "") << row["爻位"];
+  } else {
+    EXPECT_EQ(row["日冲"], NameOf(r.day_clash)) << row["爻位"];
+    EXPECT_EQ(row["旬空"], NameOf(r.void_class)) << row["爻位"];
+  }
+}
+
 // Over a spread of line states and days: the 六亲 and 动 cells are the chart's own relative and
 // moving state; 有气 stands on a primary or 伏 row exactly when the line has it (a 伏 row never
-// printed it), and never on a 变 row, whose JSON has none.
+// printed it), and never on a 变 row, whose JSON has none; a clashed void fills one cell.
 TEST(ReadingsBlock, EachRowCarriesItsRelativeMovingMarkAndQi) {
   int hidden_with_qi = 0;
+  int clashed_voids = 0;
   for (unsigned code = 0; code < 4096; code += 7) {
     const Chart chart = ChartOf(
         code, CivilFromDays(DaysFromCivil({2001, 1, 1}) + static_cast<int64_t>(code) * 3), 10);
@@ -130,6 +143,8 @@ TEST(ReadingsBlock, EachRowCarriesItsRelativeMovingMarkAndQi) {
                                                      : "")
           << code << " L" << k;
       EXPECT_EQ(row["有气"], read.line.has_qi ? "有气" : "") << code << " L" << k;
+      ExpectOneClashedVoidCell(row, read.line, "冲空（暗动）");
+      clashed_voids += read.line.day_clash == DayClash::kClashedVoid ? 1 : 0;
       if (line.moving) {
         row = block.rows.at(at++);
         EXPECT_EQ(row["爻位"], "　变");
@@ -143,11 +158,13 @@ TEST(ReadingsBlock, EachRowCarriesItsRelativeMovingMarkAndQi) {
         EXPECT_EQ(row["六亲"], RelativeNameOf(line.hidden->relative)) << code << " L" << k;
         EXPECT_EQ(row["有气"], read.hidden->has_qi ? "有气" : "") << code << " L" << k;
         hidden_with_qi += read.hidden->has_qi ? 1 : 0;
+        ExpectOneClashedVoidCell(row, *read.hidden, "冲空");
       }
     }
     EXPECT_EQ(at, block.rows.size());
   }
   EXPECT_GT(hidden_with_qi, 0);
+  EXPECT_GT(clashed_voids, 0);
 }
 
 // The issue's own chart: 观 on 壬午 in a 子 month, whose first line's 伏神 子水 is 旺 and 月建.

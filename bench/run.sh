@@ -45,8 +45,13 @@ def median(name):
 chart, floor = median("BM_MakeChart"), median("BM_MakeChartFloor")
 print(f"MakeChart / 16-byte chunk copy of its pieces: {chart:.0f} ns / {floor:.0f} ns = "
       f"{chart / floor:.2f}x (target <= 2.0x)")
+two, one = median("BM_PartTwoAndJson/1"), median("BM_ReadingsAndJson")
+two_floor = median("BM_PartTwoAndJsonFloor")
+print(f"readings part two / part one, each with its JSON: {two:.0f} ns / {one:.0f} ns = "
+      f"{two / one:.2f}x (target <= 1.5x); part two / copying its bytes: "
+      f"{two / two_floor:.1f}x")
 PY
-tail -n 1 "$ratios"
+tail -n 2 "$ratios"
 
 echo
 echo "== orvane-cli calendar over 1,000,000 moments"

@@ -64,7 +64,9 @@ constexpr std::array<ChartOption, 26> kOptions = {{
       "day and hour pillars, lunar date and 公历时间 by the local apparent\nsolar time"},
      &A::solar_time,
      kFlag},
-    {{"readings", "", "after the chart, its readings (分析: 旺衰, 旬空, 动变, 卦身, 神煞)"},
+    {{"readings", "",
+      "after the chart, its readings (分析: 旺衰, 旬空, 动变, 卦身, 神煞;\n用神 with "
+      "--yongshen; 爻间: what the lines do to each other)"},
      &A::readings,
      kNo},
     {{"yongshen", "WHO",
@@ -72,8 +74,9 @@ constexpr std::array<ChartOption, 26> kOptions = {{
       "then add its 原神, 忌神, 仇神, 泄神 and judgements"},
      &A::yongshen,
      kStr},
-    {{"rules", "NAME[,NAME...]",
-      "rule variants in force beside the defaults (docs/readings.md lists\ntheir names)"},
+    {{"rules", "NAMES",
+      "rule variants in force beside the defaults, comma-separated\n(docs/readings.md lists "
+      "their names)"},
      &A::rules,
      kStr},
     {{"explain", "", "after the chart, every reading with the id of its rule, one a line"},

@@ -45,6 +45,22 @@ _orvane_cli() {
           mapfile -t COMPREPLY < <(compgen -P "$prefix" -W "gregorian pillars" -- "$value")
           return 0
           ;;
+        --yongshen)
+          mapfile -t COMPREPLY < <(compgen -P "$prefix" -W "父母 兄弟 子孙 妻财 官鬼 1 2 3 4 5 6 世 应" \
+            -- "$value")
+          return 0
+          ;;
+        --rules)
+          # The name after the last comma; the ones before it stay as given.
+          local given=${value%"${value##*,}"}
+          mapfile -t COMPREPLY < <(compgen -P "$prefix$given" -W "yehe-liangxian
+            yongshen-month-day yongshen-changed judge-hidden-move hidden-move-inert still-inert
+            strong-scatters moving-he-ban day-only-hidden-move sanhe-middle-moving sanhe-duplicate
+            sanhe-tomb-clash sanhe-any-changed xing hai moving-tomb earth-no-tomb feifu-strict
+            every-feifu clash-away-hint huo-tu yimao-day-clash zengshan-fanyin yangren-yin-back
+            yangren-yang-only hao-as-xie" -- "${value##*,}")
+          return 0
+          ;;
         --zone)
           # Beijing time by its own name, then the zones tzdata installs (names only, no
           # posix/ or right/ copies).
@@ -62,8 +78,8 @@ _orvane_cli() {
       esac
       mapfile -t COMPREPLY < <(compgen -W "--lines --seed --date --hour --minute --birth-year
         --gender --matter --lunar-date --header-basis --zone --place --longitude --solar-time
-        --readings --json --batch --no-text --max-line-bytes --encoding --save --note --journal
-        --help --version" -- "$cur")
+        --readings --explain --yongshen --rules --json --batch --no-text --max-line-bytes
+        --encoding --save --note --journal --help --version" -- "$cur")
       ;;
     calendar)
       mapfile -t COMPREPLY < <(compgen -W "--json --help --version" -- "$cur")

@@ -246,4 +246,15 @@ bool ComputeAnalysis(const ReadingsInput& input, const Readings& readings,
   return true;
 }
 
+bool ComputeReadingsAndAnalysis(const ReadingsInput& input, const AnalysisOptions& options,
+                                Readings& readings, Analysis& out) {
+  std::optional<Readings> made = ComputeReadings(input);
+  if (!made) {
+    return false;
+  }
+  ApplyReadingsVariants(input, options.rules, *made);
+  readings = *made;
+  return ComputeAnalysis(input, readings, options, out);
+}
+
 }  // namespace orvane

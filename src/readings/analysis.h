@@ -16,10 +16,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "readings/input.h"
 #include "readings/readings.h"
@@ -30,8 +32,24 @@ namespace orvane {
 // allocates nothing. A push past N is dropped; no chart comes near any of the bounds below.
 template <class T, std::size_t N>
 class FixedList {
+  static_assert(std::is_trivially_destructible_v<T>);
+
  public:
-  FixedList() = default;
+  // The places past size() are left unwritten: a list of a few dozen facts is set up per chart.
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init,hicpp-member-init)
+  FixedList() noexcept {}
+  // Copies the values held, not the room.
+  FixedList(const FixedList& other) : size_(other.size_) {
+    std::uninitialized_copy(other.begin(), other.end(), items_.data());
+  }
+  FixedList& operator=(const FixedList& other) {
+    if (this != &other) {
+      size_ = other.size_;
+      std::uninitialized_copy(other.begin(), other.end(), items_.data());
+    }
+    return *this;
+  }
+  ~FixedList() = default;
   FixedList(std::initializer_list<T> values) {
     for (const T& v : values) {
       push_back(v);
@@ -39,9 +57,11 @@ class FixedList {
   }
   void push_back(const T& v) {
     if (size_ < N) {
-      items_[size_++] = v;
+      std::construct_at(items_.data() + size_++, v);
     }
   }
+  // A new value at the end, to be filled in place; nullptr when the list is full.
+  T* emplace_back() { return size_ < N ? std::construct_at(items_.data() + size_++) : nullptr; }
   void clear() noexcept { size_ = 0; }
   std::size_t size() const noexcept { return size_; }
   bool empty() const noexcept { return size_ == 0; }
@@ -57,7 +77,9 @@ class FixedList {
   }
 
  private:
-  std::array<T, N> items_{};
+  union {
+    std::array<T, N> items_;
+  };
   std::size_t size_ = 0;
 };
 using LineList = FixedList<int, 6>;
@@ -337,6 +359,12 @@ void ApplyReadingsVariants(const ReadingsInput& input, RuleSet rules, Readings& 
 // or the readings are not its own month and day.
 bool ComputeAnalysis(const ReadingsInput& input, const Readings& readings,
                      const AnalysisOptions& options, Analysis& out);
+
+// Both parts at once: `readings` = ComputeReadings(input) under the first book's variants of
+// options.rules (ApplyReadingsVariants), then the analysis into `out`. False, with neither
+// written, when the input is not valid.
+bool ComputeReadingsAndAnalysis(const ReadingsInput& input, const AnalysisOptions& options,
+                                Readings& readings, Analysis& out);
 
 // The suggested 用神 of a question's topic (用神分类): static data, never applied by itself.
 struct YongShenTopic {

@@ -189,8 +189,11 @@ void YongShenRows(const Readings& r, const Analysis& a, Rows& rows) {
     rows.emplace_back("飞伏", t);
   }
   std::string hints;
+  // The hints of the 用神's own place: its line (and its changed line), or its 伏神.
+  const bool hidden = y.source == YongShenSource::kHidden;
   for (const YingqiHint& h : a.yingqi_hints) {
-    if (h.place.line == y.line && h.place.line != 0) {
+    if (h.place.line == y.line && h.place.line != 0 &&
+        (h.place.kind == PlaceKind::kHidden) == hidden) {
       hints += (hints.empty() ? "" : "  ") + HintText(h);
     }
   }

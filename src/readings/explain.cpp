@@ -102,6 +102,15 @@ void Yong(const Analysis& a, Lines& out) {
       out.Put(f.rule, std::string(f.name) + " " + std::string(LineName(k)));
     }
   }
+  out.Put("p2-2.1-世持", Cat({"世持 ", NameOf(a.shi_role)}));
+  if (a.yong_shi) {
+    for (const Relation r : a.yong_shi->relations) {
+      out.Put(a.yong_shi->rule, Cat({"用神", NameOf(r), "世"}));
+    }
+    if (a.yong_shi->yong_chi_shi) {
+      out.Put(a.yong_shi->rule, "用神持世");
+    }
+  }
   for (const LianSheng& l : a.lian_sheng) {
     out.Put(l.rule,
             "忌" + std::string(LineName(l.ji)) + "→原" + std::string(LineName(l.yuan)) + "→用");
@@ -127,7 +136,13 @@ void Between(const Analysis& a, Lines& out) {
     out.Put(s.rule, group + (s.formed ? " 成局" : " 待成"));
   }
   for (const Sanhe& s : a.banhe) {
-    out.Put(s.rule, "半合 " + std::string(Branch(s.base)) + "局");
+    std::string pair;
+    for (const SanheMember& m : s.members) {
+      if (pair.find(Branch(m.branch)) == std::string::npos) {
+        pair += Branch(m.branch);
+      }
+    }
+    out.Put(s.rule, Cat({"半合 ", pair}));
   }
   for (const TombAtLine& t : a.tomb_at_line) {
     out.Put(t.rule,

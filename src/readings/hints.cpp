@@ -2,7 +2,6 @@
 // branch from the chart's day. Hints only: the reading of them is the user's.
 #include <algorithm>
 #include <cstddef>
-#include <vector>
 
 #include "readings/analysis_detail.h"
 
@@ -49,7 +48,7 @@ class Hints {
 
 void Hints::Partners(int k, Place at, int b) {
   const LineReadings& l = c_.Read(k);
-  std::vector<int> partners;
+  FixedList<int, 8> partners;
   for (const LineEffect& e : a_.line_effects) {
     if (e.line != k || (e.effect != Effect::kHeQi && e.effect != Effect::kHeBan)) {
       continue;

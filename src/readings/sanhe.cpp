@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 #include <utility>
-#include <vector>
 
 #include "readings/analysis_detail.h"
 
@@ -149,8 +148,11 @@ void ComputeSanhe(const Context& c, Analysis& a) {
 
 void ComputeXingHai(const Context& c, Analysis& a) {
   // What may punish or harm a line: the active lines, the month and the day.
-  std::vector<std::pair<Place, int>> actors = {{{PlaceKind::kMonth, 0}, c.in.month_branch},
-                                               {{PlaceKind::kDay, 0}, c.in.day_branch}};
+  if (!c.On(Variant::kXing) && !c.On(Variant::kHai)) {
+    return;
+  }
+  FixedList<std::pair<Place, int>, 8> actors = {{{PlaceKind::kMonth, 0}, c.in.month_branch},
+                                                {{PlaceKind::kDay, 0}, c.in.day_branch}};
   for (int k = 1; k <= 6; ++k) {
     if (c.active[At(k)]) {
       actors.push_back({{PlaceKind::kLine, k}, c.Line(k).branch});

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
-#include <vector>
 
 #include "readings/analysis_detail.h"
 
@@ -37,14 +36,22 @@ std::array<int, 9> KeysOf(const Context& c, const Analysis& a, int k) {
           k};
 }
 
-void OrderCandidates(const Context& c, const Analysis& a, std::vector<int>& lines) {
-  std::sort(lines.begin(), lines.end(),
-            [&](int x, int y) { return KeysOf(c, a, x) < KeysOf(c, a, y); });
+void OrderCandidates(const Context& c, const Analysis& a, LineList& lines) {
+  // At most six: an insertion sort, stable, on the keys.
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const int k = lines[i];
+    const auto keys = KeysOf(c, a, k);
+    std::size_t j = i;
+    for (; j > 0 && keys < KeysOf(c, a, lines[j - 1]); --j) {
+      lines[j] = lines[j - 1];
+    }
+    lines[j] = k;
+  }
 }
 
 // yehe-liangxian: among the candidates tied with the first on moving, the first void or broken
 // one is read for 应期, the first other for 吉凶, and the void or broken one is taken.
-void ReadBoth(const Context& c, std::vector<int>& lines, YongShen& y) {
+void ReadBoth(const Context& c, LineList& lines, YongShen& y) {
   const bool first_moving = c.moving[At(lines[0])];
   int broken = 0;
   int whole = 0;
@@ -60,8 +67,9 @@ void ReadBoth(const Context& c, std::vector<int>& lines, YongShen& y) {
   }
   y.hint_yingqi_line = broken;
   y.hint_jixiong_line = whole;
-  lines.erase(std::find(lines.begin(), lines.end(), broken));
-  lines.insert(lines.begin(), broken);
+  // The broken one first, the others in their order.
+  int* at = std::find(lines.begin(), lines.end(), broken);
+  std::rotate(lines.begin(), at, at + 1);
   y.rule = "p2-1.2-V1-两现";
 }
 
@@ -121,7 +129,7 @@ bool LocateYongShen(const Context& c, const YongShenChoice& choice, Analysis& a)
   for (int e = 1; e <= 5; ++e) {
     y.element = Step(c.in.palace_element, e) == static_cast<int>(choice.relative) ? e : y.element;
   }
-  std::vector<int> lines;
+  LineList lines;
   for (int k = 1; k <= 6; ++k) {
     if (c.relative[At(k)] == choice.relative) {
       lines.push_back(k);

@@ -8,6 +8,7 @@
 
 #include "cli/cli_runner.h"
 #include "support/chart_text.h"
+#include "text/gbk_width.h"
 
 namespace orvane {
 namespace {
@@ -92,6 +93,105 @@ TEST(ReadingsCli, RefusesWhatItCannotDo) {
   EXPECT_EQ(outside.exit_code, 0);
   EXPECT_EQ(outside.out.find("分    析"), std::string::npos);
   EXPECT_NE(outside.err.find("no readings"), std::string::npos);
+}
+
+// Example A of the rule book's second part: 兑为泽 → 雷水解 on 2026-10-04, 用神 妻财.
+const std::vector<std::string> kWealth = {"chart",      "--lines",    "312132", "--date",
+                                          "2026-10-04", "--hour",     "12",     "--minute",
+                                          "0",          "--yongshen", "妻财"};
+
+// The rows of a section, from its heading to the next heading (a line not starting "  ").
+std::vector<std::string> SectionRows(const std::string& text, const std::string& heading) {
+  std::vector<std::string> rows;
+  std::size_t at = text.find(heading + "\r\n");
+  if (at == std::string::npos) {
+    return rows;
+  }
+  at += heading.size() + 2;
+  while (at < text.size() && text.compare(at, 2, "  ") == 0) {
+    const std::size_t end = text.find("\r\n", at);
+    rows.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  return rows;
+}
+
+TEST(ReadingsCli, TheYongShenAndBetweenSectionsAlignByGbkWidth) {
+  std::vector<std::string> args = kWealth;
+  args.push_back("--readings");
+  const auto r = RunCli(args);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  for (const char* heading : {"用    神:", "爻    间:"}) {
+    const std::vector<std::string> rows = SectionRows(r.out, heading);
+    ASSERT_GE(rows.size(), 3u) << heading << r.out;
+    // Every row's text starts in one column: after its label and at least two spaces.
+    std::size_t column = 0;
+    for (const std::string& row : rows) {
+      const std::size_t label_end = row.find("  ", 2);
+      const std::size_t text = row.find_first_not_of(' ', label_end);
+      const std::size_t width = GbkWidth(row.substr(0, text));
+      column = column == 0 ? width : column;
+      EXPECT_EQ(width, column) << row;
+    }
+  }
+  EXPECT_NE(r.out.find("  应期提示  出空卯 +4日乙卯"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  五爻→二爻  克、冲  明动\r\n"), std::string::npos);
+}
+
+TEST(ReadingsCli, ExplainPrintsEachFactWithItsRule) {
+  std::vector<std::string> args = kWealth;
+  args.push_back("--explain");
+  const auto r = RunCli(args);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const std::size_t start = r.out.find("\r\n\r\np");
+  ASSERT_NE(start, std::string::npos);
+  std::size_t lines = 0;
+  for (std::size_t at = start + 4; at < r.out.size();) {
+    const std::size_t end = r.out.find("\r\n", at);
+    const std::string line = r.out.substr(at, end - at);
+    EXPECT_TRUE(line.starts_with("p1-") || line.starts_with("p2-")) << line;
+    EXPECT_NE(line.find("  "), std::string::npos) << line;
+    ++lines;
+    at = end + 2;
+  }
+  EXPECT_GT(lines, 20u);
+  EXPECT_NE(r.out.find("p2-3.3-冲散  二爻 冲散\r\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("p2-2.3-忌神克用  ji_ke_yong 五爻\r\n"), std::string::npos);
+  EXPECT_EQ(r.out.find("分    析"), std::string::npos) << "--explain alone prints no block";
+}
+
+TEST(ReadingsCli, BatchKeysChooseTheYongShenAndTheRules) {
+  const std::string in =
+      R"({"lines":"312132","date":"2026-10-04","hour":12,"minute":0,"yongshen":"妻财"})"
+      "\n"
+      R"({"lines":"312132","date":"2026-10-04","hour":12,"minute":0,"rules":"xing,hai"})"
+      "\n"
+      R"({"lines":"312132","date":"2026-10-04","hour":12,"minute":0,"yongshen":"财"})"
+      "\n"
+      R"({"lines":"312132","date":"2026-10-04","hour":12,"minute":0,"rules":"xing,no"})"
+      "\n";
+  const auto r = RunCli({"chart", "--batch", "--no-text"}, in);
+  EXPECT_EQ(r.exit_code, 2);
+  std::vector<json> out;
+  for (std::size_t start = 0; start < r.out.size();) {
+    const std::size_t end = r.out.find('\n', start);
+    out.push_back(json::parse(r.out.substr(start, end - start)));
+    start = end == std::string::npos ? r.out.size() : end + 1;
+  }
+  ASSERT_EQ(out.size(), 4u) << r.out;
+  EXPECT_EQ(out[0]["analysis"]["yongshen"]["line"], 2);
+  EXPECT_EQ(out[0]["analysis"]["rules"], json::array());
+  EXPECT_TRUE(out[1]["analysis"]["yongshen"].is_null());
+  EXPECT_TRUE(out[1]["analysis"]["roles"].is_null());
+  EXPECT_FALSE(out[1]["analysis"]["yongshen_table"].empty());
+  EXPECT_EQ(out[1]["analysis"]["rules"], json::array({"xing", "hai"}));
+  EXPECT_TRUE(out[1]["analysis"]["xing"].is_array());
+  EXPECT_NE(out[2]["error"].get<std::string>().find("\"yongshen\" takes 父母"), std::string::npos);
+  EXPECT_NE(out[3]["error"].get<std::string>().find("\"rules\" names no rule variant 'no'"),
+            std::string::npos);
+  const auto explain = RunCli(With({"--explain", "--json"}));
+  EXPECT_EQ(explain.exit_code, 2);
+  EXPECT_NE(explain.err.find("--explain is for the chart text"), std::string::npos);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ int main() {
       std::fprintf(stderr, "no readings for combination %d\n", n);
       return 1;
     }
-    // Each 用神 choice in turn, and every fourth chart under the variants that add facts.
+    // Each 用神 choice in turn, and every other chart under one of two sets of variants.
     constexpr const char* kChoices[] = {"",  "父母", "兄弟", "子孙", "妻财", "官鬼", "1",
                                         "2", "3",    "4",    "5",    "6",    "世",   "应"};
     orvane::AnalysisOptions options;
@@ -37,7 +37,13 @@ int main() {
     if (n % 4 == 3) {
       options.rules = *orvane::ParseRules(
           "yehe-liangxian,xing,hai,every-feifu,clash-away-hint,moving-he-ban,sanhe-duplicate,"
-          "sanhe-middle-moving,feifu-strict,yongshen-changed");
+          "sanhe-middle-moving,feifu-strict,yongshen-changed,huo-tu,zengshan-fanyin,"
+          "yangren-yin-back,hao-as-xie");
+    } else if (n % 4 == 1) {
+      options.rules = *orvane::ParseRules(
+          "yongshen-month-day,judge-hidden-move,hidden-move-inert,still-inert,strong-scatters,"
+          "day-only-hidden-move,sanhe-tomb-clash,sanhe-any-changed,moving-tomb,earth-no-tomb,"
+          "yimao-day-clash,yangren-yang-only");
     }
     out.clear();
     if (!orvane::AppendChartAnalysisJson(chart, options, out)) {

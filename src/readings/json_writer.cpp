@@ -70,6 +70,14 @@ struct SetPieces {
 using DaySet = SetPieces<names::kDay, 6>;
 using ShenShaSet = SetPieces<names::kShenSha, 5>;
 
+// ,"markers":[...] by the set of the four markers.
+constexpr std::size_t kMarkerSets = std::size_t{1} << names::kMarker.size();
+constexpr auto kMarkerPieces = MakePieces<kMarkerSets, [](std::size_t bits, Sink& sink) {
+  sink.Put(R"(,"markers":[)");
+  JoinNames(bits, 0, names::kMarker, sink);
+  sink.Put("]");
+}>();
+
 // The rarer sets, a moving line's changes and the hexagram's labels, name by name.
 template <const auto& kNames>
 struct NamePieces {
@@ -157,16 +165,18 @@ constexpr auto kShenShaMembers =
 // their keys and braces (under 64 bytes).
 constexpr std::size_t kLongestBranch = kStrengthPieces.longest + kMonthPieces.longest +
                                        DaySet::kLongest + kTailPieces.longest +
-                                       ShenShaSet::kLongest;
+                                       ShenShaSet::kLongest + kMarkerPieces.longest;
 constexpr std::size_t kLongestLine = 2 * kLongestBranch + ChangeSet::kLongest +
                                      kStrengthPieces.longest + kMonthPieces.longest +
                                      DaySet::kLongest + kChangedTailPieces.longest + 64;
+// The markers object: its keys, names and quotes (under 64 bytes) and five branches.
+constexpr std::size_t kLongestMarkers = 64 + 5 * kQuotedBranches.longest;
 // The basis (under 128 bytes); the body's six numbers, the hexagram and the shensha object
 // (their keys under 128 bytes).
 constexpr std::size_t kLongestNumber = 12;  // ",-2147483648"
 constexpr std::size_t kLongestEnd = 6 * kLongestNumber + HexagramSet::kLongest +
                                     names::kShenSha.size() * kShenShaMembers.longest +
-                                    kQuotedBranches.longest + 128;
+                                    kQuotedBranches.longest + kLongestMarkers + 128;
 static_assert(kLongestLine <= BlockWriter::kCapacity && kLongestEnd <= BlockWriter::kCapacity);
 
 // strength, month and day; then for a primary line or a 伏神 day_clash, void, has_qi and
@@ -182,7 +192,8 @@ char* PutBranchFields(const BranchReading& r, bool changed, char* p) noexcept {
   }
   const std::size_t clash = IndexOf(r.day_clash, names::kClash);
   p = Put(p, kTailPieces[(clash * kVoids + void_class) * 2 + (r.has_qi ? 1 : 0)]);
-  return ShenShaSet::PutSet(r.shensha.Bits(), p);
+  p = ShenShaSet::PutSet(r.shensha.Bits(), p);
+  return Put(p, kMarkerPieces[r.markers.Bits() & (kMarkerSets - 1)]);
 }
 
 char* PutLine(const LineReadings& line, char* p) noexcept {
@@ -253,7 +264,17 @@ void AppendAnalysisJson(const Readings& r, std::string& out) {
   for (std::size_t s = 0; s < r.shensha.size(); ++s) {
     p = Put(p, kShenShaMembers[s * kBranchNames.size() + BranchIndex(r.shensha[s])]);
   }
-  p = Put(p, "}}");
+  p = Put(p, R"(},"markers":{"驿马":)");
+  p = Put(p, kQuotedBranches[BranchIndex(r.markers.horse_branch)]);
+  p = Put(p, R"(,"桃花":)");
+  p = Put(p, kQuotedBranches[BranchIndex(r.markers.peach_blossom_branch)]);
+  p = Put(p, R"(,"日禄":)");
+  p = Put(p, kQuotedBranches[BranchIndex(r.markers.prosperity_branch)]);
+  p = Put(p, R"(,"贵人":[)");
+  p = Put(p, kQuotedBranches[BranchIndex(r.markers.noble_branch1)]);
+  p = Put(p, ',');
+  p = Put(p, kQuotedBranches[BranchIndex(r.markers.noble_branch2)]);
+  p = Put(p, "]}}");
   w.Flush(p);
 }
 

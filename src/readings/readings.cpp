@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "chart/gregorian_reckoning.h"
 #include "readings/rules.h"
+#include "tables/symbols.h"
 
 namespace orvane {
 namespace {
@@ -13,6 +15,7 @@ struct Basis {
   int month_branch = 0;
   int day_branch = 0;
   std::array<int, 2> day_void{};
+  int palace_element = 0;  // the relatives of every line, changed line and 伏神 are its
 };
 
 bool InVoid(int branch, const Basis& basis) noexcept {
@@ -163,6 +166,8 @@ unsigned ReadBranch(int branch, const Basis& basis, BranchReading& r) noexcept {
   r.day = day.day;
   r.has_qi = month.has_qi;
   r.shensha = {};
+  r.markers = {};
+  r.relative = RelativeIndex(basis.palace_element, r.element);
   return month.facts | day.facts | (InVoid(branch, basis) ? kInVoid : 0u);
 }
 
@@ -295,6 +300,22 @@ BodyReading ReadBody(const ReadingsInput& in) noexcept {
   return body;
 }
 
+// The markers each branch carries; a branch outside 1..12 carries none.
+std::array<Flags<Marker>, 13> MarkersByBranch(const DayMarkers& m) noexcept {
+  std::array<Flags<Marker>, 13> on{};
+  const auto set = [&on](int branch, Marker marker) {
+    if (branch >= 1 && branch <= 12) {
+      on[static_cast<std::size_t>(branch)].Set(marker);
+    }
+  };
+  set(m.horse_branch, Marker::kHorse);
+  set(m.peach_blossom_branch, Marker::kPeachBlossom);
+  set(m.prosperity_branch, Marker::kProsperity);
+  set(m.noble_branch1, Marker::kNoble);
+  set(m.noble_branch2, Marker::kNoble);
+  return on;
+}
+
 // The readings of an input that IsValidReadingsInput accepts. Every field of `r` is written,
 // so a Readings can be reused without being cleared.
 void ReadValid(const ReadingsInput& in, Readings& r) noexcept {
@@ -308,13 +329,17 @@ void ReadValid(const ReadingsInput& in, Readings& r) noexcept {
         ShenShaBranch(static_cast<ShenSha>(s), in.day_stem, in.day_branch, in.month_branch);
     shensha_on[static_cast<std::size_t>(r.shensha[s])].Set(static_cast<ShenSha>(s));
   }
-  const Basis basis{in.month_branch, in.day_branch, r.day_void};
+  r.markers = ComputeDayMarkers(in.day_stem, in.day_branch);
+  const std::array<Flags<Marker>, 13> markers_on = MarkersByBranch(r.markers);
+  const Basis basis{in.month_branch, in.day_branch, r.day_void, in.palace_element};
   for (std::size_t i = 0; i < 6; ++i) {
     const LineInput& line = in.lines[i];
     LineReadings& out = r.lines[i];
     ReadPrimary(line, basis, out.line);
     out.mark = line.mark;
+    out.yang = (in.primary_code >> i & 1u) != 0;
     out.line.shensha = shensha_on[static_cast<std::size_t>(line.branch)];
+    out.line.markers = markers_on[static_cast<std::size_t>(line.branch)];
     if (line.moving) {
       ReadChange(line, basis, out.change.emplace());
     } else {

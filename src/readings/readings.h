@@ -126,6 +126,10 @@ enum class ShenSha : uint8_t {
   kCount
 };
 
+// The chart's four markers (chart/gregorian_reckoning.h), here taken from the day pillar as
+// printed: 驿马 and 桃花 by the day branch, 日禄 and 贵人 (two branches) by the day stem.
+enum class Marker : uint8_t { kHorse, kPeachBlossom, kProsperity, kNoble, kCount };
+
 enum class HexagramLabel : uint8_t {
   kSixClash,          // 六冲卦
   kSixCombine,        // 六合卦
@@ -153,6 +157,8 @@ struct BranchReading {
   VoidClass void_class = VoidClass::kNone;
   bool has_qi = false;     // 有气: 旺 or 相, and not 月破
   Flags<ShenSha> shensha;  // primary lines only
+  Flags<Marker> markers;   // primary lines only
+  int relative = 0;        // 六亲 as the primary palace sees it: kRelativeNames' position
 };
 
 struct ChangeReading {
@@ -163,6 +169,7 @@ struct ChangeReading {
 struct LineReadings {
   BranchReading line;
   LineMark mark = LineMark::kNone;      // 世 or 应, as the input gives it
+  bool yang = false;                    // in the primary hexagram: a moving yang line is O, yin X
   std::optional<ChangeReading> change;  // moving lines only
   std::optional<BranchReading> hidden;  // the 伏神 under the line, when it has one
 };
@@ -182,6 +189,7 @@ struct Readings {
   BodyReading body;
   Flags<HexagramLabel> hexagram;
   std::array<int, static_cast<std::size_t>(ShenSha::kCount)> shensha{};  // branch of each
+  DayMarkers markers;  // of the day pillar as printed, which the header's need not be
 };
 
 // The readings of `input`, or nullopt when IsValidReadingsInput(input) is false.
@@ -204,13 +212,26 @@ std::string_view NameOf(VoidClass v) noexcept;
 std::string_view NameOf(Change c) noexcept;
 std::string_view NameOf(ShenSha s) noexcept;
 std::string_view NameOf(HexagramLabel l) noexcept;
+std::string_view NameOf(Marker m) noexcept;
 
 inline constexpr std::string_view kHasQiName = "有气";
 inline constexpr std::string_view kBodyName = "卦身";
 inline constexpr std::string_view kBodyAbsentName = "不上卦";
+// The block's annotated names: a moving line broken by the month is not truly broken (动不为破),
+// and a still line whose void the day clashes is filled and counts as moving unseen.
+inline constexpr std::string_view kMovingBreakName = "月破（动）";
+inline constexpr std::string_view kClashedVoidName = "冲空（暗动）";
+// The moving marks of the block's 动静 column, as the chart's own O-> and X->.
+inline constexpr std::string_view kOldYangMark = "O";
+inline constexpr std::string_view kOldYinMark = "X";
 
-// A one-line explanation in Chinese of any name above (or 有气, 卦身, 不上卦), for a tooltip;
+// A one-line explanation in Chinese of any name above (or 有气, 卦身, 不上卦, the annotated names,
+// the moving marks and the five 六亲), for a tooltip;
 // empty for a text that is none of them.
 std::string_view ExplainFlag(std::string_view name) noexcept;
+
+// The source a rule id ("p2-3.3-冲起", "p1-3-暗动") stands on, in one line: the book and its
+// words, from the id's own row or else its section's; empty for an id of no known section.
+std::string_view RuleSource(std::string_view rule) noexcept;
 
 }  // namespace orvane

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "chart/chart.h"
 #include "readings/writers.h"
 #include "tables/symbols.h"
 #include "text/gbk_width.h"
@@ -16,7 +17,9 @@ namespace {
 
 enum Column : std::size_t {
   kPlace,
+  kRelative,
   kBranch,
+  kMoving,
   kStrength,
   kQi,
   kMonth,
@@ -30,7 +33,7 @@ enum Column : std::size_t {
 using Row = std::array<std::string, kColumns>;
 
 constexpr std::array<std::string_view, kColumns> kHeading = {
-    "爻位", "地支", "旺衰", "有气", "月令", "日辰", "旬空", "日冲", "神煞", "动变"};
+    "爻位", "六亲", "地支", "动静", "旺衰", "有气", "月令", "日辰", "旬空", "日冲", "神煞", "动变"};
 constexpr std::array<std::string_view, 7> kPlaceNames = {"",     "初爻", "二爻", "三爻",
                                                          "四爻", "五爻", "上爻"};
 constexpr std::array<std::string_view, 6> kElementNames = {"", "水", "火", "木", "金", "土"};
@@ -60,24 +63,71 @@ std::string Joined(Flags<E> flags) {
   return s;
 }
 
-Row BranchRow(std::string_view place, const BranchReading& r) {
+// The month's flags, a moving line's 月破 annotated: it is not truly broken.
+std::string MonthCell(const BranchReading& r, bool moving) {
+  std::string s = Joined(r.month);
+  if (moving && r.month.Has(MonthRelation::kBreaks)) {
+    const std::string_view bare = NameOf(MonthRelation::kBreaks);
+    s.replace(s.rfind(bare), bare.size(), kMovingBreakName);  // 月破 is the last of the set
+  }
+  return s;
+}
+
+enum class RowKind { kPrimary, kChanged, kHidden };
+
+// A row of a primary line or a 伏神 (有气 and 旬空 and 日冲 as such a line reads them), or of a
+// changed line (neither 有气 nor a day-clash result of its own).
+Row BranchRow(std::string_view place, const BranchReading& r, RowKind kind) {
   Row row;
   row[kPlace] = place;
+  row[kRelative] = RelativeNameOf(r.relative);
   row[kBranch] = BranchAndElement(r);
   row[kStrength] = NameOf(r.strength);
+  row[kQi] = r.has_qi && kind != RowKind::kChanged ? kHasQiName : "";
   row[kMonth] = Joined(r.month);
   row[kDay] = Joined(r.day);
-  row[kVoid] = NameOf(r.void_class);
-  row[kClash] = NameOf(r.day_clash);
+  // A clashed void is filled: one cell says so, the day's; a line's counts as 暗动, a 伏神,
+  // which acts on nothing, is only filled.
+  if (r.day_clash == DayClash::kClashedVoid) {
+    row[kClash] = kind == RowKind::kPrimary ? kClashedVoidName : NameOf(r.day_clash);
+  } else {
+    row[kVoid] = NameOf(r.void_class);
+    row[kClash] = NameOf(r.day_clash);
+  }
   return row;
 }
 
-Row PrimaryRow(int k, const BranchReading& r, LineMark mark) {
-  Row row = BranchRow(kPlaceNames[static_cast<std::size_t>(k)], r);
-  row[kBranch] += mark == LineMark::kWorld ? "世" : mark == LineMark::kResponse ? "应" : "";
-  row[kQi] = r.has_qi ? kHasQiName : "";
-  row[kShenSha] = Joined(r.shensha);
+Row PrimaryRow(int k, const LineReadings& line) {
+  const BranchReading& r = line.line;
+  Row row = BranchRow(kPlaceNames[static_cast<std::size_t>(k)], r, RowKind::kPrimary);
+  row[kBranch] += line.mark == LineMark::kWorld      ? "世"
+                  : line.mark == LineMark::kResponse ? "应"
+                                                     : "";
+  const bool moving = line.change.has_value();
+  row[kMoving] = !moving ? std::string_view{} : line.yang ? kOldYangMark : kOldYinMark;
+  row[kMonth] = MonthCell(r, moving);
+  row[kShenSha] = Joined(r.markers);
+  if (!r.shensha.Empty()) {
+    row[kShenSha] += r.markers.Empty() ? "" : kJoiner;
+    row[kShenSha] += Joined(r.shensha);
+  }
   return row;
+}
+
+// 驿马─申  桃花─卯  日禄─亥  贵人─巳,卯, as the chart's header prints its markers.
+void PutMarkers(const DayMarkers& m, std::string& out) {
+  const std::array<int, 3> single = {m.horse_branch, m.peach_blossom_branch, m.prosperity_branch};
+  for (std::size_t i = 0; i < single.size(); ++i) {
+    out += NameOf(static_cast<Marker>(i));
+    out += "─";
+    out += Branch(single[i]);
+    out += "  ";
+  }
+  out += NameOf(Marker::kNoble);
+  out += "─";
+  out += Branch(m.noble_branch1);
+  out += ',';
+  out += Branch(m.noble_branch2);
 }
 
 // Appends the rows with every column but the last padded to its widest cell.
@@ -136,13 +186,13 @@ void AppendReadingsText(const Readings& r, std::string& out) {
   std::copy(kHeading.begin(), kHeading.end(), heading.begin());
   for (int k = 6; k >= 1; --k) {
     const LineReadings& line = r.lines[static_cast<std::size_t>(k - 1)];
-    rows.push_back(PrimaryRow(k, line.line, line.mark));
+    rows.push_back(PrimaryRow(k, line));
     if (line.change) {
-      Row& row = rows.emplace_back(BranchRow("　变", line.change->line));
+      Row& row = rows.emplace_back(BranchRow("　变", line.change->line, RowKind::kChanged));
       row[kChange] = Joined(line.change->flags);
     }
     if (line.hidden) {
-      rows.push_back(BranchRow("　伏", *line.hidden));
+      rows.push_back(BranchRow("　伏", *line.hidden, RowKind::kHidden));
     }
   }
   PutRows(rows, out);
@@ -151,8 +201,9 @@ void AppendReadingsText(const Readings& r, std::string& out) {
   out += "卦    象:";
   out += r.hexagram.Empty() ? std::string("无") : Joined(r.hexagram);
   out += "\r\n神    煞:";
+  PutMarkers(r.markers, out);
   for (std::size_t s = 0; s < r.shensha.size(); ++s) {
-    out += s == 0 ? "" : "  ";
+    out += "  ";
     out += NameOf(static_cast<ShenSha>(s));
     out += "─";
     out += Branch(r.shensha[s]);

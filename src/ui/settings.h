@@ -11,6 +11,10 @@
 
 namespace orvane::ui {
 
+// The readings' rule variants in force, as their names joined by commas ("xing,hai"); none or
+// empty is the rule books' defaults. Kept by the 分析 panel's 规则 choice.
+inline constexpr const char* kRulesKey = "readings/rules";
+
 // The settings file's path; its folder is made on the first write.
 QString SettingsPath();
 // The value stored under `key`, or `fallback` when there is none.

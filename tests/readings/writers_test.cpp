@@ -35,7 +35,8 @@ std::vector<std::string> KeysOf(const Json& object) {
 TEST(AnalysisJson, HoldsTheReadingsOfTheFirstWorkedChart) {
   const auto r = testing::ReadingsOf("111111", "辰", "甲子");
   const Json a = AnalysisOf(*r);
-  EXPECT_EQ(KeysOf(a), (std::vector<std::string>{"basis", "lines", "body", "hexagram", "shensha"}));
+  EXPECT_EQ(KeysOf(a),
+            (std::vector<std::string>{"basis", "lines", "body", "hexagram", "shensha", "markers"}));
   EXPECT_EQ(a["basis"], Json::parse(R"({"month_branch":"辰","day":"甲子","void":"戌亥"})"));
   const Json& top = a["lines"][5];
   EXPECT_EQ(top["strength"], "旺");
@@ -56,8 +57,8 @@ TEST(AnalysisJson, HoldsTheReadingsOfTheFirstWorkedChart) {
 // Every hexagram with a few sets of moving lines: the shape each line takes, and that a change
 // and a 伏神 appear exactly where the chart has them.
 TEST(AnalysisJson, EachLineHasItsChangeAndItsHiddenSpiritWhereTheChartHasThem) {
-  const std::vector<std::string> line_keys = {"strength", "month",  "day",     "day_clash",
-                                              "void",     "has_qi", "shensha", "change"};
+  const std::vector<std::string> line_keys = {"strength", "month",   "day",     "day_clash", "void",
+                                              "has_qi",   "shensha", "markers", "change"};
   const std::vector<std::string> change_keys = {"flags", "strength", "month", "day", "void"};
   for (int row = 0; row < kHexagramRows; ++row) {
     const HexagramRow& h = *HexagramRowAt(row);
@@ -122,12 +123,12 @@ TEST(ReadingsText, AlignsItsColumnsByGbkWidthTopLineFirst) {
     return at;
   };
   const std::vector<std::size_t> heading = starts(lines[1]);
-  ASSERT_EQ(heading.size(), 10u) << lines[1];
+  ASSERT_EQ(heading.size(), 12u) << lines[1];
   const std::set<std::size_t> columns(heading.begin(), heading.end());
   // Six lines and the changes of lines 2 and 3; 坤为地 has no 伏神.
   std::vector<std::string> rows(lines.begin() + 2, lines.end() - 3);
   ASSERT_EQ(rows.size(), 8u);
-  EXPECT_TRUE(rows[0].starts_with("上爻  酉金世")) << rows[0];
+  EXPECT_TRUE(rows[0].starts_with("上爻  子孙  酉金世")) << rows[0];
   EXPECT_TRUE(rows.back().starts_with("初爻")) << rows.back();
   for (const std::string& row : rows) {
     EXPECT_FALSE(row.ends_with(" ")) << row;
@@ -136,12 +137,13 @@ TEST(ReadingsText, AlignsItsColumnsByGbkWidthTopLineFirst) {
     }
   }
   const std::string& changed = rows[4];  // line 3's change: 卯 to 酉
-  EXPECT_TRUE(changed.starts_with("　变  酉金")) << changed;
+  EXPECT_TRUE(changed.starts_with("　变  子孙  酉金")) << changed;
   EXPECT_NE(changed.find("化冲、回头克"), std::string::npos) << changed;
   EXPECT_EQ(lines[lines.size() - 3], "卦    身:亥 五爻");
   EXPECT_EQ(lines[lines.size() - 2], "卦    象:六冲卦、内卦爻反吟");
   EXPECT_EQ(lines.back(),
-            "神    煞:羊刃─戌  文昌─子  将星─酉  华盖─丑  谋星─未  劫煞─寅  灾煞─卯  天医─巳  "
+            "神    煞:驿马─亥  桃花─午  日禄─酉  贵人─寅,午  羊刃─戌  文昌─子  将星─酉  华盖─丑  "
+            "谋星─未  劫煞─寅  灾煞─卯  天医─巳  "
             "天喜─丑");
 }
 

@@ -14,6 +14,8 @@
 
 #include "chart/chart.h"
 #include "drawn_contrast.h"
+#include "readings/analysis.h"
+#include "readings/analysis_writers.h"
 #include "readings/input.h"
 #include "readings/readings.h"
 #include "readings/writers.h"
@@ -34,9 +36,15 @@ Chart ChartOf(const char* lines, CivilDate date, const char* hour = "10") {
   return *MakeChart(r).chart;
 }
 
-QString BlockOf(const Chart& chart) {
+// What --readings prints after the chart, under `options`.
+QString BlockOf(const Chart& chart, const AnalysisOptions& options = {}) {
+  const ReadingsInput input = *ReadingsInputOf(chart);
+  const Readings readings = *ComputeReadings(input);
+  Analysis analysis;
+  EXPECT_TRUE(ComputeAnalysis(input, readings, options, analysis));
   std::string text;
-  AppendReadingsText(*ComputeReadings(*ReadingsInputOf(chart)), text);
+  AppendReadingsText(readings, text);
+  AppendAnalysisSections(readings, analysis, text);
   return FromView(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
@@ -100,8 +108,8 @@ TEST_F(AnalysisPanelTest, LinesUpItsColumnsOnScreen) {
     return xs;
   };
   const std::vector<int> heading = starts(1);
-  ASSERT_EQ(heading.size(), 10u) << lines[1].toStdString();
-  for (int line = 2; line < lines.size() - 3; ++line) {
+  ASSERT_EQ(heading.size(), 12u) << lines[1].toStdString();
+  for (int line = 2; !lines[line].startsWith(QStringLiteral("卦    身")); ++line) {
     for (const int x : starts(line)) {
       EXPECT_NE(std::find(heading.begin(), heading.end(), x), heading.end())
           << lines[line].toStdString() << ": a cell at x " << x;

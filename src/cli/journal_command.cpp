@@ -1,6 +1,7 @@
 #include "cli/journal_command.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <string_view>
@@ -35,8 +36,9 @@ constexpr const char* kJournalUsage =
     "  delete ID | undelete ID   delete (undoable until purge) or bring back\n"
     "  purge                     remove deleted entries for good\n"
     "  export [--format jsonl|csv]   every entry to stdout (docs/journal.schema.json)\n"
-    "  import FILE               add the entries of a JSONL export, all or nothing; entries\n"
-    "                            whose ID is known already are skipped\n"
+    "  import [--max-line-bytes N] FILE   add the entries of a JSONL export, all or\n"
+    "                            nothing; entries whose ID is known already are skipped;\n"
+    "                            lines up to N bytes (default 1048576)\n"
     "  backup FILE               a consistent copy of the journal (FILE must not exist)\n"
     "  stats                     entries, verified share, outcomes by hexagram, moving lines\n"
     "  check                     the database's integrity check\n"
@@ -45,6 +47,8 @@ constexpr const char* kJournalUsage =
     "                            $XDG_DATA_HOME/orvane/journal.sqlite3, else\n"
     "                            ~/.local/share/orvane/journal.sqlite3)\n"
     "  --json                    JSON output for list, show, stats and check\n"
+    "  --wait SECONDS            how long a change waits while another program (an import)\n"
+    "                            writes the journal, saying so on stderr (default 10)\n"
     "  An ID may be shortened to a unique prefix of 4 characters or more.\n"
     "Exit codes: 0 done, 1 I/O or database error, 2 bad arguments or input.\n";
 
@@ -62,7 +66,8 @@ std::set<std::string> RequestOptions() {
 const std::set<std::string> kValueOptions = [] {
   std::set<std::string> names = {"journal",     "note",     "tag",    "use-god", "timing",
                                  "timing-date", "hexagram", "moving", "from",    "to",
-                                 "outcome",     "text",     "format", "limit"};
+                                 "outcome",     "text",     "format", "limit",
+                                 "wait",        "max-line-bytes"};
   names.merge(RequestOptions());
   return names;
 }();
@@ -136,7 +141,7 @@ void CheckOptions(const std::string& command, const Args& args) {
       {"undelete", {}},
       {"purge", {}},
       {"export", {"format"}},
-      {"import", {"json"}},
+      {"import", {"json", "max-line-bytes"}},
       {"backup", {}},
       {"stats", {"json"}},
       {"check", {"json"}},
@@ -146,7 +151,7 @@ void CheckOptions(const std::string& command, const Args& args) {
     throw BadArguments{"unknown journal command" + Quoted(command)};
   }
   for (const auto& [name, values] : args.options) {
-    if (name != "journal" && name != "help" && it->second.count(name) == 0) {
+    if (name != "journal" && name != "help" && name != "wait" && it->second.count(name) == 0) {
       throw BadArguments{std::string(command).append(" takes no --").append(name)};
     }
   }
@@ -235,6 +240,25 @@ int RunSubcommand(journal::Journal& j, const std::string& command, const Args& a
   return RunChange(j, command, args, out);
 }
 
+// --wait SECONDS: how long a change waits for another program's write, said on stderr when
+// it begins to wait.
+void SetWait(journal::Journal& j, const Args& args) {
+  double seconds = 10;
+  if (const auto value = args.Get("wait")) {
+    char* end = nullptr;
+    seconds = std::strtod(value->c_str(), &end);
+    if (value->empty() || *end != '\0' || !(seconds >= 0 && seconds <= 86400)) {
+      throw BadArguments{"--wait takes seconds, 0 to 86400, not" + Quoted(*value)};
+    }
+  }
+  j.SetBusyWait(static_cast<int64_t>(seconds * 1000), [path = j.path(), seconds] {
+    std::fprintf(stderr,
+                 "orvane-cli: journal: %s is being written by another program (an import?); "
+                 "waiting up to %g s\n",
+                 path.c_str(), seconds);
+  });
+}
+
 }  // namespace
 
 int RunJournalCommand(int argc, char** argv) {
@@ -258,6 +282,7 @@ int RunJournalCommand(int argc, char** argv) {
     }
     const std::string path = args.Get("journal").value_or(journal::DefaultPath());
     journal::Journal j(path);
+    SetWait(j, args);
     if (!to_add.empty()) {
       for (const std::string& id : j.AddAll(to_add)) {
         Write(out, id + "\n");

@@ -1,15 +1,18 @@
 // The journal command's way in and out: the chart of `add`, and the JSONL and CSV forms.
+#include <cerrno>
+#include <charconv>
 #include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <iterator>
+#include <cstring>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "cli/chart_batch.h"
 #include "cli/chart_options.h"
 #include "cli/journal_command_parts.h"
 #include "cli/journal_save.h"
+#include "cli/line_reader.h"
 
 namespace orvane::cli::journal_command {
 namespace {
@@ -39,8 +42,10 @@ journal::Request RequestOfJson(const Json& r) {
       *field = r.at(key).get<std::string>();
     }
   }
-  for (const auto& [key, field] : {std::pair{"zone", &q.zone}, std::pair{"place", &q.place},
-                                   std::pair{"solar_time", &q.solar_time}}) {
+  for (const auto& [key, field] :
+       {std::pair{"zone", &q.zone}, std::pair{"place", &q.place},
+        std::pair{"longitude", &q.longitude}, std::pair{"solar_time", &q.solar_time},
+        std::pair{"local_moment", &q.local_moment}}) {
     if (r.contains(key) && r.at(key).is_string()) {
       *field = r.at(key).get<std::string>();
     }
@@ -51,6 +56,23 @@ journal::Request RequestOfJson(const Json& r) {
 std::string TextOr(const Json& object, const char* key) {
   return object.contains(key) && object.at(key).is_string() ? object.at(key).get<std::string>()
                                                             : std::string();
+}
+
+// --max-line-bytes: the longest record line an import reads, as chart --batch's option.
+std::size_t MaxLineBytes(const Args& args) {
+  const auto value = args.Get("max-line-bytes");
+  if (!value) {
+    return kDefaultMaxLineBytes;
+  }
+  constexpr std::size_t kMost = std::size_t{1} << 24;  // as chart --batch
+  std::size_t n = 0;
+  const char* end = value->data() + value->size();
+  const auto [ptr, ec] = std::from_chars(value->data(), end, n);
+  if (value->empty() || ec != std::errc() || ptr != end || n == 0 || n > kMost) {
+    throw BadArguments{"--max-line-bytes takes a number from 1 to " + std::to_string(kMost) +
+                       ", not" + Quoted(*value)};
+  }
+  return n;
 }
 
 }  // namespace
@@ -159,39 +181,48 @@ int RunImport(journal::Journal& j, const Args& args, Output& out) {
     throw BadArguments{"usage: orvane-cli journal import FILE"};
   }
   const std::string& path = args.positional[1];
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    throw journal::Error(journal::Error::Kind::kStorage, "cannot read " + path);
+  const std::size_t max_line = MaxLineBytes(args);
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (in == nullptr) {
+    throw journal::Error(journal::Error::Kind::kStorage,
+                         "cannot read " + path + ": " + std::strerror(errno));
   }
-  std::vector<journal::Entry> entries;
-  std::string line;
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closing(in, &std::fclose);
+  // Read and added a record at a time, in one transaction: the file may be of any size.
+  LineReader reader(in, max_line, [] { return true; });
   uint64_t number = 0;
-  while (std::getline(in, line)) {
-    ++number;
-    if (line.ends_with('\r')) {
-      line.pop_back();
-    }
-    if (line.empty()) {
-      continue;
-    }
-    try {
-      if (!IsValidUtf8(line)) {
-        throw journal::Error(journal::Error::Kind::kInput, "not valid UTF-8");
+  const journal::Journal::ImportCount count = j.ImportEach([&](journal::Entry& entry) {
+    for (LineReader::Line line; reader.Next(line);) {
+      ++number;
+      if (!line.too_long && line.text.empty()) {
+        continue;
       }
-      entries.push_back(EntryOfRecord(line));
-    } catch (const journal::Error& e) {
-      throw journal::Error(
-          journal::Error::Kind::kInput,
-          path + " line " + std::to_string(number) + ": " + e.what() + "; nothing imported");
+      try {
+        if (line.too_long) {
+          throw journal::Error(journal::Error::Kind::kInput,
+                               "longer than " + std::to_string(max_line) +
+                                   " bytes (--max-line-bytes N reads longer lines)");
+        }
+        if (!IsValidUtf8(line.text)) {
+          throw journal::Error(journal::Error::Kind::kInput, "not valid UTF-8");
+        }
+        entry = EntryOfRecord(std::string(line.text));
+      } catch (const journal::Error& e) {
+        throw journal::Error(
+            journal::Error::Kind::kInput,
+            path + " line " + std::to_string(number) + ": " + e.what() + "; nothing imported");
+      }
+      return true;
     }
-  }
-  if (in.bad()) {
-    throw journal::Error(journal::Error::Kind::kStorage, "cannot read " + path);
-  }
-  const int64_t added = j.Import(entries);
-  Write(out, "imported: " + std::to_string(added) + " of " + std::to_string(entries.size()) + " (" +
-                 std::to_string(static_cast<int64_t>(entries.size()) - added) +
-                 " known already)\n");
+    if (reader.error() != 0) {
+      throw journal::Error(journal::Error::Kind::kStorage, "cannot read " + path + ": " +
+                                                               std::strerror(reader.error()) +
+                                                               "; nothing imported");
+    }
+    return false;
+  });
+  Write(out, "imported: " + std::to_string(count.added) + " of " + std::to_string(count.read) +
+                 " (" + std::to_string(count.read - count.added) + " known already)\n");
   return 0;
 }
 

@@ -39,7 +39,9 @@ Json EntryJson(const Entry& e) {
                   {"extra_header", NullIfEmpty(r.extra_header)},
                   {"zone", NullIfEmpty(r.zone)},
                   {"place", NullIfEmpty(r.place)},
-                  {"solar_time", NullIfEmpty(r.solar_time)}};
+                  {"longitude", NullIfEmpty(r.longitude)},
+                  {"solar_time", NullIfEmpty(r.solar_time)},
+                  {"local_moment", NullIfEmpty(r.local_moment)}};
   return {
       {"schema_version", 1},
       {"id", e.id},

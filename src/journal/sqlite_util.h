@@ -54,6 +54,22 @@ std::string SpacedCjk(std::string_view text);
 // Makes SpacedCjk callable in SQL on `db` as orvane_cjk(text).
 void RegisterFunctions(sqlite3* db);
 
+// The file beside a journal that says an import is writing it: the importing process's ID.
+std::string ImportMarkPath(const std::string& journal_path);
+
+// Marks an import for its life, so that a change kept waiting can name what holds the journal.
+// Never fails: without the mark a wait's message names "another program".
+class ImportMark {
+ public:
+  explicit ImportMark(const std::string& journal_path);
+  ~ImportMark();
+  ImportMark(const ImportMark&) = delete;
+  ImportMark& operator=(const ImportMark&) = delete;
+
+ private:
+  std::string path_;
+};
+
 // Runs `sql` (several statements allowed) without results.
 void Exec(sqlite3* db, const std::string& path, const char* sql);
 

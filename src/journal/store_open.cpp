@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -121,6 +123,30 @@ void Migrate(sqlite3* db, const std::string& path) {
   t.Commit();
 }
 
+int64_t SteadyMilliseconds() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// SQLite's busy handler: the first call of a wait says so; then it sleeps in short steps until
+// the wait's time is spent.
+int OnBusy(void* data, int count) {
+  auto& busy = *static_cast<detail::BusyWait*>(data);
+  const int64_t now = SteadyMilliseconds();
+  if (count == 0) {
+    busy.started = now;
+    if (busy.waiting) {
+      busy.waiting();
+    }
+  }
+  if (now - busy.started >= busy.milliseconds) {
+    return 0;
+  }
+  sqlite3_sleep(static_cast<int>(std::min<int64_t>(count < 10 ? 5 : 50, busy.milliseconds)));
+  return 1;
+}
+
 }  // namespace
 
 std::string_view ProgramVersion() noexcept { return ORVANE_VERSION; }
@@ -193,9 +219,9 @@ Journal::Journal(const std::string& path) : path_(path) {
   try {
     sqlite3_extended_result_codes(db_, 1);
     detail::RegisterFunctions(db_);
+    sqlite3_busy_handler(db_, OnBusy, &busy_);
     Exec(db_, path_,
-         "PRAGMA busy_timeout = 10000; PRAGMA foreign_keys = ON; PRAGMA cache_size = -65536; "
-         "PRAGMA temp_store = MEMORY");
+         "PRAGMA foreign_keys = ON; PRAGMA cache_size = -65536; PRAGMA temp_store = MEMORY");
     if (read_only_ && PragmaInt(db_, path_, "PRAGMA user_version") != detail::kSchemaVersion) {
       Refuse(path_, "is read-only and needs its format brought up to date first");
     }
@@ -217,6 +243,11 @@ Journal::Journal(const std::string& path) : path_(path) {
 }
 
 Journal::~Journal() { sqlite3_close(db_); }
+
+void Journal::SetBusyWait(int64_t milliseconds, std::function<void()> waiting) {
+  busy_.milliseconds = std::max<int64_t>(milliseconds, 0);
+  busy_.waiting = std::move(waiting);
+}
 
 void Journal::MustWrite() const {
   if (read_only_) {

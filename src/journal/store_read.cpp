@@ -23,7 +23,7 @@ constexpr std::string_view kColumns =
     "coalesce(e.use_god, ''), coalesce(e.timing_text, ''), coalesce(e.timing_date, ''), "
     "e.outcome, coalesce(e.outcome_date, ''), e.outcome_notes, e.deleted_at IS NOT NULL, "
     "coalesce(e.way, ''), e.header_basis, coalesce(e.year_month_moment, ''), "
-    "coalesce(e.extra_header, '')";
+    "coalesce(e.extra_header, ''), coalesce(e.local_moment, ''), coalesce(e.longitude, '')";
 
 std::vector<std::string> SplitTags(const std::string& joined) {
   std::vector<std::string> tags;
@@ -63,7 +63,8 @@ Entry ReadEntry(const Statement& s) {
     *field = s.Text(c++);
   }
   e.deleted = s.Int(c++) != 0;
-  for (std::string* field : {&r.way, &r.header_basis, &r.year_month_moment, &r.extra_header}) {
+  for (std::string* field : {&r.way, &r.header_basis, &r.year_month_moment, &r.extra_header,
+                             &r.local_moment, &r.longitude}) {
     *field = s.Text(c++);
   }
   if (!r.way.empty()) {
@@ -269,7 +270,8 @@ SELECT json_object('schema_version', 1, 'id', e.id, 'created', e.created,
     'birth_year', e.birth_year, 'gender', e.gender, 'matter', e.matter,
     'lunar_date', e.lunar_date, 'header_basis', e.header_basis,
     'year_month_moment', e.year_month_moment, 'extra_header', e.extra_header, 'zone', e.zone,
-    'place', e.place, 'solar_time', e.solar_time),
+    'place', e.place, 'longitude', e.longitude, 'solar_time', e.solar_time,
+    'local_moment', e.local_moment),
   'chart_text', c.chart_text,
   'chart_json', CASE WHEN c.chart_json = '' THEN NULL ELSE json(c.chart_json) END,
   'primary', json_object('code', e.primary_code, 'name', e.primary_name),

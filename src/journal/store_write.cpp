@@ -47,10 +47,10 @@ INSERT INTO entries (id, created, updated, version, lines, casting, seed, date, 
   birth_year, gender, matter, lunar_date, zone, place, solar_time, primary_code, primary_name,
   changed_code, changed_name, moving_mask, month_branch, day_branch, notes, use_god,
   timing_text, timing_date, outcome, outcome_date, outcome_notes, deleted_at, way, header_basis,
-  year_month_moment, extra_header)
+  year_month_moment, extra_header, local_moment, longitude)
 VALUES (?1, ?2, ?3, ?4, ?5, CASE WHEN ?36 IS NULL THEN ?6 ELSE 'given' END, ?7, ?8, ?9, ?10,
   ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?20, ?21, ?22, ?23, ?24, ?25, ?26, ?27, ?28, ?29, ?30, ?31,
-  ?32, ?33, ?34, ?36, ?37, ?38, ?39)
+  ?32, ?33, ?34, ?36, ?37, ?38, ?39, ?40, ?41)
 )sql";
 
 // The request's JSON is made at export from the entry's columns: nothing kept twice.
@@ -114,6 +114,7 @@ void BindEntry(Statement& s, const Entry& e) {
   }
   s.BindViewOrNull(36, r.way).BindView(37, r.header_basis);
   s.BindViewOrNull(38, r.year_month_moment).BindViewOrNull(39, r.extra_header);
+  s.BindViewOrNull(40, r.local_moment).BindViewOrNull(41, r.longitude);
 }
 
 constexpr std::string_view kInsertText =
@@ -257,57 +258,92 @@ class ChecksDone {
   sqlite3* db_;
 };
 
-// A bulk import in three passes: the entries' rows and tags; their text and secondary indexes,
-// each made in one statement while the rows are still in the page cache; then the charts,
-// which are most of the bytes and are only written, in order. Returns how many were added.
-int64_t BulkImport(sqlite3* db, const std::string& path, const std::vector<Entry>& entries) {
-  const std::vector<std::string> indexes = DropEntryIndexes(db, path);
-  Statement last(db, path, "SELECT coalesce(max(seq), 0) FROM entries");
-  const int64_t last_seq = last.Step() ? last.Int(0) : 0;
-  last.Reset();
-  Inserts inserts(db, path, true);
-  std::vector<int64_t> seqs(entries.size(), 0);  // 0: known already, skipped
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    seqs[i] = InsertRow(db, inserts, entries[i]);
+// A streamed bulk import: the indexes come off, each entry's row, tags and chart go in as it
+// is read, then the text indexes take the new rows in one statement each and the other
+// indexes are made again, each in one sort. Nothing but the entry at hand is held.
+class BulkImport {
+ public:
+  BulkImport(sqlite3* db, const std::string& path)
+      : db_(db), path_(path), indexes_(DropEntryIndexes(db, path)), inserts_(db, path, true) {
+    Statement last(db, path, "SELECT coalesce(max(seq), 0) FROM entries");
+    last_seq_ = last.Step() ? last.Int(0) : 0;
   }
-  for (const std::string_view sql : {kIndexNewTexts, kIndexNewChars}) {
-    Statement index(db, path, sql);
-    index.Bind(1, last_seq);
-    index.Run();
+  bool Add(const Entry& e) {
+    const int64_t seq = InsertRow(db_, inserts_, e);
+    if (seq != 0) {
+      InsertChart(inserts_, seq, e);
+    }
+    return seq != 0;
   }
-  for (const std::string& sql : indexes) {
-    detail::Exec(db, path, sql.c_str());
-  }
-  int64_t added = 0;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (seqs[i] != 0) {
-      InsertChart(inserts, seqs[i], entries[i]);
-      ++added;
+  void Finish() {
+    for (const std::string_view sql : {kIndexNewTexts, kIndexNewChars}) {
+      Statement index(db_, path_, sql);
+      index.Bind(1, last_seq_);
+      index.Run();
+    }
+    for (const std::string& sql : indexes_) {
+      detail::Exec(db_, path_, sql.c_str());
     }
   }
-  return added;
-}
+
+ private:
+  sqlite3* db_;
+  const std::string& path_;
+  std::vector<std::string> indexes_;
+  Inserts inserts_;
+  int64_t last_seq_ = 0;
+};
 
 }  // namespace
 
 int64_t Journal::Import(const std::vector<Entry>& entries) {
-  for (const Entry& e : entries) {
-    CheckEntry(e);
-  }
+  std::size_t next = 0;
+  return ImportEach([&](Entry& e) {
+           if (next == entries.size()) {
+             return false;
+           }
+           e = entries[next++];
+           return true;
+         })
+      .added;
+}
+
+Journal::ImportCount Journal::ImportEach(const std::function<bool(Entry&)>& next) {
   MustWrite();
+  const detail::ImportMark mark(path_);
   Transaction t(db_, path_);
   const ChecksDone checked(db_, path_);
-  int64_t added = 0;
-  if (entries.size() >= kBulkImport) {
-    added = BulkImport(db_, path_, entries);
-  } else {
+  // The first entries are held, so that a small import keeps the indexes it goes into; from
+  // kBulkImport on, each entry is written as it comes.
+  std::vector<Entry> first;
+  ImportCount count;
+  Entry e;
+  while (first.size() < kBulkImport && next(e)) {
+    CheckEntry(e);
+    first.push_back(std::move(e));
+    e = Entry();
+  }
+  count.read = static_cast<int64_t>(first.size());
+  if (first.size() < kBulkImport) {
     Inserts inserts(db_, path_, true);
-    for (const Entry& e : entries) {
-      added += Insert(db_, inserts, e) ? 1 : 0;
+    for (const Entry& held : first) {
+      count.added += Insert(db_, inserts, held) ? 1 : 0;
     }
+  } else {
+    BulkImport bulk(db_, path_);
+    for (const Entry& held : first) {
+      count.added += bulk.Add(held) ? 1 : 0;
+    }
+    first = {};
+    for (; next(e); e = Entry()) {
+      CheckEntry(e);
+      ++count.read;
+      count.added += bulk.Add(e) ? 1 : 0;
+    }
+    bulk.Finish();
   }
   t.Commit();
-  return added;
+  return count;
 }
 
 namespace {

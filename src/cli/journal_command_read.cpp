@@ -174,24 +174,39 @@ int RunList(journal::Journal& j, const Args& args, Output& out) {
   if (args.positional.size() != 1) {
     throw BadArguments{"list takes options only"};
   }
-  const std::vector<Entry> entries = j.List(FilterOf(args));
+  const journal::Filter filter = FilterOf(args);
+  // Written as read, a page of 256 KiB at a time: a list of any length holds one entry.
+  std::string page;
+  const auto flush = [&](std::size_t above) {
+    if (page.size() >= above) {
+      Write(out, page);
+      page.clear();
+    }
+    return out.error == 0;
+  };
+  constexpr std::size_t kPage = std::size_t{256} << 10;
   if (args.json) {
-    Json list = Json::array();
-    for (const Entry& e : entries) {
+    page = "[";
+    bool first = true;
+    j.ForEachListed(filter, journal::Journal::Columns::kNoChartJson, [&](const Entry& e) {
       Json record = EntryJson(e);
       record.erase("chart_json");
-      list.push_back(std::move(record));
-    }
-    Write(out, list.dump() + "\n");
+      page += first ? "" : ",";
+      page += record.dump();
+      first = false;
+      return flush(kPage);
+    });
+    page += "]\n";
+    flush(0);
     return 0;
   }
-  std::string text;
-  for (const Entry& e : entries) {
-    text += e.id.substr(0, 8) + "  " + e.request.date + "  " + Hexagrams(e) + "  " + e.outcome +
+  j.ForEachListed(filter, journal::Journal::Columns::kSummary, [&](const Entry& e) {
+    page += e.id.substr(0, 8) + "  " + e.request.date + "  " + Hexagrams(e) + "  " + e.outcome +
             "  " + (e.request.matter.empty() ? std::string(kDefaultMatter) : e.request.matter) +
             "\n";
-  }
-  Write(out, text);
+    return flush(kPage);
+  });
+  flush(0);
   return 0;
 }
 

@@ -205,6 +205,12 @@ class Journal {
   std::vector<std::string> AddAll(std::vector<Entry>& entries);
   std::optional<Entry> Get(const std::string& id) const;
   std::vector<Entry> List(const Filter& filter) const;  // newest first
+  // The same entries one at a time, until `sink` returns false, holding none. kSummary reads
+  // only id, request.date, request.matter, primary_name, changed_name and outcome (the rest
+  // stays empty); kNoChartJson all but chart_json; kAll all, as List does.
+  enum class Columns { kSummary, kNoChartJson, kAll };
+  void ForEachListed(const Filter& filter, Columns columns,
+                     const std::function<bool(const Entry&)>& sink) const;
 
   // Each throws Error(kInput) for an unknown ID or a bad value.
   void SetNotes(const std::string& id, const std::string& notes);

@@ -232,8 +232,30 @@ std::optional<Entry> Journal::Get(const std::string& id) const {
 }
 
 std::vector<Entry> Journal::List(const Filter& filter) const {
+  std::vector<Entry> entries;
+  ForEachListed(filter, Columns::kAll, [&](const Entry& e) {
+    entries.push_back(e);
+    return true;
+  });
+  return entries;
+}
+
+void Journal::ForEachListed(const Filter& filter, Columns columns,
+                            const std::function<bool(const Entry&)>& sink) const {
   const Where w = MakeWhere(filter);
-  std::string sql = Select(w.sql) + " ORDER BY e.created DESC, e.seq DESC";
+  std::string sql;
+  if (columns == Columns::kSummary) {
+    // The small row alone: a list line never reads the chart.
+    sql = "SELECT e.id, e.date, e.matter, e.primary_name, coalesce(e.changed_name, ''), "
+          "e.outcome FROM entries e " +
+          w.sql;
+  } else {
+    sql = Select(w.sql);
+    if (columns == Columns::kNoChartJson) {
+      sql.replace(sql.find("c.chart_json"), std::string_view("c.chart_json").size(), "''");
+    }
+  }
+  sql += " ORDER BY e.created DESC, e.seq DESC";
   if (filter.limit >= 0 || filter.offset > 0) {
     sql += " LIMIT " + std::to_string(filter.limit) + " OFFSET " +
            std::to_string(std::max<int64_t>(filter.offset, 0));
@@ -242,11 +264,21 @@ std::vector<Entry> Journal::List(const Filter& filter) const {
   for (std::size_t i = 0; i < w.values.size(); ++i) {
     s.Bind(static_cast<int>(i) + 1, w.values[i]);
   }
-  std::vector<Entry> entries;
+  Entry e;
   while (s.Step()) {
-    entries.push_back(ReadEntry(s));
+    if (columns == Columns::kSummary) {
+      int c = 0;
+      for (std::string* field : {&e.id, &e.request.date, &e.request.matter, &e.primary_name,
+                                 &e.changed_name, &e.outcome}) {
+        *field = s.Text(c++);
+      }
+    } else {
+      e = ReadEntry(s);
+    }
+    if (!sink(e)) {
+      return;
+    }
   }
-  return entries;
 }
 
 void Journal::ForEach(const std::function<bool(const Entry&)>& sink) const {

@@ -64,10 +64,10 @@ std::set<std::string> RequestOptions() {
 }
 
 const std::set<std::string> kValueOptions = [] {
-  std::set<std::string> names = {"journal",     "note",     "tag",    "use-god", "timing",
-                                 "timing-date", "hexagram", "moving", "from",    "to",
-                                 "outcome",     "text",     "format", "limit",
-                                 "wait",        "max-line-bytes"};
+  std::set<std::string> names = {"journal", "note",        "tag",      "use-god",
+                                 "timing",  "timing-date", "hexagram", "moving",
+                                 "from",    "to",          "outcome",  "text",
+                                 "format",  "limit",       "wait",     "max-line-bytes"};
   names.merge(RequestOptions());
   return names;
 }();

@@ -53,6 +53,79 @@ journal::Request RequestOfJson(const Json& r) {
   return q;
 }
 
+// Where the value that starts at `at` of a valid JSON text ends.
+std::size_t ValueEnd(std::string_view text, std::size_t at) {
+  int depth = 0;
+  for (std::size_t i = at; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"') {
+      for (++i; i < text.size() && text[i] != '"';) {
+        i += text[i] == '\\' ? 2 : 1;
+      }
+    } else if (c == '{' || c == '[') {
+      ++depth;
+    } else if (c == '}' || c == ']' || c == ',') {
+      if (depth == 0) {
+        return i;
+      }
+      depth -= c == ',' ? 0 : 1;
+    }
+  }
+  return text.size();
+}
+
+// The bytes of the top-level member `key` of a valid JSON object text, trimmed; empty when
+// it is absent or its key is written with escapes.
+std::string_view RawMember(std::string_view text, std::string_view key) {
+  constexpr std::string_view kSpace = " \t\r\n";
+  int depth = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '{' || c == '[') {
+      ++depth;
+    } else if (c == '}' || c == ']') {
+      --depth;
+    } else if (c == '"') {
+      const std::size_t start = i + 1;
+      for (++i; i < text.size() && text[i] != '"';) {
+        i += text[i] == '\\' ? 2 : 1;
+      }
+      const std::size_t colon = text.find_first_not_of(kSpace, i + 1);
+      if (depth == 1 && colon != std::string_view::npos && text[colon] == ':' &&
+          text.substr(start, i - start) == key) {
+        const std::size_t from = text.find_first_not_of(kSpace, colon + 1);
+        std::string_view value = text.substr(from, ValueEnd(text, from) - from);
+        return value.substr(0, value.find_last_not_of(kSpace) + 1);
+      }
+    }
+  }
+  return {};
+}
+
+// A record without a tree of its chart_json, which is most of its bytes and is kept as it is
+// written (the journal checks that it is a JSON object): the record is parsed with `{}` in
+// its place, and `chart_json` gets the object's own bytes. A chart_json that is not an object
+// is left in the tree for the caller to judge.
+Json ParseRecord(const std::string& line, std::string_view& chart_json) {
+  chart_json = RawMember(line, "chart_json");
+  if (!chart_json.starts_with('{')) {
+    chart_json = {};
+    Json r = Json::parse(line, nullptr, false);
+    if (r.is_object() && r.contains("chart_json") && r.at("chart_json").is_object()) {
+      // A key written with escapes, which the scan does not read: the tree's text.
+      thread_local std::string dumped;
+      dumped = r.at("chart_json").dump();
+      chart_json = dumped;
+    }
+    return r;
+  }
+  const std::size_t at = static_cast<std::size_t>(chart_json.data() - line.data());
+  std::string stripped;
+  stripped.reserve(line.size() - chart_json.size() + 2);
+  stripped.append(line, 0, at).append("{}").append(line, at + chart_json.size());
+  return Json::parse(stripped, nullptr, false);
+}
+
 std::string TextOr(const Json& object, const char* key) {
   return object.contains(key) && object.at(key).is_string() ? object.at(key).get<std::string>()
                                                             : std::string();
@@ -129,9 +202,12 @@ std::vector<journal::Entry> EntriesToAdd(const Args& args) {
 }
 
 journal::Entry EntryOfRecord(const std::string& line) {
-  const Json r = Json::parse(line, nullptr, false);
-  if (!r.is_object()) {
-    throw journal::Error(journal::Error::Kind::kInput, "not a JSON object");
+  std::string_view chart_json;
+  const Json r = ParseRecord(line, chart_json);
+  // The parser reads UTF-8 in what it parses; chart_json's bytes it skipped are checked here.
+  if (!r.is_object() || !IsValidUtf8(chart_json)) {
+    throw journal::Error(journal::Error::Kind::kInput,
+                         IsValidUtf8(line) ? "not a JSON object" : "not valid UTF-8");
   }
   try {
     journal::Entry e;
@@ -141,9 +217,7 @@ journal::Entry EntryOfRecord(const std::string& line) {
     e.version = r.at("version").get<std::string>();
     e.request = RequestOfJson(r.at("request"));
     e.chart_text = r.at("chart_text").get<std::string>();
-    e.chart_json = r.contains("chart_json") && r.at("chart_json").is_object()
-                       ? r.at("chart_json").dump()
-                       : std::string();
+    e.chart_json = chart_json;
     e.primary_code = r.at("primary").at("code").get<std::string>();
     e.primary_name = r.at("primary").at("name").get<std::string>();
     if (r.contains("changed") && r.at("changed").is_object()) {
@@ -191,36 +265,46 @@ int RunImport(journal::Journal& j, const Args& args, Output& out) {
   // Read and added a record at a time, in one transaction: the file may be of any size.
   LineReader reader(in, max_line, [] { return true; });
   uint64_t number = 0;
-  const journal::Journal::ImportCount count = j.ImportEach([&](journal::Entry& entry) {
-    for (LineReader::Line line; reader.Next(line);) {
-      ++number;
-      if (!line.too_long && line.text.empty()) {
-        continue;
+  bool named = false;  // the error names its line already
+  journal::Journal::ImportCount count;
+  try {
+    count = j.ImportEach([&](journal::Entry& entry) {
+      for (LineReader::Line line; reader.Next(line);) {
+        ++number;
+        if (!line.too_long && line.text.empty()) {
+          continue;
+        }
+        try {
+          if (line.too_long) {
+            throw journal::Error(journal::Error::Kind::kInput,
+                                 "longer than " + std::to_string(max_line) +
+                                     " bytes (--max-line-bytes N reads longer lines)");
+          }
+          entry = EntryOfRecord(std::string(line.text));
+        } catch (const journal::Error& e) {
+          named = true;
+          throw journal::Error(
+              journal::Error::Kind::kInput,
+              path + " line " + std::to_string(number) + ": " + e.what() + "; nothing imported");
+        }
+        return true;
       }
-      try {
-        if (line.too_long) {
-          throw journal::Error(journal::Error::Kind::kInput,
-                               "longer than " + std::to_string(max_line) +
-                                   " bytes (--max-line-bytes N reads longer lines)");
-        }
-        if (!IsValidUtf8(line.text)) {
-          throw journal::Error(journal::Error::Kind::kInput, "not valid UTF-8");
-        }
-        entry = EntryOfRecord(std::string(line.text));
-      } catch (const journal::Error& e) {
+      if (reader.error() != 0) {
+        named = true;
         throw journal::Error(
-            journal::Error::Kind::kInput,
-            path + " line " + std::to_string(number) + ": " + e.what() + "; nothing imported");
+            journal::Error::Kind::kStorage,
+            "cannot read " + path + ": " + std::strerror(reader.error()) + "; nothing imported");
       }
-      return true;
+      return false;
+    });
+  } catch (const journal::Error& e) {
+    // The journal's own checks of an entry run as it is read: the last line read is its line.
+    if (named || e.kind() != journal::Error::Kind::kInput) {
+      throw;
     }
-    if (reader.error() != 0) {
-      throw journal::Error(journal::Error::Kind::kStorage, "cannot read " + path + ": " +
-                                                               std::strerror(reader.error()) +
-                                                               "; nothing imported");
-    }
-    return false;
-  });
+    throw journal::Error(journal::Error::Kind::kInput, path + " line " + std::to_string(number) +
+                                                           ": " + e.what() + "; nothing imported");
+  }
   Write(out, "imported: " + std::to_string(count.added) + " of " + std::to_string(count.read) +
                  " (" + std::to_string(count.read - count.added) + " known already)\n");
   return 0;

@@ -19,8 +19,8 @@ constexpr const char* kCastingNames[] = {"given", "random", "coins", "faces", "t
 
 journal::Request JournalRequestOf(const ResolvedChart& resolved) {
   // The request as given, and beside it the clock a zone or solar time moved it to.
-  journal::KeptCast q = journal::KeptCastOf(resolved.given ? *resolved.given : resolved.request,
-                                            resolved.request);
+  journal::KeptCast q =
+      journal::KeptCastOf(resolved.given ? *resolved.given : resolved.request, resolved.request);
   q.casting = kCastingNames[static_cast<std::size_t>(resolved.casting)];
   q.seed = resolved.seed;
   if (resolved.way) {

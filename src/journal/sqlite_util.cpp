@@ -35,8 +35,7 @@ std::string Holder(sqlite3* db) {
 
 std::string ImportMarkPath(const std::string& journal_path) { return journal_path + "-import"; }
 
-ImportMark::ImportMark(const std::string& journal_path)
-    : path_(ImportMarkPath(journal_path)) {
+ImportMark::ImportMark(const std::string& journal_path) : path_(ImportMarkPath(journal_path)) {
   const int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) {
     path_.clear();  // only a help for a message: an import goes on without it
@@ -65,8 +64,9 @@ std::string Explain(int code, sqlite3* db) {
       return "the journal is read-only (the file or its folder cannot be written)";
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-      return Holder(db) + " has held the journal locked for longer than this command waits "
-                          "(orvane-cli journal --wait SECONDS waits longer)";
+      return Holder(db) +
+             " has held the journal locked for longer than this command waits "
+             "(orvane-cli journal --wait SECONDS waits longer)";
     case SQLITE_CORRUPT:
       return "the file is damaged";
     case SQLITE_NOTADB:

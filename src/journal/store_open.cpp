@@ -1,12 +1,13 @@
 // Opening a journal: recognising the file before anything may write to it, the pragmas, the
 // migrations; and the whole-file operations (check, backup).
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -163,12 +164,20 @@ std::string DefaultPath() {
 }
 
 std::string NewUuid() {
-  thread_local std::random_device device;  // /dev/urandom on Linux, opened once
+  // The kernel's generator, 16 bytes in one call: std::random_device draws 4 bytes a call by
+  // RDSEED here, which on a busy machine took most of an import's time.
   std::array<unsigned char, 16> b{};
-  for (std::size_t i = 0; i < b.size(); i += 4) {
-    const uint32_t r = device();
-    for (std::size_t k = 0; k < 4; ++k) {
-      b[i + k] = static_cast<unsigned char>(r >> (8 * k));
+  std::size_t got = 0;
+  while (got < b.size()) {
+    const ssize_t n = getrandom(b.data() + got, b.size() - got, 0);
+    if (n > 0) {
+      got += static_cast<std::size_t>(n);
+    } else if (errno != EINTR) {
+      thread_local std::random_device device;  // a kernel without getrandom(2)
+      for (unsigned char& byte : b) {
+        byte = static_cast<unsigned char>(device());
+      }
+      break;
     }
   }
   b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40);  // version 4

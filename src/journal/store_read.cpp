@@ -246,9 +246,10 @@ void Journal::ForEachListed(const Filter& filter, Columns columns,
   std::string sql;
   if (columns == Columns::kSummary) {
     // The small row alone: a list line never reads the chart.
-    sql = "SELECT e.id, e.date, e.matter, e.primary_name, coalesce(e.changed_name, ''), "
-          "e.outcome FROM entries e " +
-          w.sql;
+    sql =
+        "SELECT e.id, e.date, e.matter, e.primary_name, coalesce(e.changed_name, ''), "
+        "e.outcome FROM entries e " +
+        w.sql;
   } else {
     sql = Select(w.sql);
     if (columns == Columns::kNoChartJson) {

@@ -92,6 +92,21 @@ void CheckEntry(const Entry& e) {
   }
 }
 
+constexpr std::string_view kValidJson = "SELECT json_valid(?1)";
+
+// The chart's JSON is kept as given and exported as JSON: it must be an object, or empty.
+void CheckChartJson(Statement& valid, const Entry& e) {
+  if (e.chart_json.empty()) {
+    return;
+  }
+  valid.BindView(1, e.chart_json);
+  const bool object = e.chart_json.front() == '{' && valid.Step() && valid.Int(0) != 0;
+  valid.Reset();
+  if (!object) {
+    throw Error(Error::Kind::kInput, "entry " + e.id + ": chart_json is not a JSON object");
+  }
+}
+
 // Binds the entry's columns without copying them: `e` outlives the statement's run.
 void BindEntry(Statement& s, const Entry& e) {
   const Request& r = e.request;
@@ -205,6 +220,10 @@ std::vector<std::string> Journal::AddAll(std::vector<Entry>& entries) {
     CheckEntry(entry);
   }
   MustWrite();
+  Statement valid(db_, path_, kValidJson);
+  for (const Entry& entry : entries) {
+    CheckChartJson(valid, entry);
+  }
   Transaction t(db_, path_);
   Inserts inserts(db_, path_);
   std::vector<std::string> ids;
@@ -294,6 +313,25 @@ class BulkImport {
   int64_t last_seq_ = 0;
 };
 
+// An import's memory is bounded whatever the file's size: a smaller page cache, which a large
+// transaction spills into the write-ahead log, and sorts (the indexes made again) that spill
+// into temporary files. The connection's own settings come back afterwards.
+class ImportMemory {
+ public:
+  ImportMemory(sqlite3* db, const std::string& path) : db_(db) {
+    detail::Exec(db, path, "PRAGMA cache_size = -16384; PRAGMA temp_store = FILE");
+  }
+  ~ImportMemory() {
+    sqlite3_exec(db_, "PRAGMA cache_size = -65536; PRAGMA temp_store = MEMORY", nullptr, nullptr,
+                 nullptr);
+  }
+  ImportMemory(const ImportMemory&) = delete;
+  ImportMemory& operator=(const ImportMemory&) = delete;
+
+ private:
+  sqlite3* db_;
+};
+
 }  // namespace
 
 int64_t Journal::Import(const std::vector<Entry>& entries) {
@@ -311,6 +349,7 @@ int64_t Journal::Import(const std::vector<Entry>& entries) {
 Journal::ImportCount Journal::ImportEach(const std::function<bool(Entry&)>& next) {
   MustWrite();
   const detail::ImportMark mark(path_);
+  const ImportMemory memory(db_, path_);
   Transaction t(db_, path_);
   const ChecksDone checked(db_, path_);
   // The first entries are held, so that a small import keeps the indexes it goes into; from
@@ -318,8 +357,13 @@ Journal::ImportCount Journal::ImportEach(const std::function<bool(Entry&)>& next
   std::vector<Entry> first;
   ImportCount count;
   Entry e;
+  Statement valid(db_, path_, kValidJson);
+  const auto check = [&valid](const Entry& entry) {
+    CheckEntry(entry);
+    CheckChartJson(valid, entry);
+  };
   while (first.size() < kBulkImport && next(e)) {
-    CheckEntry(e);
+    check(e);
     first.push_back(std::move(e));
     e = Entry();
   }
@@ -336,7 +380,7 @@ Journal::ImportCount Journal::ImportEach(const std::function<bool(Entry&)>& next
     }
     first = {};
     for (; next(e); e = Entry()) {
-      CheckEntry(e);
+      check(e);
       ++count.read;
       count.added += bulk.Add(e) ? 1 : 0;
     }

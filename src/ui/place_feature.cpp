@@ -151,7 +151,6 @@ QString BoundaryNote(const std::vector<Boundary>& boundaries) {
          QStringLiteral("。时间稍有出入，卦盘即不同");
 }
 
-
 CastSettings CastSettingsInUse(const MainWindow& window) {
   for (QObject* child : window.children()) {
     if (const auto* holder = dynamic_cast<const PlaceStateHolder*>(child)) {

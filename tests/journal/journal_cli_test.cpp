@@ -357,16 +357,16 @@ TEST_F(JournalCliTest, AnImportReadsLinesUpToItsCapAndKeepsNothingPastIt) {
   std::ofstream(file, std::ios::binary) << exported;
   const std::string other = dir_ + "/other.sqlite3";
   const std::string cap = std::to_string(exported.find('\n') + 100);  // the second is longer
-  const CliResult refused = Journal({"import", "--max-line-bytes", cap, file}, "",
-                                    CliStdout::kCapture, &other);
+  const CliResult refused =
+      Journal({"import", "--max-line-bytes", cap, file}, "", CliStdout::kCapture, &other);
   EXPECT_EQ(refused.exit_code, 2);
   EXPECT_NE(refused.err.find(file + " line 2: longer than " + cap + " bytes"), std::string::npos)
       << refused.err;
   EXPECT_EQ(Json::parse(Journal({"list", "--json"}, "", CliStdout::kCapture, &other).out).size(),
             0U);
-  const CliResult taken = Journal({"import", "--max-line-bytes", std::to_string(exported.size()),
-                                   file},
-                                  "", CliStdout::kCapture, &other);
+  const CliResult taken =
+      Journal({"import", "--max-line-bytes", std::to_string(exported.size()), file}, "",
+              CliStdout::kCapture, &other);
   EXPECT_EQ(taken.exit_code, 0) << taken.err;
   EXPECT_EQ(taken.out, "imported: 2 of 2 (0 known already)\n");
   EXPECT_EQ(Journal({"import", "--max-line-bytes", "0", file}).exit_code, 2);

@@ -133,14 +133,19 @@ TEST_F(JournalFeatureTest, TheWindowAndTheCliKeepTheSameCastAlike) {
   const journal::KeptCast& w = entries[0].request;
   EXPECT_FALSE(w.local_moment.empty()) << "the solar clock is kept beside the typed time";
   QProcess cli;
-  cli.start(QStringLiteral(ORVANE_CLI_PATH),
-            {"chart", "--save", "--journal", QString::fromStdString(path_), "--lines",
-             QString::fromStdString(w.lines), "--date", QString::fromStdString(w.date), "--hour",
-             QString::fromStdString(w.hour), "--minute", QString::fromStdString(w.minute),
-             "--lunar-date", QString::fromStdString(w.lunar_date), "--birth-year",
-             QString::fromStdString(w.birth_year), "--gender", QString::fromStdString(w.gender),
-             "--matter", QString::fromStdString(w.matter), "--zone", "America/New_York",
-             "--longitude", "-74.006", "--solar-time"});
+  cli.start(QStringLiteral(ORVANE_CLI_PATH), {"chart",        "--save",
+                                              "--journal",    QString::fromStdString(path_),
+                                              "--lines",      QString::fromStdString(w.lines),
+                                              "--date",       QString::fromStdString(w.date),
+                                              "--hour",       QString::fromStdString(w.hour),
+                                              "--minute",     QString::fromStdString(w.minute),
+                                              "--lunar-date", QString::fromStdString(w.lunar_date),
+                                              "--birth-year", QString::fromStdString(w.birth_year),
+                                              "--gender",     QString::fromStdString(w.gender),
+                                              "--matter",     QString::fromStdString(w.matter),
+                                              "--zone",       "America/New_York",
+                                              "--longitude",  "-74.006",
+                                              "--solar-time"});
   ASSERT_TRUE(cli.waitForFinished(20000));
   ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
   const std::vector<std::string> requests = ExportedRequests(path_);

@@ -4,7 +4,8 @@
 // the first page of a text search and the whole list as `journal list` reads them.
 //
 // ORVANE_BENCH_ENTRIES sets how many entries (default 100,000); ORVANE_BENCH_KEEP names a file
-// to keep the queried journal in, for bench/journal.sh to time the CLI over it.
+// to keep the queried journal in; ORVANE_BENCH_JOURNAL names one to query instead of making it
+// (bench/journal.sh uses both).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -202,9 +203,13 @@ class MadeFile {
 };
 
 // One journal of the entries, and beside it in the same file the bare table of the same rows,
-// kept for the queries.
+// kept for the queries; or the journal ORVANE_BENCH_JOURNAL names, as it is (without the bare
+// table: only the journal's own benchmarks then mean anything).
 const std::string& FullJournal() {
   static const MadeFile file = [] {
+    if (const char* given = std::getenv("ORVANE_BENCH_JOURNAL"); given != nullptr && *given) {
+      return MadeFile(given, true);
+    }
     const char* keep = std::getenv("ORVANE_BENCH_KEEP");
     std::string p = keep != nullptr && *keep != '\0' ? keep : TempPath("full");
     Remove(p);

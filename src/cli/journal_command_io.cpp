@@ -1,18 +1,12 @@
 // The journal command's way in and out: the chart of `add`, and the JSONL and CSV forms.
-#include <cerrno>
-#include <charconv>
 #include <cstdio>
-#include <cstring>
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "cli/chart_batch.h"
 #include "cli/chart_options.h"
 #include "cli/journal_command_parts.h"
 #include "cli/journal_save.h"
-#include "cli/line_reader.h"
 
 namespace orvane::cli::journal_command {
 namespace {
@@ -131,23 +125,6 @@ std::string TextOr(const Json& object, const char* key) {
                                                             : std::string();
 }
 
-// --max-line-bytes: the longest record line an import reads, as chart --batch's option.
-std::size_t MaxLineBytes(const Args& args) {
-  const auto value = args.Get("max-line-bytes");
-  if (!value) {
-    return kDefaultMaxLineBytes;
-  }
-  constexpr std::size_t kMost = std::size_t{1} << 24;  // as chart --batch
-  std::size_t n = 0;
-  const char* end = value->data() + value->size();
-  const auto [ptr, ec] = std::from_chars(value->data(), end, n);
-  if (value->empty() || ec != std::errc() || ptr != end || n == 0 || n > kMost) {
-    throw BadArguments{"--max-line-bytes takes a number from 1 to " + std::to_string(kMost) +
-                       ", not" + Quoted(*value)};
-  }
-  return n;
-}
-
 }  // namespace
 
 std::string DateOption(const Args& args, const std::string& name) {
@@ -248,66 +225,6 @@ journal::Entry EntryOfRecord(const std::string& line) {
     throw journal::Error(journal::Error::Kind::kInput,
                          std::string("a key is missing or of the wrong type: ") + error.what());
   }
-}
-
-int RunImport(journal::Journal& j, const Args& args, Output& out) {
-  if (args.positional.size() != 2) {
-    throw BadArguments{"usage: orvane-cli journal import FILE"};
-  }
-  const std::string& path = args.positional[1];
-  const std::size_t max_line = MaxLineBytes(args);
-  std::FILE* in = std::fopen(path.c_str(), "rb");
-  if (in == nullptr) {
-    throw journal::Error(journal::Error::Kind::kStorage,
-                         "cannot read " + path + ": " + std::strerror(errno));
-  }
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closing(in, &std::fclose);
-  // Read and added a record at a time, in one transaction: the file may be of any size.
-  LineReader reader(in, max_line, [] { return true; });
-  uint64_t number = 0;
-  bool named = false;  // the error names its line already
-  journal::Journal::ImportCount count;
-  try {
-    count = j.ImportEach([&](journal::Entry& entry) {
-      for (LineReader::Line line; reader.Next(line);) {
-        ++number;
-        if (!line.too_long && line.text.empty()) {
-          continue;
-        }
-        try {
-          if (line.too_long) {
-            throw journal::Error(journal::Error::Kind::kInput,
-                                 "longer than " + std::to_string(max_line) +
-                                     " bytes (--max-line-bytes N reads longer lines)");
-          }
-          entry = EntryOfRecord(std::string(line.text));
-        } catch (const journal::Error& e) {
-          named = true;
-          throw journal::Error(
-              journal::Error::Kind::kInput,
-              path + " line " + std::to_string(number) + ": " + e.what() + "; nothing imported");
-        }
-        return true;
-      }
-      if (reader.error() != 0) {
-        named = true;
-        throw journal::Error(
-            journal::Error::Kind::kStorage,
-            "cannot read " + path + ": " + std::strerror(reader.error()) + "; nothing imported");
-      }
-      return false;
-    });
-  } catch (const journal::Error& e) {
-    // The journal's own checks of an entry run as it is read: the last line read is its line.
-    if (named || e.kind() != journal::Error::Kind::kInput) {
-      throw;
-    }
-    throw journal::Error(journal::Error::Kind::kInput, path + " line " + std::to_string(number) +
-                                                           ": " + e.what() + "; nothing imported");
-  }
-  Write(out, "imported: " + std::to_string(count.added) + " of " + std::to_string(count.read) +
-                 " (" + std::to_string(count.read - count.added) + " known already)\n");
-  return 0;
 }
 
 }  // namespace orvane::cli::journal_command

@@ -313,18 +313,15 @@ class BulkImport {
   int64_t last_seq_ = 0;
 };
 
-// An import's memory is bounded whatever the file's size: a smaller page cache, which a large
-// transaction spills into the write-ahead log, and sorts (the indexes made again) that spill
-// into temporary files. The connection's own settings come back afterwards.
+// An import's memory is bounded whatever the file's size: its page cache (16 MiB) a large
+// transaction spills into the write-ahead log, and its sorts (the indexes made again) spill
+// into temporary files, not memory. The connection's own setting comes back afterwards.
 class ImportMemory {
  public:
   ImportMemory(sqlite3* db, const std::string& path) : db_(db) {
-    detail::Exec(db, path, "PRAGMA cache_size = -16384; PRAGMA temp_store = FILE");
+    detail::Exec(db, path, "PRAGMA temp_store = FILE");
   }
-  ~ImportMemory() {
-    sqlite3_exec(db_, "PRAGMA cache_size = -65536; PRAGMA temp_store = MEMORY", nullptr, nullptr,
-                 nullptr);
-  }
+  ~ImportMemory() { sqlite3_exec(db_, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr); }
   ImportMemory(const ImportMemory&) = delete;
   ImportMemory& operator=(const ImportMemory&) = delete;
 

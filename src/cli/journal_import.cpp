@@ -1,0 +1,174 @@
+// `journal import FILE`: the records of a JSONL export, read and parsed on a thread of their
+// own while the journal adds the ones parsed before, all in one transaction.
+#include <cerrno>
+#include <charconv>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "cli/chart_batch.h"
+#include "cli/journal_command_parts.h"
+#include "cli/line_reader.h"
+
+namespace orvane::cli::journal_command {
+namespace {
+
+// --max-line-bytes: the longest record line an import reads, as chart --batch's option.
+std::size_t MaxLineBytes(const Args& args) {
+  const auto value = args.Get("max-line-bytes");
+  if (!value) {
+    return kDefaultMaxLineBytes;
+  }
+  constexpr std::size_t kMost = std::size_t{1} << 24;  // as chart --batch
+  std::size_t n = 0;
+  const char* end = value->data() + value->size();
+  const auto [ptr, ec] = std::from_chars(value->data(), end, n);
+  if (value->empty() || ec != std::errc() || ptr != end || n == 0 || n > kMost) {
+    throw BadArguments{"--max-line-bytes takes a number from 1 to " + std::to_string(kMost) +
+                       ", not" + Quoted(*value)};
+  }
+  return n;
+}
+
+// The entries of a file's records, parsed ahead of the journal by at most kAhead: the file's
+// size does not change what is held. A fault in a record (or a failed read) ends the reading
+// and comes out of Next, already naming its line.
+class RecordReader {
+ public:
+  RecordReader(std::FILE* in, std::string path, std::size_t max_line)
+      : path_(std::move(path)), reader_(in, max_line, [] { return true; }), max_line_(max_line) {
+    thread_ = std::thread([this] { Read(); });
+  }
+  ~RecordReader() {
+    {
+      const std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+  RecordReader(const RecordReader&) = delete;
+  RecordReader& operator=(const RecordReader&) = delete;
+
+  // The next entry and its line number; false at the end of the file.
+  bool Next(journal::Entry& entry, uint64_t& line) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !ready_.empty() || done_; });
+    if (ready_.empty()) {
+      if (error_) {
+        std::rethrow_exception(error_);
+      }
+      return false;
+    }
+    entry = std::move(ready_.front().second);
+    line = ready_.front().first;
+    ready_.pop_front();
+    if (ready_.size() == kAhead / 2) {
+      changed_.notify_all();  // the reader waits for half the room, not for each place
+    }
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kAhead = 64;
+
+  void Read() {
+    try {
+      uint64_t number = 0;
+      for (LineReader::Line line; reader_.Next(line);) {
+        ++number;
+        if (!line.too_long && line.text.empty()) {
+          continue;
+        }
+        journal::Entry entry = Parse(line, number);
+        std::unique_lock lock(mutex_);
+        if (ready_.size() >= kAhead) {
+          changed_.wait(lock, [this] { return ready_.size() <= kAhead / 2 || stop_; });
+        }
+        if (stop_) {
+          return;
+        }
+        ready_.emplace_back(number, std::move(entry));
+        if (ready_.size() == 1) {
+          changed_.notify_all();  // the journal may be waiting for it
+        }
+      }
+      if (reader_.error() != 0) {
+        throw journal::Error(
+            journal::Error::Kind::kStorage,
+            "cannot read " + path_ + ": " + std::strerror(reader_.error()) + "; nothing imported");
+      }
+    } catch (...) {
+      const std::lock_guard lock(mutex_);
+      error_ = std::current_exception();
+    }
+    const std::lock_guard lock(mutex_);
+    done_ = true;
+    changed_.notify_all();
+  }
+
+  journal::Entry Parse(const LineReader::Line& line, uint64_t number) const {
+    try {
+      if (line.too_long) {
+        throw journal::Error(journal::Error::Kind::kInput,
+                             "longer than " + std::to_string(max_line_) +
+                                 " bytes (--max-line-bytes N reads longer lines)");
+      }
+      return EntryOfRecord(std::string(line.text));
+    } catch (const journal::Error& e) {
+      throw journal::Error(
+          journal::Error::Kind::kInput,
+          path_ + " line " + std::to_string(number) + ": " + e.what() + "; nothing imported");
+    }
+  }
+
+  const std::string path_;
+  LineReader reader_;  // the reading thread's alone
+  const std::size_t max_line_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::pair<uint64_t, journal::Entry>> ready_;
+  bool done_ = false, stop_ = false;
+  std::exception_ptr error_;
+  std::thread thread_;  // last: it starts once everything it reads is made
+};
+
+}  // namespace
+
+int RunImport(journal::Journal& j, const Args& args, Output& out) {
+  if (args.positional.size() != 2) {
+    throw BadArguments{"usage: orvane-cli journal import FILE"};
+  }
+  const std::string& path = args.positional[1];
+  const std::size_t max_line = MaxLineBytes(args);
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (in == nullptr) {
+    throw journal::Error(journal::Error::Kind::kStorage,
+                         "cannot read " + path + ": " + std::strerror(errno));
+  }
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closing(in, &std::fclose);
+  uint64_t line = 0;  // of the entry the journal has in hand
+  journal::Journal::ImportCount count;
+  try {
+    RecordReader records(in, path, max_line);
+    count = j.ImportEach([&](journal::Entry& entry) { return records.Next(entry, line); });
+  } catch (const journal::Error& e) {
+    // The journal checks each entry as it takes it: the line in hand is the one at fault.
+    const std::string what = e.what();
+    if (e.kind() != journal::Error::Kind::kInput || what.starts_with(path + " line ")) {
+      throw;
+    }
+    throw journal::Error(journal::Error::Kind::kInput, path + " line " + std::to_string(line) +
+                                                           ": " + what + "; nothing imported");
+  }
+  Write(out, "imported: " + std::to_string(count.added) + " of " + std::to_string(count.read) +
+                 " (" + std::to_string(count.read - count.added) + " known already)\n");
+  return 0;
+}
+
+}  // namespace orvane::cli::journal_command

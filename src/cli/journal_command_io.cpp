@@ -113,7 +113,7 @@ Json ParseRecord(const std::string& line, std::string_view& chart_json) {
     }
     return r;
   }
-  const std::size_t at = static_cast<std::size_t>(chart_json.data() - line.data());
+  const auto at = static_cast<std::size_t>(chart_json.data() - line.data());
   std::string stripped;
   stripped.reserve(line.size() - chart_json.size() + 2);
   stripped.append(line, 0, at).append("{}").append(line, at + chart_json.size());

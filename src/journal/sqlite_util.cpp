@@ -1,10 +1,10 @@
 #include "journal/sqlite_util.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 
 namespace orvane::journal::detail {

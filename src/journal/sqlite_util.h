@@ -11,6 +11,10 @@
 
 namespace orvane::journal::detail {
 
+// Every connection's page cache: 16 MiB. Lists and exports read in order and gain nothing
+// from more, and any reader of a journal of a million entries stays within 64 MiB.
+inline constexpr const char* kCacheSize = "PRAGMA cache_size = -16384";
+
 // Throws Error for the connection's last error: kStorage naming `path` and what failed.
 [[noreturn]] void Fail(sqlite3* db, const std::string& path, std::string_view what);
 

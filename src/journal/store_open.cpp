@@ -229,10 +229,8 @@ Journal::Journal(const std::string& path) : path_(path) {
     sqlite3_extended_result_codes(db_, 1);
     detail::RegisterFunctions(db_);
     sqlite3_busy_handler(db_, OnBusy, &busy_);
-    // A 16 MiB page cache: lists and exports read in order and gain nothing from more, and
-    // any reader of a journal of a million entries stays within 64 MiB.
-    Exec(db_, path_,
-         "PRAGMA foreign_keys = ON; PRAGMA cache_size = -16384; PRAGMA temp_store = MEMORY");
+    Exec(db_, path_, detail::kCacheSize);
+    Exec(db_, path_, "PRAGMA foreign_keys = ON; PRAGMA temp_store = MEMORY");
     if (read_only_ && PragmaInt(db_, path_, "PRAGMA user_version") != detail::kSchemaVersion) {
       Refuse(path_, "is read-only and needs its format brought up to date first");
     }

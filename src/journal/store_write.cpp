@@ -313,15 +313,19 @@ class BulkImport {
   int64_t last_seq_ = 0;
 };
 
-// An import's memory is bounded whatever the file's size: its page cache (16 MiB) a large
-// transaction spills into the write-ahead log, and its sorts (the indexes made again) spill
-// into temporary files, not memory. The connection's own setting comes back afterwards.
+// An import's memory is bounded whatever the file's size: its page cache (8 MiB, which also
+// bounds each sort's memory) a large transaction spills into the write-ahead log, and its sorts
+// (the indexes made again) spill into temporary files, not memory. The connection's own
+// settings come back afterwards.
 class ImportMemory {
  public:
   ImportMemory(sqlite3* db, const std::string& path) : db_(db) {
-    detail::Exec(db, path, "PRAGMA temp_store = FILE");
+    detail::Exec(db, path, "PRAGMA cache_size = -8192; PRAGMA temp_store = FILE");
   }
-  ~ImportMemory() { sqlite3_exec(db_, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr); }
+  ~ImportMemory() {
+    sqlite3_exec(db_, detail::kCacheSize, nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
+  }
   ImportMemory(const ImportMemory&) = delete;
   ImportMemory& operator=(const ImportMemory&) = delete;
 

@@ -24,7 +24,7 @@ namespace {
 
 // How long a save waits while another program (an import) writes the journal: on its own
 // thread, so the window goes on meanwhile.
-constexpr int64_t kSaveWaitMs = 10 * 60 * 1000;
+constexpr int64_t kSaveWaitMs = int64_t{10} * 60 * 1000;
 
 // What the feature keeps for its window: the kept cast of the chart last made, the journal
 // window made on first use, and the saving thread with the journal it alone uses.
@@ -85,7 +85,7 @@ class JournalFeature : public QObject {
  private:
   // On the saving thread: the note and the list's reload go back to the window's.
   void SaveHere(journal::Entry entry) {
-    const auto note = [this](QString text) {
+    const auto note = [this](const QString& text) {
       QMetaObject::invokeMethod(this, [this, text] { window_.ShowNote(text); });
     };
     try {

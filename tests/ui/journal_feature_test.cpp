@@ -123,6 +123,10 @@ TEST_F(JournalFeatureTest, TheWindowAndTheCliKeepTheSameCastAlike) {
   const auto zone = ResolveZone("America/New_York").zone;
   ASSERT_TRUE(zone.has_value());
   ASSERT_TRUE(SaveCastSettings(CastSettings{*zone, CastPlace{"", -74.006}, true}));
+  // The settings file outlives the test: the next ones cast on Beijing time again.
+  struct Restore {
+    ~Restore() { SaveCastSettings(CastSettings{}); }
+  } restore;
   window_.reset();
   Open(StartTime());
   MakeChart();

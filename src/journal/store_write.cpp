@@ -259,24 +259,6 @@ std::vector<std::string> DropEntryIndexes(sqlite3* db, const std::string& path) 
   return indexes;
 }
 
-// The table's CHECK constraints hold what CheckEntry has checked already; SQLite tests each
-// `IN (...)` of them through a temporary table it builds again for every row inserted, which
-// made them most of an import's time. They are skipped while the import's rows go in.
-class ChecksDone {
- public:
-  ChecksDone(sqlite3* db, const std::string& path) : db_(db) {
-    detail::Exec(db, path, "PRAGMA ignore_check_constraints = ON");
-  }
-  ~ChecksDone() {
-    sqlite3_exec(db_, "PRAGMA ignore_check_constraints = OFF", nullptr, nullptr, nullptr);
-  }
-  ChecksDone(const ChecksDone&) = delete;
-  ChecksDone& operator=(const ChecksDone&) = delete;
-
- private:
-  sqlite3* db_;
-};
-
 // A streamed bulk import: the indexes come off, each entry's row, tags and chart go in as it
 // is read, then the text indexes take the new rows in one statement each and the other
 // indexes are made again, each in one sort. Nothing but the entry at hand is held.
@@ -313,21 +295,27 @@ class BulkImport {
   int64_t last_seq_ = 0;
 };
 
-// An import's memory is bounded whatever the file's size: its page cache (8 MiB, which also
-// bounds each sort's memory) a large transaction spills into the write-ahead log, and its sorts
-// (the indexes made again) spill into temporary files, not memory. The connection's own
-// settings come back afterwards.
-class ImportMemory {
+// An import's settings, for its life:
+// - the table's CHECK constraints hold what CheckEntry has checked already; SQLite tests each
+//   `IN (...)` of them through a temporary table it builds again for every row inserted, which
+//   made them most of an import's time, so they are skipped while the rows go in;
+// - its memory is bounded whatever the file's size: its page cache (8 MiB, which bounds each
+//   sort's memory too) a large transaction spills into the write-ahead log, and its sorts (the
+//   indexes made again) spill into temporary files, not memory.
+class ImportSettings {
  public:
-  ImportMemory(sqlite3* db, const std::string& path) : db_(db) {
-    detail::Exec(db, path, "PRAGMA cache_size = -8192; PRAGMA temp_store = FILE");
+  ImportSettings(sqlite3* db, const std::string& path) : db_(db) {
+    detail::Exec(db, path,
+                 "PRAGMA ignore_check_constraints = ON; PRAGMA cache_size = -8192; "
+                 "PRAGMA temp_store = FILE");
   }
-  ~ImportMemory() {
+  ~ImportSettings() {
+    sqlite3_exec(db_, "PRAGMA ignore_check_constraints = OFF; PRAGMA temp_store = MEMORY", nullptr,
+                 nullptr, nullptr);
     sqlite3_exec(db_, detail::kCacheSize, nullptr, nullptr, nullptr);
-    sqlite3_exec(db_, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
   }
-  ImportMemory(const ImportMemory&) = delete;
-  ImportMemory& operator=(const ImportMemory&) = delete;
+  ImportSettings(const ImportSettings&) = delete;
+  ImportSettings& operator=(const ImportSettings&) = delete;
 
  private:
   sqlite3* db_;
@@ -350,9 +338,8 @@ int64_t Journal::Import(const std::vector<Entry>& entries) {
 Journal::ImportCount Journal::ImportEach(const std::function<bool(Entry&)>& next) {
   MustWrite();
   const detail::ImportMark mark(path_);
-  const ImportMemory memory(db_, path_);
+  const ImportSettings settings(db_, path_);
   Transaction t(db_, path_);
-  const ChecksDone checked(db_, path_);
   // The first entries are held, so that a small import keeps the indexes it goes into; from
   // kBulkImport on, each entry is written as it comes.
   std::vector<Entry> first;

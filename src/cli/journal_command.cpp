@@ -252,10 +252,8 @@ void SetWait(journal::Journal& j, const Args& args) {
     }
   }
   j.SetBusyWait(static_cast<int64_t>(seconds * 1000), [path = j.path(), seconds] {
-    std::fprintf(stderr,
-                 "orvane-cli: journal: %s is being written by another program (an import?); "
-                 "waiting up to %g s\n",
-                 path.c_str(), seconds);
+    std::fprintf(stderr, "orvane-cli: journal: %s is being written by %s; waiting up to %g s\n",
+                 path.c_str(), journal::Writer(path).c_str(), seconds);
   });
 }
 

@@ -54,6 +54,11 @@ int SaveChart(const ChartArgs& args, const ResolvedChart& resolved, const Chart&
     journal::Entry entry = EntryOfChart(resolved, chart);
     entry.notes = args.note.value_or("");
     journal::Journal j(args.journal ? *args.journal : journal::DefaultPath());
+    j.SetBusyWait(10000, [&j] {
+      std::fprintf(stderr,
+                   "orvane-cli: chart: --save: %s is being written by %s; waiting up to 10 s\n",
+                   j.path().c_str(), journal::Writer(j.path()).c_str());
+    });
     std::fprintf(stderr, "saved: %s\n", j.Add(entry).c_str());
     return 0;
   } catch (const journal::Error& e) {

@@ -258,6 +258,10 @@ class Journal {
 // ~/.local/share/orvane/journal.sqlite3.
 std::string DefaultPath();
 
+// What writes the journal at `path` now, as far as can be told, for a message: "an import
+// (orvane-cli journal import, process PID)" while one runs, else "another program".
+std::string Writer(const std::string& path);
+
 // A new random UUID v4.
 std::string NewUuid();
 

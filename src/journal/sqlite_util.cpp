@@ -7,17 +7,10 @@
 #include <csignal>
 #include <cstdlib>
 
-namespace orvane::journal::detail {
-namespace {
+namespace orvane::journal {
 
-// Who holds the journal's write lock, as far as can be told: a live import's mark, or another
-// program.
-std::string Holder(sqlite3* db) {
-  const char* file = db != nullptr ? sqlite3_db_filename(db, "main") : nullptr;
-  if (file == nullptr || *file == '\0') {
-    return "another program";
-  }
-  const int fd = open(ImportMarkPath(file).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+std::string Writer(const std::string& path) {
+  const int fd = open(detail::ImportMarkPath(path).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
     return "another program";
   }
@@ -29,6 +22,17 @@ std::string Holder(sqlite3* db) {
     return "another program";
   }
   return "an import (orvane-cli journal import, process " + std::to_string(pid) + ")";
+}
+
+}  // namespace orvane::journal
+
+namespace orvane::journal::detail {
+namespace {
+
+// Who holds the connection's journal locked, for a message.
+std::string Holder(sqlite3* db) {
+  const char* file = db != nullptr ? sqlite3_db_filename(db, "main") : nullptr;
+  return file == nullptr || *file == '\0' ? "another program" : Writer(file);
 }
 
 }  // namespace

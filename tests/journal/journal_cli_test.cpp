@@ -326,7 +326,10 @@ TEST_F(JournalCliTest, AnAddWaitsForAnImportAndSaysSoFailingOnlyPastItsWait) {
   brief.insert(brief.end(), {"--wait", "0.2"});
   const CliResult failed = Journal(brief);
   EXPECT_EQ(failed.exit_code, 1);
-  EXPECT_NE(failed.err.find("waiting up to 0.2 s"), std::string::npos) << failed.err;
+  EXPECT_NE(failed.err.find("is being written by an import (orvane-cli journal import, process " +
+                            std::to_string(getpid()) + "); waiting up to 0.2 s"),
+            std::string::npos)
+      << failed.err;
   EXPECT_NE(failed.err.find("an import (orvane-cli journal import, process " +
                             std::to_string(getpid()) + ")"),
             std::string::npos)

@@ -1,5 +1,7 @@
 // `journal import FILE`: the records of a JSONL export, read and parsed on a thread of their
 // own while the journal adds the ones parsed before, all in one transaction.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <charconv>
 #include <condition_variable>
@@ -35,16 +37,29 @@ std::size_t MaxLineBytes(const Args& args) {
   return n;
 }
 
-// The entries of a file's records, parsed ahead of the journal by at most kAhead: the file's
-// size does not change what is held. A fault in a record (or a failed read) ends the reading
-// and comes out of Next, already naming its line.
+// The entries of a file's records, parsed ahead of the journal by at most kAhead when `ahead`
+// (a regular file, whose reads never wait: a pipe's could outlast a failed import), else as
+// the journal asks for them; the file's size does not change what is held. A fault in a
+// record (or a failed read) ends the reading and comes out of Next, naming its line.
 class RecordReader {
  public:
-  RecordReader(std::FILE* in, std::string path, std::size_t max_line)
-      : path_(std::move(path)), reader_(in, max_line, [] { return true; }), max_line_(max_line) {
-    thread_ = std::thread([this] { Read(); });
+  RecordReader(std::FILE* in, std::string path, std::size_t max_line, bool ahead)
+      : path_(std::move(path)),
+        // A stopped import reads no further, not even up to the end of a pipe.
+        reader_(in, max_line,
+                [this] {
+                  const std::lock_guard lock(mutex_);
+                  return !stop_;
+                }),
+        max_line_(max_line) {
+    if (ahead) {
+      thread_ = std::thread([this] { Read(); });
+    }
   }
   ~RecordReader() {
+    if (!thread_.joinable()) {
+      return;
+    }
     {
       const std::lock_guard lock(mutex_);
       stop_ = true;
@@ -57,6 +72,9 @@ class RecordReader {
 
   // The next entry and its line number; false at the end of the file.
   bool Next(journal::Entry& entry, uint64_t& line) {
+    if (!thread_.joinable()) {
+      return NextRecord(entry, line);
+    }
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return !ready_.empty() || done_; });
     if (ready_.empty()) {
@@ -77,15 +95,28 @@ class RecordReader {
  private:
   static constexpr std::size_t kAhead = 64;
 
+  // The file's next record, read here; false at its end.
+  bool NextRecord(journal::Entry& entry, uint64_t& line) {
+    for (LineReader::Line text; reader_.Next(text);) {
+      ++number_;
+      if (text.too_long || !text.text.empty()) {
+        entry = Parse(text, number_);
+        line = number_;
+        return true;
+      }
+    }
+    if (reader_.error() != 0 && !Stopped()) {
+      throw journal::Error(
+          journal::Error::Kind::kStorage,
+          "cannot read " + path_ + ": " + std::strerror(reader_.error()) + "; nothing imported");
+    }
+    return false;
+  }
+
   void Read() {
     try {
-      uint64_t number = 0;
-      for (LineReader::Line line; reader_.Next(line);) {
-        ++number;
-        if (!line.too_long && line.text.empty()) {
-          continue;
-        }
-        journal::Entry entry = Parse(line, number);
+      journal::Entry entry;
+      for (uint64_t number = 0; NextRecord(entry, number);) {
         std::unique_lock lock(mutex_);
         if (ready_.size() >= kAhead) {
           changed_.wait(lock, [this] { return ready_.size() <= kAhead / 2 || stop_; });
@@ -98,11 +129,6 @@ class RecordReader {
           changed_.notify_all();  // the journal may be waiting for it
         }
       }
-      if (reader_.error() != 0) {
-        throw journal::Error(
-            journal::Error::Kind::kStorage,
-            "cannot read " + path_ + ": " + std::strerror(reader_.error()) + "; nothing imported");
-      }
     } catch (...) {
       const std::lock_guard lock(mutex_);
       error_ = std::current_exception();
@@ -110,6 +136,11 @@ class RecordReader {
     const std::lock_guard lock(mutex_);
     done_ = true;
     changed_.notify_all();
+  }
+
+  bool Stopped() {
+    const std::lock_guard lock(mutex_);
+    return stop_;
   }
 
   journal::Entry Parse(const LineReader::Line& line, uint64_t number) const {
@@ -130,6 +161,7 @@ class RecordReader {
   const std::string path_;
   LineReader reader_;  // the reading thread's alone
   const std::size_t max_line_;
+  uint64_t number_ = 0;  // the last line read
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<std::pair<uint64_t, journal::Entry>> ready_;
@@ -155,7 +187,8 @@ int RunImport(journal::Journal& j, const Args& args, Output& out) {
   uint64_t line = 0;  // of the entry the journal has in hand
   journal::Journal::ImportCount count;
   try {
-    RecordReader records(in, path, max_line);
+    struct stat st {};
+    RecordReader records(in, path, max_line, fstat(fileno(in), &st) == 0 && S_ISREG(st.st_mode));
     count = j.ImportEach([&](journal::Entry& entry) { return records.Next(entry, line); });
   } catch (const journal::Error& e) {
     // The journal checks each entry as it takes it: the line in hand is the one at fault.

@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -111,6 +112,23 @@ bool Exists(const std::string& path) {
   return stat(path.c_str(), &st) == 0 || errno != ENOENT;
 }
 
+// --wait SECONDS: how long a change waits for another program's write, said on stderr when
+// it begins to wait.
+void SetWait(journal::Journal& j, const Args& args) {
+  double seconds = 10;
+  if (const auto value = args.Get("wait")) {
+    char* end = nullptr;
+    seconds = std::strtod(value->c_str(), &end);
+    if (value->empty() || *end != '\0' || !(seconds >= 0 && seconds <= 86400)) {
+      throw BadArguments{"--wait takes seconds, 0 to 86400, not" + Quoted(*value)};
+    }
+  }
+  j.SetBusyWait(static_cast<int64_t>(seconds * 1000), [path = j.path(), seconds] {
+    std::fprintf(stderr, "orvane-cli: journal: %s is being written by %s; waiting up to %g s\n",
+                 path.c_str(), journal::Writer(path).c_str(), seconds);
+  });
+}
+
 }  // namespace
 
 int RunJournalCommand(int argc, char** argv) {
@@ -139,7 +157,8 @@ int RunJournalCommand(int argc, char** argv) {
       // Nothing is created by a command that only reads: a path given that holds nothing is
       // a mistake; the default one before the first save is an empty journal.
       if (args.Has("journal")) {
-        std::fprintf(stderr, "orvane-cli: journal: no journal at %s\n", path.c_str());
+        std::fprintf(stderr, "orvane-cli: journal: no journal at %s\n",
+                     CutArgument(path, path).c_str());
         return 1;
       }
       std::fprintf(stderr, "orvane-cli: journal: no entries yet (nothing saved at %s)\n",
@@ -148,6 +167,7 @@ int RunJournalCommand(int argc, char** argv) {
       return Finish(out, RunSubcommand(empty, command, args, out));
     }
     journal::Journal j(path);
+    SetWait(j, args);
     if (!to_add.empty()) {
       for (const std::string& id : j.AddAll(to_add)) {
         Write(out, id + "\n");

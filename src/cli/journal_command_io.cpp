@@ -2,9 +2,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <functional>
-#include <iostream>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -81,6 +79,10 @@ journal::Request RequestOfJson(const Json& r) {
         std::pair{"place", &q.place}, std::pair{"solar_time", &q.solar_time}}) {
     *field = TextOr(r, key, kIn);
   }
+  for (const auto& [key, field] :
+       {std::pair{"longitude", &q.longitude}, std::pair{"local_moment", &q.local_moment}}) {
+    *field = TextOr(r, key, kIn);
+  }
   if (const std::string basis = TextOr(r, "header_basis", kIn); !basis.empty()) {
     q.header_basis = basis;
   }
@@ -135,6 +137,79 @@ std::vector<std::string> TagsOf(const Json& r) {
     tags.push_back(t.get<std::string>());
   }
   return tags;
+}
+
+// Where the value that starts at `at` of a valid JSON text ends.
+std::size_t ValueEnd(std::string_view text, std::size_t at) {
+  int depth = 0;
+  for (std::size_t i = at; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"') {
+      for (++i; i < text.size() && text[i] != '"';) {
+        i += text[i] == '\\' ? 2 : 1;
+      }
+    } else if (c == '{' || c == '[') {
+      ++depth;
+    } else if (c == '}' || c == ']' || c == ',') {
+      if (depth == 0) {
+        return i;
+      }
+      depth -= c == ',' ? 0 : 1;
+    }
+  }
+  return text.size();
+}
+
+// The bytes of the top-level member `key` of a valid JSON object text, trimmed; empty when
+// it is absent or its key is written with escapes.
+std::string_view RawMember(std::string_view text, std::string_view key) {
+  constexpr std::string_view kSpace = " \t\r\n";
+  int depth = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '{' || c == '[') {
+      ++depth;
+    } else if (c == '}' || c == ']') {
+      --depth;
+    } else if (c == '"') {
+      const std::size_t start = i + 1;
+      for (++i; i < text.size() && text[i] != '"';) {
+        i += text[i] == '\\' ? 2 : 1;
+      }
+      const std::size_t colon = text.find_first_not_of(kSpace, i + 1);
+      if (depth == 1 && colon != std::string_view::npos && text[colon] == ':' &&
+          text.substr(start, i - start) == key) {
+        const std::size_t from = text.find_first_not_of(kSpace, colon + 1);
+        std::string_view value = text.substr(from, ValueEnd(text, from) - from);
+        return value.substr(0, value.find_last_not_of(kSpace) + 1);
+      }
+    }
+  }
+  return {};
+}
+
+// A record without a tree of its chart_json, which is most of its bytes and is kept as it is
+// written (the journal checks that it is a JSON object): the record is parsed with `{}` in
+// its place, and `chart_json` gets the object's own bytes. A chart_json that is not an object
+// is left in the tree for the caller to judge.
+Json ParseRecord(const std::string& line, std::string_view& chart_json) {
+  chart_json = RawMember(line, "chart_json");
+  if (!chart_json.starts_with('{')) {
+    chart_json = {};
+    Json r = Json::parse(line, nullptr, false);
+    if (r.is_object() && r.contains("chart_json") && r.at("chart_json").is_object()) {
+      // A key written with escapes, which the scan does not read: the tree's text.
+      thread_local std::string dumped;
+      dumped = r.at("chart_json").dump();
+      chart_json = dumped;
+    }
+    return r;
+  }
+  const auto at = static_cast<std::size_t>(chart_json.data() - line.data());
+  std::string stripped;
+  stripped.reserve(line.size() - chart_json.size() + 2);
+  stripped.append(line, 0, at).append("{}").append(line, at + chart_json.size());
+  return Json::parse(stripped, nullptr, false);
 }
 
 }  // namespace
@@ -194,7 +269,9 @@ journal::Entry EntryOfRecord(const std::string& line) {
   if (!IsValidUtf8(line)) {
     Refuse("not valid UTF-8");
   }
-  const Json r = Json::parse(line, nullptr, false);
+  // chart_json, most of a record's bytes, is kept as written rather than parsed into a tree.
+  std::string_view chart_json;
+  const Json r = ParseRecord(line, chart_json);
   if (!r.is_object()) {
     Refuse("not a JSON object");
   }
@@ -206,9 +283,7 @@ journal::Entry EntryOfRecord(const std::string& line) {
   e.version = NeedText(r, "version");
   e.request = RequestOfJson(Need(r, "request", ""));
   e.chart_text = NeedText(r, "chart_text");
-  e.chart_json = r.contains("chart_json") && r.at("chart_json").is_object()
-                     ? r.at("chart_json").dump()
-                     : std::string();
+  e.chart_json = chart_json;
   e.primary_code = NeedText(Need(r, "primary", ""), "code", "primary.");
   e.primary_name = NeedText(r.at("primary"), "name", "primary.");
   if (r.contains("changed") && !r.at("changed").is_null()) {
@@ -235,19 +310,23 @@ journal::Entry EntryOfRecord(const std::string& line) {
 }
 
 void RecordIds::Add(const std::string& id, std::string_view line, uint64_t number) {
-  // The ID is a checked UUID (journal::CheckImported): its 32 hex digits make 16 bytes.
-  Seen seen{};
-  std::size_t at = 0;
+  // The ID is a checked UUID (journal::CheckImported): its 32 hex digits, folded to 64 bits
+  // (two IDs that fold alike and come with other content would be refused: about one chance in
+  // 10^7 over a million records).
+  uint64_t high = 0;
+  uint64_t low = 0;
+  int at = 0;
   for (const char c : id) {
-    if (c != '-' && at < 2 * seen.id.size()) {
-      const int digit = c <= '9' ? c - '0' : c - 'a' + 10;
-      seen.id[at / 2] = static_cast<unsigned char>(seen.id[at / 2] << 4 | digit);
+    if (c != '-' && at < 32) {
+      uint64_t& half = at < 16 ? high : low;
+      half = half << 4 | static_cast<uint64_t>(c <= '9' ? c - '0' : c - 'a' + 10);
       ++at;
     }
   }
-  seen.content = std::hash<std::string_view>{}(line);
-  seen.number = number;
-  seen_.push_back(seen);
+  constexpr uint64_t kMix = 0x9E3779B97F4A7C15ULL;
+  constexpr uint64_t kLastLine = UINT32_MAX;
+  seen_.push_back({high ^ (low * kMix), static_cast<uint32_t>(std::hash<std::string_view>{}(line)),
+                   static_cast<uint32_t>(std::min(number, kLastLine))});
 }
 
 void RecordIds::Check(const std::string& path) {
@@ -260,53 +339,7 @@ void RecordIds::Check(const std::string& path) {
              std::to_string(seen_[i - 1].number) + " with other content; nothing imported");
     }
   }
-}
-
-int RunImport(journal::Journal& j, const Args& args, Output& out) {
-  if (args.positional.size() != 2) {
-    throw BadArguments{"usage: orvane-cli journal import FILE|-"};
-  }
-  // "-" reads stdin, as an export piped in from another journal.
-  const bool from_stdin = args.positional[1] == "-";
-  const std::string path = from_stdin ? std::string("stdin") : args.positional[1];
-  std::ifstream file;
-  if (!from_stdin) {
-    file.open(path, std::ios::binary);
-    if (!file) {
-      throw journal::Error(journal::Error::Kind::kStorage, "cannot read " + path);
-    }
-  }
-  std::istream& in = from_stdin ? std::cin : file;
-  std::vector<journal::Entry> entries;
-  RecordIds ids;
-  std::string line;
-  uint64_t number = 0;
-  while (std::getline(in, line)) {
-    ++number;
-    if (line.ends_with('\r')) {
-      line.pop_back();
-    }
-    if (line.empty()) {
-      continue;
-    }
-    try {
-      entries.push_back(EntryOfRecord(line));
-      ids.Add(entries.back().id, line, number);
-    } catch (const journal::Error& e) {
-      throw journal::Error(
-          journal::Error::Kind::kInput,
-          path + " line " + std::to_string(number) + ": " + e.what() + "; nothing imported");
-    }
-  }
-  if (in.bad()) {
-    throw journal::Error(journal::Error::Kind::kStorage, "cannot read " + path);
-  }
-  ids.Check(path);
-  const int64_t added = j.Import(entries);
-  Write(out, "imported: " + std::to_string(added) + " of " + std::to_string(entries.size()) + " (" +
-                 std::to_string(static_cast<int64_t>(entries.size()) - added) +
-                 " known already)\n");
-  return 0;
+  seen_ = {};
 }
 
 }  // namespace orvane::cli::journal_command

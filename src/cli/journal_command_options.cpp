@@ -23,15 +23,18 @@ constexpr OptionRow kJournalPath = {"journal", "PATH",
                                     "~/.local/share/orvane/journal.sqlite3)",
                                     false, "@file"};
 constexpr OptionRow kJson = {"json", "", "JSON in place of text"};
+constexpr OptionRow kWait = {"wait", "SECONDS",
+                             "how long a change waits while another program (an import) writes "
+                             "the journal, saying so on stderr (default 10)"};
 
 // Before the sub-command.
-constexpr std::array<OptionRow, 2> kTopRows = {kJournalPath, kJson};
+constexpr std::array<OptionRow, 3> kTopRows = {kJournalPath, kJson, kWait};
 
 // NOLINTBEGIN(readability-line-length): one row an option reads best on one line
 constexpr std::array<OptionRow, 5> kAddOwnRows = {{
     {"note", "TEXT", "the notes of every entry added"},
     {"tag", "TAG", "a tag of every entry added (repeatable)", true},
-    {"use-god", "G", "the 用神 chosen: a line 1-6 or a relative (妻财)"},
+    {"use-god", "G", "the 用神 chosen: a line 1-6, a relative (妻财), 世 or 应"},
     {"timing", "TEXT", "the 应期 predicted"},
     {"timing-date", "DATE", "the 应期's date, YYYY-MM-DD"},
 }};
@@ -52,15 +55,23 @@ constexpr std::array<OptionRow, 12> kListRows = {{
     kJournalPath,
 }};
 constexpr std::array<OptionRow, 2> kJsonRows = {kJson, kJournalPath};
-constexpr std::array<OptionRow, 1> kPathRows = {kJournalPath};
-constexpr std::array<OptionRow, 4> kVerifyRows = {{
+constexpr std::array<OptionRow, 2> kPathRows = {kJournalPath, kWait};
+constexpr std::array<OptionRow, 4> kImportRows = {{
+    {"max-line-bytes", "N", "the longest line taken, in bytes (default 1048576)"},
+    kJson,
+    kWait,
+    kJournalPath,
+}};
+constexpr std::array<OptionRow, 5> kVerifyRows = {{
     {"outcome", "O", "required: yes, partly, no or open", false, "yes partly no open"},
     {"date", "DATE", "the outcome's date, YYYY-MM-DD"},
     {"text", "TEXT", "the outcome's notes"},
+    kWait,
     kJournalPath,
 }};
-constexpr std::array<OptionRow, 2> kTimingRows = {{
+constexpr std::array<OptionRow, 3> kTimingRows = {{
     {"date", "DATE", "the 应期's date, YYYY-MM-DD"},
+    kWait,
     kJournalPath,
 }};
 constexpr std::array<OptionRow, 3> kExportRows = {{
@@ -86,6 +97,7 @@ const std::vector<OptionRow> kAddRows = [] {
   }
   rows.insert(rows.end(), kAddOwnRows.begin(), kAddOwnRows.end());
   rows.push_back(kJson);
+  rows.push_back(kWait);
   rows.push_back(kJournalPath);
   return rows;
 }();
@@ -110,7 +122,7 @@ const std::array<CommandOptions, 16> kSubcommands = {{
     {"import", "FILE|-",
      "add the entries of a JSONL export (- reads stdin), all or none; "
      "entries whose ID is known already are skipped",
-     kJsonRows, "@file"},
+     kImportRows, "@file"},
     {"backup", "FILE",
      "a consistent copy of the journal, made 0600 and renamed into place; an existing FILE is "
      "replaced only with --force",

@@ -61,11 +61,11 @@ class RecordIds {
   void Check(const std::string& path);
 
  private:
-  // 32 bytes a record, whatever its size.
+  // 16 bytes a record, whatever its size.
   struct Seen {
-    std::array<unsigned char, 16> id;
-    std::size_t content;  // the record's hash
-    uint64_t number;      // its line
+    uint64_t id;       // the UUID folded
+    uint32_t content;  // the record's hash
+    uint32_t number;   // its line
   };
   std::vector<Seen> seen_;
 };

@@ -67,7 +67,9 @@ Json EntryJson(const Entry& e) {
                   {"extra_header", NullIfEmpty(r.extra_header)},
                   {"zone", NullIfEmpty(r.zone)},
                   {"place", NullIfEmpty(r.place)},
-                  {"solar_time", NullIfEmpty(r.solar_time)}};
+                  {"longitude", NullIfEmpty(r.longitude)},
+                  {"solar_time", NullIfEmpty(r.solar_time)},
+                  {"local_moment", NullIfEmpty(r.local_moment)}};
   return {
       {"schema_version", 1},
       {"id", e.id},
@@ -207,24 +209,39 @@ int RunList(journal::Journal& j, const Args& args, Output& out) {
   if (args.positional.size() != 1) {
     throw BadArguments{"list takes options only"};
   }
-  const std::vector<Entry> entries = j.List(FilterOf(args));
+  const journal::Filter filter = FilterOf(args);
+  // Written as read, a page of 256 KiB at a time: a list of any length holds one entry.
+  std::string page;
+  const auto flush = [&](std::size_t above) {
+    if (page.size() >= above) {
+      Write(out, page);
+      page.clear();
+    }
+    return out.error == 0;
+  };
+  constexpr std::size_t kPage = std::size_t{256} << 10;
   if (args.json) {
-    Json list = Json::array();
-    for (const Entry& e : entries) {
+    page = "[";
+    bool first = true;
+    j.ForEachListed(filter, journal::Journal::Columns::kNoChartJson, [&](const Entry& e) {
       Json record = EntryJson(e);
       record.erase("chart_json");
-      list.push_back(std::move(record));
-    }
-    Write(out, SafeJson(list) + "\n");
+      page += first ? "" : ",";
+      page += SafeJson(record);
+      first = false;
+      return flush(kPage);
+    });
+    page += "]\n";
+    flush(0);
     return 0;
   }
-  std::string text;
-  for (const Entry& e : entries) {
-    text +=
-        e.id.substr(0, 8) + "  " + e.request.date + "  " + Hexagrams(e) + "  " + e.outcome + "  " +
-        (e.request.matter.empty() ? std::string(kDefaultMatter) : Safe(e.request.matter)) + "\n";
-  }
-  Write(out, text);
+  j.ForEachListed(filter, journal::Journal::Columns::kSummary, [&](const Entry& e) {
+    page += e.id.substr(0, 8) + "  " + e.request.date + "  " + Hexagrams(e) + "  " + e.outcome +
+            "  " + (e.request.matter.empty() ? std::string(kDefaultMatter) : Safe(e.request.matter)) +
+            "\n";
+    return flush(kPage);
+  });
+  flush(0);
   return 0;
 }
 

@@ -18,21 +18,19 @@ constexpr const char* kCastingNames[] = {"given", "random", "coins", "faces", "t
 }  // namespace
 
 journal::Request JournalRequestOf(const ResolvedChart& resolved) {
-  journal::Request q = journal::RequestOf(resolved.request);
+  // The request as given, and beside it the clock a zone or solar time moved it to.
+  journal::KeptCast q =
+      journal::KeptCastOf(resolved.given ? *resolved.given : resolved.request, resolved.request);
   q.casting = kCastingNames[static_cast<std::size_t>(resolved.casting)];
   q.seed = resolved.seed;
   if (resolved.way) {
     q.way = CastingWayText(resolved.way->way_spec);
   }
-  // The settings off the default, as the JSON's request gives them; the chart itself is made
-  // again from the moments kept above.
   if (const CastSettings& place = resolved.place; !place.IsDefault()) {
-    q.zone = place.zone.IsBeijingStandard() ? "UTC+8" : place.zone.name;
-    if (place.place) {
-      q.place =
-          place.place->name.empty() ? std::to_string(place.place->longitude) : place.place->name;
-    }
-    q.solar_time = place.solar_time ? "true" : "false";
+    journal::SetCastPlace(
+        q, place.zone.IsBeijingStandard() ? std::string_view("UTC+8") : place.zone.name,
+        place.place ? std::optional<std::string_view>(place.place->name) : std::nullopt,
+        place.place ? std::optional(place.place->longitude) : std::nullopt, place.solar_time);
   }
   return q;
 }
@@ -61,6 +59,11 @@ int SaveChart(const ChartArgs& args, const ResolvedChart& resolved, const Chart&
     }
     journal::CheckTexts(entry);  // before the file is opened: a refused note creates nothing
     journal::Journal j(args.journal ? *args.journal : journal::DefaultPath());
+    j.SetBusyWait(10000, [&j] {
+      std::fprintf(stderr,
+                   "orvane-cli: chart: --save: %s is being written by %s; waiting up to 10 s\n",
+                   CutArgument(j.path(), j.path()).c_str(), journal::Writer(j.path()).c_str());
+    });
     id = j.Add(entry);
     std::fprintf(stderr, "saved: %s\n", id.c_str());
     return 0;

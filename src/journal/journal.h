@@ -43,28 +43,40 @@ class Error : public std::runtime_error {
   Kind kind_;
 };
 
-// Every input of a chart, as texts the way the chart command takes them.
-struct Request {
+// A kept cast: what the user gave for one chart, exactly as given, and beside it the moments
+// worked out from it. The CLI and the window build it the same way (KeptCastOf, SetCastPlace),
+// so that one cast kept from either is the same value.
+struct KeptCast {
   std::string lines;  // six digits 1..4, line 1 (bottom) first, as cast
-  // given, random or coins; or faces, time or numbers, a way of casting whose text is `way`.
+  // given, random or coins (a draw: its odds are its name); or faces, time or numbers, a way
+  // of casting whose text is `way`.
   std::string casting = "given";
   std::optional<uint32_t> seed;  // the draw's seed for random and coins
   // The way's --lines text ("faces:123012", "time", "numbers:3,5"); empty for the others. The
   // way is cast again on replay, so its lines follow today's rules, as the chart's do.
   std::string way;
-  std::string date;          // YYYY-MM-DD
-  std::string hour, minute;  // the hour and minute box texts
+  std::string date;          // YYYY-MM-DD, the wall date as given
+  std::string hour, minute;  // the hour and minute texts as typed, read on the wall clock
   std::string birth_year{kDefaultBirthYear};
   std::string gender{kDefaultGender};
   std::string matter;                      // as given; empty means the default matter
-  std::string lunar_date;                  // YYYY-MM-DD, the lunar date box's date
+  std::string lunar_date;                  // YYYY-MM-DD, the lunar date box's date as given
   std::string header_basis = "gregorian";  // gregorian or pillars
+  // The zone, the place, its longitude (degrees east, as SetCastPlace writes it) and "true" or
+  // "false" for solar time; all empty for Beijing standard time.
+  std::string zone, place, longitude, solar_time;
+  // Worked out from the above, kept beside it and never in its place:
+  // "YYYY-MM-DD HH:MM", the clock the day and hour pillars read (the zone's wall clock or the
+  // solar time), when it is not the given date and time; empty otherwise. Entries kept before
+  // it existed hold that clock in `date`, `hour` and `minute` themselves.
+  std::string local_moment;
   // "YYYY-MM-DD HH:MM:SS", Beijing time, where the year and month pillars were judged; empty
   // when at the divination time itself.
   std::string year_month_moment;
-  std::string extra_header;             // the header line after 公历时间; empty for none
-  std::string zone, place, solar_time;  // the zone and place as given; kept when given
+  std::string extra_header;  // the header line after 公历时间; empty for none
 };
+// The name the journal's sources have used for a kept cast.
+using Request = KeptCast;
 
 inline constexpr std::string_view kOutcomes[] = {"open", "yes", "partly", "no"};
 
@@ -98,6 +110,19 @@ std::optional<ChartRequest> ToChartRequest(const Request& request);
 // outside 1..4 as 0, which no chart is made from), its dates as YYYY-MM-DD, its header's
 // settings.
 Request RequestOf(const ChartRequest& request);
+
+// The kept cast of a chart made from `made`, which a zone and place may have moved from
+// `given` (the request as the user gave it: the boxes' or the options' texts): the date, hour,
+// minute and lunar date as given, and the local clock, the Beijing moment and the header line
+// `made` was moved to, beside them. The casting is "given"; a draw's seed, a way of casting
+// and the place are the caller's to add.
+KeptCast KeptCastOf(const ChartRequest& given, const ChartRequest& made);
+
+// Puts the cast's zone and place into `cast`: `zone` ("UTC+8" for Beijing standard time given
+// as such), the place's name ("" for a typed longitude) and its longitude in degrees east
+// (nullopt for none), solar time on or off. Call it only for settings off the default.
+void SetCastPlace(KeptCast& cast, std::string_view zone, std::optional<std::string_view> place,
+                  std::optional<double> longitude, bool solar_time);
 
 // An entry for `request` with its chart made now (text, index keys, version). Throws
 // Error(kInput) when the request makes no chart. `chart_json` is kept as given.
@@ -156,6 +181,15 @@ struct Stats {
   std::array<int64_t, 7> moving_by_line{};  // [1..6]
 };
 
+namespace detail {
+// A connection's wait for another's write lock (Journal::SetBusyWait).
+struct BusyWait {
+  int64_t milliseconds = 10000;
+  std::function<void()> waiting;
+  int64_t started = 0;  // steady clock, milliseconds, at the current wait's first call
+};
+}  // namespace detail
+
 // One Journal is used by one thread at a time; threads that each open their own may share the
 // file.
 class Journal {
@@ -173,6 +207,12 @@ class Journal {
   // change then throws Error(kStorage).
   bool read_only() const noexcept { return read_only_; }
 
+  // How long a change waits while another connection (an import, say) holds the journal's
+  // write lock, in milliseconds (10,000 unless set; at least 0), and what is called once on
+  // each change's first wait, on the calling thread, before it waits. A change still held
+  // after that throws Error(kStorage) saying what held it.
+  void SetBusyWait(int64_t milliseconds, std::function<void()> waiting = {});
+
   // The full ID of a unique ID prefix (at least 4 characters); throws Error(kInput) otherwise.
   std::string ResolveId(std::string_view prefix) const;
 
@@ -182,6 +222,12 @@ class Journal {
   std::vector<std::string> AddAll(std::vector<Entry>& entries);
   std::optional<Entry> Get(const std::string& id) const;
   std::vector<Entry> List(const Filter& filter) const;  // newest first
+  // The same entries one at a time, until `sink` returns false, holding none. kSummary reads
+  // only id, request.date, request.matter, primary_name, changed_name and outcome (the rest
+  // stays empty); kNoChartJson all but chart_json; kAll all, as List does.
+  enum class Columns { kSummary, kNoChartJson, kAll };
+  void ForEachListed(const Filter& filter, Columns columns,
+                     const std::function<bool(const Entry&)>& sink) const;
 
   // Each throws Error(kInput) for an unknown ID or a bad value.
   void SetNotes(const std::string& id, const std::string& notes);
@@ -197,6 +243,13 @@ class Journal {
   // All or nothing in one transaction; entries whose ID is already here are skipped.
   // Returns how many were added.
   int64_t Import(const std::vector<Entry>& entries);
+  // The same for the entries `next` gives, one at a time until it returns false (each into
+  // the Entry it is handed, which starts empty); a throw from `next` or a bad entry ends the
+  // import, which then adds none. Holds only the entry at hand beyond the first thousand.
+  struct ImportCount {
+    int64_t read = 0, added = 0;
+  };
+  ImportCount ImportEach(const std::function<bool(Entry&)>& next);
 
   // Each entry, oldest first, as one JSON Lines record (docs/journal.schema.json) without
   // its newline. Stops when `sink` returns false.
@@ -218,11 +271,16 @@ class Journal {
   std::string path_;
   sqlite3* db_ = nullptr;
   bool read_only_ = false;
+  detail::BusyWait busy_;
 };
 
 // $ORVANE_JOURNAL, else $XDG_DATA_HOME/orvane/journal.sqlite3, else
 // ~/.local/share/orvane/journal.sqlite3.
 std::string DefaultPath();
+
+// What writes the journal at `path` now, as far as can be told, for a message: "an import
+// (orvane-cli journal import, process PID)" while one runs, else "another program".
+std::string Writer(const std::string& path);
 
 // A new random UUID v4.
 std::string NewUuid();

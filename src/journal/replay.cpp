@@ -45,6 +45,28 @@ std::optional<DateTime> ReadMoment(std::string_view text) {
   return moment;
 }
 
+// Points `request` at the local clock a zone or solar time moved it to ("YYYY-MM-DD HH:MM"),
+// as the place room's ApplyCastMoments did when the chart was made: the lunar box's date
+// follows when it was the given date. False when the text cannot be read.
+bool ReadLocalMoment(std::string_view text, ChartRequest& request) {
+  const auto date = ReadDate(text.substr(0, 10));
+  int hour = 0;
+  int minute = 0;
+  const char* first = text.data() + 11;
+  if (!date || text.size() != 16 || text[10] != ' ' || text[13] != ':' ||
+      std::from_chars(first, first + 2, hour).ptr != first + 2 ||
+      std::from_chars(first + 3, first + 5, minute).ptr != first + 5) {
+    return false;
+  }
+  if (request.lunar_box_date == request.date) {
+    request.lunar_box_date = *date;
+  }
+  request.date = *date;
+  request.hour_text = std::to_string(hour);
+  request.minute_text = std::to_string(minute);
+  return true;
+}
+
 // The header settings of `r` into `request`; false when one cannot be read.
 bool ReadHeader(const Request& r, ChartRequest& request) {
   if (r.header_basis != "gregorian" && r.header_basis != "pillars") {
@@ -106,6 +128,9 @@ std::optional<ChartRequest> ToChartRequest(const Request& r) {
   request.lunar_box_date = *lunar;
   request.hour_text = r.hour;
   request.minute_text = r.minute;
+  if (!r.local_moment.empty() && !ReadLocalMoment(r.local_moment, request)) {
+    return std::nullopt;
+  }
   request.birth_year_text = r.birth_year;
   request.gender_text = r.gender;
   request.matter_text = r.matter;
@@ -146,6 +171,48 @@ Request RequestOf(const ChartRequest& request) {
   }
   r.extra_header = request.extra_header_line;
   return r;
+}
+
+KeptCast KeptCastOf(const ChartRequest& given, const ChartRequest& made) {
+  KeptCast cast = RequestOf(made);
+  cast.date = DateText(given.date);
+  cast.hour = given.hour_text;
+  cast.minute = given.minute_text;
+  cast.lunar_date = DateText(given.lunar_box_date);
+  if (made.date != given.date || made.hour_text != given.hour_text ||
+      made.minute_text != given.minute_text) {
+    // The place room writes the moved clock's hour and minute as plain numbers.
+    int hour = -1;
+    int minute = -1;
+    std::from_chars(made.hour_text.data(), made.hour_text.data() + made.hour_text.size(), hour);
+    std::from_chars(made.minute_text.data(), made.minute_text.data() + made.minute_text.size(),
+                    minute);
+    if (hour >= 0 && hour < 24 && minute >= 0 && minute < 60) {
+      char clock[16];
+      std::snprintf(clock, sizeof clock, " %02d:%02d", hour, minute);
+      cast.local_moment = DateText(made.date) + clock;
+    } else {
+      // Not a clock the place room wrote: keep what made the chart, as older entries did.
+      cast.date = DateText(made.date);
+      cast.hour = made.hour_text;
+      cast.minute = made.minute_text;
+      cast.lunar_date = DateText(made.lunar_box_date);
+    }
+  }
+  return cast;
+}
+
+void SetCastPlace(KeptCast& cast, std::string_view zone, std::optional<std::string_view> place,
+                  std::optional<double> longitude, bool solar_time) {
+  cast.zone = zone;
+  cast.place = place.value_or("");
+  cast.longitude.clear();
+  if (longitude) {
+    char text[32];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, *longitude);
+    cast.longitude.assign(text, ec == std::errc() ? end : text);
+  }
+  cast.solar_time = solar_time ? "true" : "false";
 }
 
 // The one call into the chart room: the chart of a stored request, or the reason it made none.

@@ -11,7 +11,7 @@ namespace orvane::journal::detail {
 inline constexpr int32_t kApplicationId = 0x4F52564A;
 
 // migrations[v] takes a file from user_version v to v + 1.
-inline constexpr std::array<const char*, 2> kMigrations = {
+inline constexpr std::array<const char*, 3> kMigrations = {
     R"sql(
 CREATE TABLE entries (
   seq INTEGER PRIMARY KEY,
@@ -113,6 +113,14 @@ CREATE VIRTUAL TABLE entries_chars USING fts5 (
   matter, notes, outcome_notes, tokenize = 'unicode61', columnsize = 0);
 INSERT INTO entries_chars (rowid, matter, notes, outcome_notes)
   SELECT seq, orvane_cjk(matter), orvane_cjk(notes), orvane_cjk(outcome_notes) FROM entries;
+)sql",
+    // A kept cast holds the date and time as given: the clock a zone or solar time moved them
+    // to is kept beside them. Older rows hold that clock in date, hour and minute and no
+    // local_moment, and replay from them as before. A place's longitude is kept apart from
+    // its name.
+    R"sql(
+ALTER TABLE entries ADD COLUMN local_moment TEXT;
+ALTER TABLE entries ADD COLUMN longitude TEXT;
 )sql",
 };
 

@@ -1,14 +1,69 @@
 #include "journal/sqlite_util.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
+namespace orvane::journal {
+
+std::string Writer(const std::string& path) {
+  const int fd = open(detail::ImportMarkPath(path).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    return "another program";
+  }
+  char text[24] = {};
+  const ssize_t got = read(fd, text, sizeof text - 1);
+  close(fd);
+  const long pid = got > 0 ? std::strtol(text, nullptr, 10) : 0;
+  if (pid <= 0 || (kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM)) {
+    return "another program";
+  }
+  return "an import (orvane-cli journal import, process " + std::to_string(pid) + ")";
+}
+
+}  // namespace orvane::journal
+
 namespace orvane::journal::detail {
+namespace {
+
+// Who holds the connection's journal locked, for a message.
+std::string Holder(sqlite3* db) {
+  const char* file = db != nullptr ? sqlite3_db_filename(db, "main") : nullptr;
+  return file == nullptr || *file == '\0' ? "another program" : Writer(file);
+}
+
+}  // namespace
+
+std::string ImportMarkPath(const std::string& journal_path) { return journal_path + "-import"; }
+
+ImportMark::ImportMark(const std::string& journal_path) : path_(ImportMarkPath(journal_path)) {
+  const int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    path_.clear();  // only a help for a message: an import goes on without it
+    return;
+  }
+  const std::string pid = std::to_string(getpid()) + "\n";
+  const bool written = write(fd, pid.data(), pid.size()) == static_cast<ssize_t>(pid.size());
+  close(fd);
+  if (!written) {
+    unlink(path_.c_str());
+    path_.clear();
+  }
+}
+
+ImportMark::~ImportMark() {
+  if (!path_.empty()) {
+    unlink(path_.c_str());
+  }
+}
 
 namespace {
 
@@ -62,7 +117,9 @@ std::string Explain(int code, sqlite3* db) {
       return "the journal is read-only (the file or its folder cannot be written)";
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-      return "another program has held the journal locked for too long";
+      return Holder(db) +
+             " has held the journal locked for longer than this command waits "
+             "(orvane-cli journal --wait SECONDS waits longer)";
     case SQLITE_CORRUPT:
       return "the file is damaged";
     case SQLITE_NOTADB:

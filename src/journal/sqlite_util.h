@@ -11,6 +11,10 @@
 
 namespace orvane::journal::detail {
 
+// Every connection's page cache: 16 MiB. Lists and exports read in order and gain nothing
+// from more, and any reader of a journal of a million entries stays within 64 MiB.
+inline constexpr const char* kCacheSize = "PRAGMA cache_size = -16384";
+
 // Throws Error for the connection's last error: kStorage naming `path` and what failed.
 [[noreturn]] void Fail(sqlite3* db, const std::string& path, std::string_view what);
 
@@ -58,6 +62,22 @@ void RegisterFunctions(sqlite3* db);
 void MakePrivateFolders(const std::string& folder);
 // Creates `path` empty with mode 0600 when nothing is there (a link is not followed).
 void CreatePrivateFile(const std::string& path);
+
+// The file beside a journal that says an import is writing it: the importing process's ID.
+std::string ImportMarkPath(const std::string& journal_path);
+
+// Marks an import for its life, so that a change kept waiting can name what holds the journal.
+// Never fails: without the mark a wait's message names "another program".
+class ImportMark {
+ public:
+  explicit ImportMark(const std::string& journal_path);
+  ~ImportMark();
+  ImportMark(const ImportMark&) = delete;
+  ImportMark& operator=(const ImportMark&) = delete;
+
+ private:
+  std::string path_;
+};
 
 // Runs `sql` (several statements allowed) without results.
 void Exec(sqlite3* db, const std::string& path, const char* sql);

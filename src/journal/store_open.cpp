@@ -1,11 +1,13 @@
 // Opening a journal: recognising the file before anything may write to it, the pragmas, the
 // migrations; and the whole-file operations (check, backup).
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -165,6 +167,30 @@ void Migrate(sqlite3* db, const std::string& path) {
   t.Commit();
 }
 
+int64_t SteadyMilliseconds() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// SQLite's busy handler: the first call of a wait says so; then it sleeps in short steps until
+// the wait's time is spent.
+int OnBusy(void* data, int count) {
+  auto& busy = *static_cast<detail::BusyWait*>(data);
+  const int64_t now = SteadyMilliseconds();
+  if (count == 0) {
+    busy.started = now;
+    if (busy.waiting) {
+      busy.waiting();
+    }
+  }
+  if (now - busy.started >= busy.milliseconds) {
+    return 0;
+  }
+  sqlite3_sleep(static_cast<int>(std::min<int64_t>(count < 10 ? 5 : 50, busy.milliseconds)));
+  return 1;
+}
+
 }  // namespace
 
 std::string_view ProgramVersion() noexcept { return ORVANE_VERSION; }
@@ -181,12 +207,20 @@ std::string DefaultPath() {
 }
 
 std::string NewUuid() {
-  thread_local std::random_device device;  // /dev/urandom on Linux, opened once
+  // The kernel's generator, 16 bytes in one call: std::random_device draws 4 bytes a call by
+  // RDSEED here, which on a busy machine took most of an import's time.
   std::array<unsigned char, 16> b{};
-  for (std::size_t i = 0; i < b.size(); i += 4) {
-    const uint32_t r = device();
-    for (std::size_t k = 0; k < 4; ++k) {
-      b[i + k] = static_cast<unsigned char>(r >> (8 * k));
+  std::size_t got = 0;
+  while (got < b.size()) {
+    const ssize_t n = getrandom(b.data() + got, b.size() - got, 0);
+    if (n > 0) {
+      got += static_cast<std::size_t>(n);
+    } else if (errno != EINTR) {
+      thread_local std::random_device device;  // a kernel without getrandom(2)
+      for (unsigned char& byte : b) {
+        byte = static_cast<unsigned char>(device());
+      }
+      break;
     }
   }
   b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40);  // version 4
@@ -240,9 +274,9 @@ Journal::Journal(const std::string& path) : path_(path) {
   try {
     sqlite3_extended_result_codes(db_, 1);
     detail::RegisterFunctions(db_);
-    Exec(db_, path_,
-         "PRAGMA busy_timeout = 10000; PRAGMA foreign_keys = ON; PRAGMA cache_size = -65536; "
-         "PRAGMA temp_store = MEMORY");
+    sqlite3_busy_handler(db_, OnBusy, &busy_);
+    Exec(db_, path_, detail::kCacheSize);
+    Exec(db_, path_, "PRAGMA foreign_keys = ON; PRAGMA temp_store = MEMORY");
     if (read_only_ && PragmaInt(db_, path_, "PRAGMA user_version") != detail::kSchemaVersion) {
       Refuse(path_, "is read-only and needs its format brought up to date first");
     }
@@ -264,6 +298,11 @@ Journal::Journal(const std::string& path) : path_(path) {
 }
 
 Journal::~Journal() { sqlite3_close(db_); }
+
+void Journal::SetBusyWait(int64_t milliseconds, std::function<void()> waiting) {
+  busy_.milliseconds = std::max<int64_t>(milliseconds, 0);
+  busy_.waiting = std::move(waiting);
+}
 
 void Journal::MustWrite() const {
   if (read_only_) {

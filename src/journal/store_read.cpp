@@ -23,7 +23,7 @@ constexpr std::string_view kColumns =
     "coalesce(e.use_god, ''), coalesce(e.timing_text, ''), coalesce(e.timing_date, ''), "
     "e.outcome, coalesce(e.outcome_date, ''), e.outcome_notes, e.deleted_at IS NOT NULL, "
     "coalesce(e.way, ''), e.header_basis, coalesce(e.year_month_moment, ''), "
-    "coalesce(e.extra_header, '')";
+    "coalesce(e.extra_header, ''), coalesce(e.local_moment, ''), coalesce(e.longitude, '')";
 
 std::vector<std::string> SplitTags(const std::string& joined) {
   std::vector<std::string> tags;
@@ -63,7 +63,8 @@ Entry ReadEntry(const Statement& s) {
     *field = s.Text(c++);
   }
   e.deleted = s.Int(c++) != 0;
-  for (std::string* field : {&r.way, &r.header_basis, &r.year_month_moment, &r.extra_header}) {
+  for (std::string* field : {&r.way, &r.header_basis, &r.year_month_moment, &r.extra_header,
+                             &r.local_moment, &r.longitude}) {
     *field = s.Text(c++);
   }
   if (!r.way.empty()) {
@@ -231,8 +232,31 @@ std::optional<Entry> Journal::Get(const std::string& id) const {
 }
 
 std::vector<Entry> Journal::List(const Filter& filter) const {
+  std::vector<Entry> entries;
+  ForEachListed(filter, Columns::kAll, [&](const Entry& e) {
+    entries.push_back(e);
+    return true;
+  });
+  return entries;
+}
+
+void Journal::ForEachListed(const Filter& filter, Columns columns,
+                            const std::function<bool(const Entry&)>& sink) const {
   const Where w = MakeWhere(filter);
-  std::string sql = Select(w.sql) + " ORDER BY e.created DESC, e.seq DESC";
+  std::string sql;
+  if (columns == Columns::kSummary) {
+    // The small row alone: a list line never reads the chart.
+    sql =
+        "SELECT e.id, e.date, e.matter, e.primary_name, coalesce(e.changed_name, ''), "
+        "e.outcome FROM entries e " +
+        w.sql;
+  } else {
+    sql = Select(w.sql);
+    if (columns == Columns::kNoChartJson) {
+      sql.replace(sql.find("c.chart_json"), std::string_view("c.chart_json").size(), "''");
+    }
+  }
+  sql += " ORDER BY e.created DESC, e.seq DESC";
   if (filter.limit >= 0 || filter.offset > 0) {
     sql += " LIMIT " + std::to_string(filter.limit) + " OFFSET " +
            std::to_string(std::max<int64_t>(filter.offset, 0));
@@ -241,11 +265,21 @@ std::vector<Entry> Journal::List(const Filter& filter) const {
   for (std::size_t i = 0; i < w.values.size(); ++i) {
     s.Bind(static_cast<int>(i) + 1, w.values[i]);
   }
-  std::vector<Entry> entries;
+  Entry e;
   while (s.Step()) {
-    entries.push_back(ReadEntry(s));
+    if (columns == Columns::kSummary) {
+      int c = 0;
+      for (std::string* field : {&e.id, &e.request.date, &e.request.matter, &e.primary_name,
+                                 &e.changed_name, &e.outcome}) {
+        *field = s.Text(c++);
+      }
+    } else {
+      e = ReadEntry(s);
+    }
+    if (!sink(e)) {
+      return;
+    }
   }
-  return entries;
 }
 
 void Journal::ForEach(const std::function<bool(const Entry&)>& sink) const {
@@ -269,7 +303,8 @@ SELECT json_object('schema_version', 1, 'id', e.id, 'created', e.created,
     'birth_year', e.birth_year, 'gender', e.gender, 'matter', e.matter,
     'lunar_date', e.lunar_date, 'header_basis', e.header_basis,
     'year_month_moment', e.year_month_moment, 'extra_header', e.extra_header, 'zone', e.zone,
-    'place', e.place, 'solar_time', e.solar_time),
+    'place', e.place, 'longitude', e.longitude, 'solar_time', e.solar_time,
+    'local_moment', e.local_moment),
   'chart_text', c.chart_text,
   'chart_json', CASE WHEN c.chart_json = '' THEN NULL ELSE json(c.chart_json) END,
   'primary', json_object('code', e.primary_code, 'name', e.primary_name),

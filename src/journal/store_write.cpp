@@ -55,10 +55,10 @@ INSERT INTO entries (id, created, updated, version, lines, casting, seed, date, 
   birth_year, gender, matter, lunar_date, zone, place, solar_time, primary_code, primary_name,
   changed_code, changed_name, moving_mask, month_branch, day_branch, notes, use_god,
   timing_text, timing_date, outcome, outcome_date, outcome_notes, deleted_at, way, header_basis,
-  year_month_moment, extra_header)
+  year_month_moment, extra_header, local_moment, longitude)
 VALUES (?1, ?2, ?3, ?4, ?5, CASE WHEN ?36 IS NULL THEN ?6 ELSE 'given' END, ?7, ?8, ?9, ?10,
   ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?20, ?21, ?22, ?23, ?24, ?25, ?26, ?27, ?28, ?29, ?30, ?31,
-  ?32, ?33, ?34, ?36, ?37, ?38, ?39)
+  ?32, ?33, ?34, ?36, ?37, ?38, ?39, ?40, ?41)
 )sql";
 
 // The request's JSON is made at export from the entry's columns: nothing kept twice.
@@ -102,6 +102,21 @@ void CheckEntry(const Entry& e) {
   CheckUseGod(e.use_god);
 }
 
+constexpr std::string_view kValidJson = "SELECT json_valid(?1)";
+
+// The chart's JSON is kept as given and exported as JSON: it must be an object, or empty.
+void CheckChartJson(Statement& valid, const Entry& e) {
+  if (e.chart_json.empty()) {
+    return;
+  }
+  valid.BindView(1, e.chart_json);
+  const bool object = e.chart_json.front() == '{' && valid.Step() && valid.Int(0) != 0;
+  valid.Reset();
+  if (!object) {
+    throw Error(Error::Kind::kInput, "entry " + e.id + ": chart_json is not a JSON object");
+  }
+}
+
 // Binds the entry's columns without copying them: `e` outlives the statement's run.
 void BindEntry(Statement& s, const Entry& e) {
   const Request& r = e.request;
@@ -124,6 +139,7 @@ void BindEntry(Statement& s, const Entry& e) {
   }
   s.BindViewOrNull(36, r.way).BindView(37, r.header_basis);
   s.BindViewOrNull(38, r.year_month_moment).BindViewOrNull(39, r.extra_header);
+  s.BindViewOrNull(40, r.local_moment).BindViewOrNull(41, r.longitude);
 }
 
 constexpr std::string_view kInsertText =
@@ -214,6 +230,10 @@ std::vector<std::string> Journal::AddAll(std::vector<Entry>& entries) {
     CheckEntry(entry);
   }
   MustWrite();
+  Statement valid(db_, path_, kValidJson);
+  for (const Entry& entry : entries) {
+    CheckChartJson(valid, entry);
+  }
   Transaction t(db_, path_);
   Inserts inserts(db_, path_);
   std::vector<std::string> ids;
@@ -249,75 +269,123 @@ std::vector<std::string> DropEntryIndexes(sqlite3* db, const std::string& path) 
   return indexes;
 }
 
-// The table's CHECK constraints hold what CheckEntry has checked already; SQLite tests each
-// `IN (...)` of them through a temporary table it builds again for every row inserted, which
-// made them most of an import's time. They are skipped while the import's rows go in.
-class ChecksDone {
+// A streamed bulk import: the indexes come off, each entry's row, tags and chart go in as it
+// is read, then the text indexes take the new rows in one statement each and the other
+// indexes are made again, each in one sort. Nothing but the entry at hand is held.
+class BulkImport {
  public:
-  ChecksDone(sqlite3* db, const std::string& path) : db_(db) {
-    detail::Exec(db, path, "PRAGMA ignore_check_constraints = ON");
+  BulkImport(sqlite3* db, const std::string& path)
+      : db_(db), path_(path), indexes_(DropEntryIndexes(db, path)), inserts_(db, path, true) {
+    Statement last(db, path, "SELECT coalesce(max(seq), 0) FROM entries");
+    last_seq_ = last.Step() ? last.Int(0) : 0;
   }
-  ~ChecksDone() {
-    sqlite3_exec(db_, "PRAGMA ignore_check_constraints = OFF", nullptr, nullptr, nullptr);
+  bool Add(const Entry& e) {
+    const int64_t seq = InsertRow(db_, inserts_, e);
+    if (seq != 0) {
+      InsertChart(inserts_, seq, e);
+    }
+    return seq != 0;
   }
-  ChecksDone(const ChecksDone&) = delete;
-  ChecksDone& operator=(const ChecksDone&) = delete;
+  void Finish() {
+    for (const std::string_view sql : {kIndexNewTexts, kIndexNewChars}) {
+      Statement index(db_, path_, sql);
+      index.Bind(1, last_seq_);
+      index.Run();
+    }
+    for (const std::string& sql : indexes_) {
+      detail::Exec(db_, path_, sql.c_str());
+    }
+  }
+
+ private:
+  sqlite3* db_;
+  const std::string& path_;
+  std::vector<std::string> indexes_;
+  Inserts inserts_;
+  int64_t last_seq_ = 0;
+};
+
+// An import's settings, for its life:
+// - the table's CHECK constraints hold what CheckEntry has checked already; SQLite tests each
+//   `IN (...)` of them through a temporary table it builds again for every row inserted, which
+//   made them most of an import's time, so they are skipped while the rows go in;
+// - its memory is bounded whatever the file's size: its page cache (8 MiB, which bounds each
+//   sort's memory too) a large transaction spills into the write-ahead log, and its sorts (the
+//   indexes made again) spill into temporary files, not memory.
+class ImportSettings {
+ public:
+  ImportSettings(sqlite3* db, const std::string& path) : db_(db) {
+    detail::Exec(db, path,
+                 "PRAGMA ignore_check_constraints = ON; PRAGMA cache_size = -8192; "
+                 "PRAGMA temp_store = FILE");
+  }
+  ~ImportSettings() {
+    sqlite3_exec(db_, "PRAGMA ignore_check_constraints = OFF; PRAGMA temp_store = MEMORY", nullptr,
+                 nullptr, nullptr);
+    sqlite3_exec(db_, detail::kCacheSize, nullptr, nullptr, nullptr);
+  }
+  ImportSettings(const ImportSettings&) = delete;
+  ImportSettings& operator=(const ImportSettings&) = delete;
 
  private:
   sqlite3* db_;
 };
 
-// A bulk import in three passes: the entries' rows and tags; their text and secondary indexes,
-// each made in one statement while the rows are still in the page cache; then the charts,
-// which are most of the bytes and are only written, in order. Returns how many were added.
-int64_t BulkImport(sqlite3* db, const std::string& path, const std::vector<Entry>& entries) {
-  const std::vector<std::string> indexes = DropEntryIndexes(db, path);
-  Statement last(db, path, "SELECT coalesce(max(seq), 0) FROM entries");
-  const int64_t last_seq = last.Step() ? last.Int(0) : 0;
-  last.Reset();
-  Inserts inserts(db, path, true);
-  std::vector<int64_t> seqs(entries.size(), 0);  // 0: known already, skipped
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    seqs[i] = InsertRow(db, inserts, entries[i]);
-  }
-  for (const std::string_view sql : {kIndexNewTexts, kIndexNewChars}) {
-    Statement index(db, path, sql);
-    index.Bind(1, last_seq);
-    index.Run();
-  }
-  for (const std::string& sql : indexes) {
-    detail::Exec(db, path, sql.c_str());
-  }
-  int64_t added = 0;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (seqs[i] != 0) {
-      InsertChart(inserts, seqs[i], entries[i]);
-      ++added;
-    }
-  }
-  return added;
-}
-
 }  // namespace
 
 int64_t Journal::Import(const std::vector<Entry>& entries) {
-  for (const Entry& e : entries) {
-    CheckEntry(e);
-  }
+  std::size_t next = 0;
+  return ImportEach([&](Entry& e) {
+           if (next == entries.size()) {
+             return false;
+           }
+           e = entries[next++];
+           return true;
+         })
+      .added;
+}
+
+Journal::ImportCount Journal::ImportEach(const std::function<bool(Entry&)>& next) {
   MustWrite();
+  const detail::ImportMark mark(path_);
+  const ImportSettings settings(db_, path_);
   Transaction t(db_, path_);
-  const ChecksDone checked(db_, path_);
-  int64_t added = 0;
-  if (entries.size() >= kBulkImport) {
-    added = BulkImport(db_, path_, entries);
-  } else {
+  // The first entries are held, so that a small import keeps the indexes it goes into; from
+  // kBulkImport on, each entry is written as it comes.
+  std::vector<Entry> first;
+  ImportCount count;
+  Entry e;
+  Statement valid(db_, path_, kValidJson);
+  const auto check = [&valid](const Entry& entry) {
+    CheckEntry(entry);
+    CheckChartJson(valid, entry);
+  };
+  while (first.size() < kBulkImport && next(e)) {
+    check(e);
+    first.push_back(std::move(e));
+    e = Entry();
+  }
+  count.read = static_cast<int64_t>(first.size());
+  if (first.size() < kBulkImport) {
     Inserts inserts(db_, path_, true);
-    for (const Entry& e : entries) {
-      added += Insert(db_, inserts, e) ? 1 : 0;
+    for (const Entry& held : first) {
+      count.added += Insert(db_, inserts, held) ? 1 : 0;
     }
+  } else {
+    BulkImport bulk(db_, path_);
+    for (const Entry& held : first) {
+      count.added += bulk.Add(held) ? 1 : 0;
+    }
+    first = {};
+    for (; next(e); e = Entry()) {
+      check(e);
+      ++count.read;
+      count.added += bulk.Add(e) ? 1 : 0;
+    }
+    bulk.Finish();
   }
   t.Commit();
-  return added;
+  return count;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QThreadPool>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -16,43 +17,54 @@
 #include "ui/main_window.h"
 #include "ui/menu_button.h"
 #include "ui/output_box.h"
+#include "ui/place_feature.h"
 
 namespace orvane::ui {
 namespace {
 
-// What the feature keeps for its window: the request of the chart last made, and the journal
-// store and the journal window, each made on first use.
+// How long a save waits while another program (an import) writes the journal: on its own
+// thread, so the window goes on meanwhile.
+constexpr int64_t kSaveWaitMs = int64_t{10} * 60 * 1000;
+
+// What the feature keeps for its window: the kept cast of the chart last made, the journal
+// store and window made on first use, and the saving thread with the connection it alone uses
+// (SQLite keeps the locks of two connections of one process apart, so neither loses the
+// other's; the store is not shared across threads).
 class JournalFeature : public QObject {
  public:
   explicit JournalFeature(MainWindow& window) : QObject(&window), window_(window) {
-    connect(&window, &MainWindow::chartMade, this,
-            [this](const Chart&) { shown_ = window_.currentRequest(); });
+    connect(&window, &MainWindow::chartMade, this, [this](const Chart&) {
+      shown_ = WindowKeptCast(window_.boxRequest(), window_.currentRequest(),
+                              CastSettingsInUse(window_));
+    });
+    // One thread, kept: saves go in the order asked, each on the connection made by the first.
+    saver_.setMaxThreadCount(1);
+    saver_.setExpiryTimeout(-1);
   }
+  ~JournalFeature() override { saver_.waitForDone(); }  // a save asked for is not dropped
+  JournalFeature(const JournalFeature&) = delete;
+  JournalFeature& operator=(const JournalFeature&) = delete;
 
   void save() {
     if (!window_.hasChart() || !shown_) {
       window_.ShowNote(QStringLiteral("还没有卦，未保存"));
       return;
     }
+    journal::Entry entry;
     try {
-      journal::Entry entry = journal::MakeEntry(StoredRequest(*shown_), "");
-      const std::string id = store().Add(entry);
-      window_.ShowNote(QStringLiteral("已保存：") + QString::fromStdString(id.substr(0, 8)));
+      entry = journal::MakeEntry(*shown_, "");
     } catch (const journal::Error& error) {
-      // Nothing is lost: the chart stays in the box, and the file keeps what it held.
       window_.ShowNote(QStringLiteral("未能保存：") + QString::fromUtf8(error.what()));
       return;
     }
-    if (list_ != nullptr) {
-      list_->model().reload();
-    }
+    saver_.start([this, entry = std::move(entry)]() mutable { SaveHere(std::move(entry)); });
   }
 
   void open() {
     if (list_ == nullptr) {
       try {
         store();
-        list_ = new JournalWindow(journal_, &window_);
+        list_ = new JournalWindow(store_, &window_);
       } catch (const journal::Error& error) {
         window_.ShowNote(QStringLiteral("无法打开卦例：") + QString::fromUtf8(error.what()));
         return;
@@ -74,19 +86,48 @@ class JournalFeature : public QObject {
   }
 
  private:
-  // The one store of the window and its journal window, opened on first use: a second
-  // connection of the same process to the file would add nothing but a second set of locks.
+  // The journal window's store, opened on first use.
   journal::Journal& store() {
-    if (!journal_) {
-      journal_ = std::make_shared<journal::Journal>(journal::DefaultPath());
+    if (!store_) {
+      store_ = std::make_shared<journal::Journal>(journal::DefaultPath());
     }
-    return *journal_;
+    return *store_;
+  }
+
+
+  // On the saving thread: the note and the list's reload go back to the window's.
+  void SaveHere(journal::Entry entry) {
+    const auto note = [this](const QString& text) {
+      QMetaObject::invokeMethod(this, [this, text] { window_.ShowNote(text); });
+    };
+    try {
+      if (!saving_) {
+        saving_ = std::make_unique<journal::Journal>(journal::DefaultPath());
+        saving_->SetBusyWait(kSaveWaitMs, [note] {
+          note(QStringLiteral("卦例正被另一程序写入（如导入），保存等待中，完成后会提示"));
+        });
+      }
+      const std::string id = saving_->Add(entry);
+      note(QStringLiteral("已保存：") + QString::fromStdString(id.substr(0, 8)));
+    } catch (const journal::Error& error) {
+      // Nothing is lost: the chart stays in the box, and the file keeps what it held.
+      saving_.reset();
+      note(QStringLiteral("未能保存：") + QString::fromUtf8(error.what()));
+      return;
+    }
+    QMetaObject::invokeMethod(this, [this] {
+      if (list_ != nullptr) {
+        list_->model().reload();
+      }
+    });
   }
 
   MainWindow& window_;
-  std::optional<ChartRequest> shown_;
-  std::shared_ptr<journal::Journal> journal_;
+  std::optional<journal::KeptCast> shown_;
+  std::shared_ptr<journal::Journal> store_;
   JournalWindow* list_ = nullptr;
+  QThreadPool saver_;
+  std::unique_ptr<journal::Journal> saving_;  // the saving thread's alone
 };
 
 void AddKeys(MainWindow& window, QAction* entry, const char* keys, QObject* feature,
@@ -102,7 +143,18 @@ void AddKeys(MainWindow& window, QAction* entry, const char* keys, QObject* feat
 
 }  // namespace
 
-journal::Request StoredRequest(const ChartRequest& request) { return journal::RequestOf(request); }
+journal::KeptCast WindowKeptCast(const ChartRequest& given, const ChartRequest& made,
+                                 const CastSettings& settings) {
+  journal::KeptCast cast = journal::KeptCastOf(given, made);
+  if (!settings.IsDefault()) {
+    journal::SetCastPlace(
+        cast, settings.zone.IsBeijingStandard() ? std::string_view("UTC+8") : settings.zone.name,
+        settings.place ? std::optional<std::string_view>(settings.place->name) : std::nullopt,
+        settings.place ? std::optional(settings.place->longitude) : std::nullopt,
+        settings.solar_time);
+  }
+  return cast;
+}
 
 void InstallJournal(MainWindow& window) {
   auto* feature = new JournalFeature(window);

@@ -1,7 +1,8 @@
 // 卦例 in the window: Ctrl+S and the output box's 保存到卦例 keep the chart shown, Ctrl+J and the
 // menu's 卦例… open the journal window, whose double-click brings an entry's inputs and chart
 // back; the output box's 导出为… and 打印… hand the chart on. The journal file is opened on the
-// first save or opening, never at window start.
+// first save or opening, never at window start. A save runs on a thread of its own: a note
+// says when it waits for another program's write, and when it is done.
 #pragma once
 
 #include <QString>
@@ -10,6 +11,7 @@
 
 #include "chart/chart.h"
 #include "journal/journal.h"
+#include "place/cast_time.h"
 
 namespace orvane::ui {
 
@@ -18,8 +20,11 @@ class MainWindow;
 inline constexpr const char* kSaveKeys = "Ctrl+S";
 inline constexpr const char* kJournalKeys = "Ctrl+J";
 
-// The stored form of a window request: its line states as digits, dates as YYYY-MM-DD.
-journal::Request StoredRequest(const ChartRequest& request);
+// The kept cast of a window's chart: `given` as the boxes give it, `made` after the request
+// steps moved it, cast with `settings` (the zone and place). The CLI keeps the same value for
+// the same cast (cli/journal_save.cpp).
+journal::KeptCast WindowKeptCast(const ChartRequest& given, const ChartRequest& made,
+                                 const CastSettings& settings);
 
 void InstallJournal(MainWindow& window);
 

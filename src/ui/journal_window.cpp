@@ -43,6 +43,10 @@ T* Named(T* widget, const char* name) {
   return widget;
 }
 
+// How long an edit waits for another connection's write: long enough for a save's, short
+// enough not to be felt.
+constexpr int64_t kEditWaitMs = 250;
+
 }  // namespace
 
 JournalWindow::JournalWindow(const std::string& path, QWidget* parent)
@@ -52,6 +56,9 @@ JournalWindow::JournalWindow(std::shared_ptr<journal::Journal> journal, QWidget*
     : QWidget(parent, Qt::Window), journal_(std::move(journal)) {
   setWindowTitle(QString::fromUtf8("卦例"));
   setAccessibleName(QString::fromUtf8("卦例"));
+  // Its edits run on the event loop: while another program (an import) writes the journal,
+  // an edit is refused at once with the reason, and its fields keep what was typed.
+  journal_->SetBusyWait(kEditWaitMs);
   model_ = new JournalModel(*journal_, this);
   createFilters();
   createList();

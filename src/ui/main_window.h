@@ -59,6 +59,8 @@ class MainWindow : public QWidget {
   // For features in files of their own (ui/features.h): the chart 确定 would make now, with
   // every request step applied; whether a chart has been made; the output box.
   ChartRequest currentRequest() const;
+  // The request as the boxes give it, before any request step (a zone) moved it.
+  ChartRequest boxRequest() const;
   bool hasChart() const { return !last_chart_.text.empty(); }
   QPlainTextEdit* outputBox() const { return output_; }
   // Puts a request's inputs into the controls, switched to 手工指定 so that its lines show; the
@@ -140,8 +142,6 @@ class MainWindow : public QWidget {
 
   // Every setting of an edit box's content from code raises its text-changed handler once.
   void setEditText(QLineEdit* box, const QString& text);
-
-  ChartRequest boxRequest() const;
 
   WindowState state_;
   Chart last_chart_;

@@ -142,6 +142,17 @@ void OpenDialog(MainWindow& window, const std::shared_ptr<PlaceState>& state) {
   state->dialog->activateWindow();
 }
 
+// Holds the feature's state as a child of the window, for CastSettingsInUse to find.
+class PlaceStateHolder : public QObject {
+ public:
+  PlaceStateHolder(std::shared_ptr<PlaceState> state, QObject* parent)
+      : QObject(parent), state_(std::move(state)) {}
+  const PlaceState& state() const { return *state_; }
+
+ private:
+  std::shared_ptr<PlaceState> state_;
+};
+
 }  // namespace
 
 CastSettings LoadCastSettings(QString* error) {
@@ -197,8 +208,18 @@ QString BoundaryNote(const std::vector<Boundary>& boundaries) {
          QStringLiteral("。时间稍有出入，卦盘即不同");
 }
 
+CastSettings CastSettingsInUse(const MainWindow& window) {
+  for (QObject* child : window.children()) {
+    if (const auto* holder = dynamic_cast<const PlaceStateHolder*>(child)) {
+      return holder->state().settings;
+    }
+  }
+  return {};
+}
+
 void InstallPlaceAndZone(MainWindow& window) {
   auto state = std::make_shared<PlaceState>();
+  new PlaceStateHolder(state, &window);
   QString load_error;
   state->settings = LoadCastSettings(&load_error);
   const auto open = [&window, state] { OpenDialog(window, state); };

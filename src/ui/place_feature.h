@@ -28,4 +28,8 @@ QString BoundaryNote(const std::vector<Boundary>& boundaries);
 // Adds the dialog's entry and keys, and the request step; reads only the settings file.
 void InstallPlaceAndZone(MainWindow& window);
 
+// The settings `window` casts with now: the dialog's choice, or the default (Beijing standard
+// time) when the feature is not installed.
+CastSettings CastSettingsInUse(const MainWindow& window);
+
 }  // namespace orvane::ui

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 
 #include "cli/cli_runner.h"
 #include "journal_fixture.h"
@@ -169,6 +171,13 @@ TEST_F(JournalCliTest, ChartSaveKeepsWhatItPrintsForEveryWayOfCasting) {
       {{"--lines", "time", "--header-basis", "pillars"}, "time"},
       {{"--lines", "numbers:3,5"}, "numbers"},
       {{"--lines", "numbers:3,5,1", "--json"}, "numbers"},
+      // Off Beijing time: the time as typed is kept, and the clock it was read on beside it.
+      {{"--lines", "123412", "--zone", "America/New_York", "--place", "New York", "--solar-time"},
+       "given"},
+      {{"--lines", "time", "--zone", "America/Los_Angeles"}, "time"},
+      {{"--lines", "coins", "--seed", "9", "--zone", "Asia/Kolkata", "--longitude", "77.2",
+        "--solar-time"},
+       "coins"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"chart"};
@@ -189,6 +198,9 @@ TEST_F(JournalCliTest, ChartSaveKeepsWhatItPrintsForEveryWayOfCasting) {
     const Json shown = Json::parse(Journal({"show", id, "--json"}).out);
     EXPECT_EQ(shown["replay"]["same"], true) << c.casting;
     EXPECT_EQ(shown["request"]["casting"], c.casting);
+    EXPECT_EQ(shown["request"]["date"], "2021-02-03");
+    EXPECT_EQ(shown["request"]["hour"], "10");
+    EXPECT_EQ(shown["request"]["minute"], "30");
     EXPECT_EQ(shown["notes"], "记下");
     const std::string printed = plain.out.starts_with("{")
                                     ? Json::parse(plain.out)["chart_text"].get<std::string>()
@@ -299,6 +311,83 @@ TEST_F(JournalCliTest, StatsCountOutcomesByTheUseGodsStrength) {
   EXPECT_EQ(by["死"], (std::array<int, 4>{0, 0, 1, 0}));
   const std::string text = Journal({"stats"}).out;
   EXPECT_NE(text.find("\n  囚  0 / 1 / 0 / 0\n"), std::string::npos) << text;
+}
+
+TEST_F(JournalCliTest, AnAddWaitsForAnImportAndSaysSoFailingOnlyPastItsWait) {
+  AddWealth();
+  // Another program holds the write lock, as an import does for its whole run, and has left
+  // its mark beside the journal.
+  sqlite3* importer = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.c_str(), &importer), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(importer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::ofstream(path_ + "-import") << getpid() << "\n";
+  const std::vector<std::string> add = {"add", "--lines", "123412", "--date", "2021-07-23"};
+  std::vector<std::string> brief = add;
+  brief.insert(brief.end(), {"--wait", "0.2"});
+  const CliResult failed = Journal(brief);
+  EXPECT_EQ(failed.exit_code, 1);
+  EXPECT_NE(failed.err.find("is being written by an import (orvane-cli journal import, process " +
+                            std::to_string(getpid()) + "); waiting up to 0.2 s"),
+            std::string::npos)
+      << failed.err;
+  EXPECT_NE(failed.err.find("an import (orvane-cli journal import, process " +
+                            std::to_string(getpid()) + ")"),
+            std::string::npos)
+      << failed.err;
+  // A longer wait outlasts the import and saves.
+  std::thread release([importer] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    sqlite3_exec(importer, "COMMIT", nullptr, nullptr, nullptr);
+  });
+  std::vector<std::string> patient = add;
+  patient.insert(patient.end(), {"--wait", "600"});
+  const CliResult saved = Journal(patient);
+  release.join();
+  sqlite3_close(importer);
+  std::filesystem::remove(path_ + "-import");
+  EXPECT_EQ(saved.exit_code, 0) << saved.err;
+  EXPECT_EQ(Json::parse(Journal({"list", "--json"}).out).size(), 2U);
+  for (const char* bad : {"-1", "x", ""}) {
+    EXPECT_EQ(Journal({"list", "--wait", bad}).exit_code, 2) << bad;
+  }
+}
+
+// Where the first line of `text` ends.
+std::size_t first_end(const std::string& text) { return text.find('\n'); }
+
+TEST_F(JournalCliTest, AnImportReadsLinesUpToItsCapAndKeepsNothingPastIt) {
+  AddWealth();
+  ASSERT_EQ(Journal({"add", "--lines", "123412", "--note", std::string(500, 'n')}).exit_code, 0);
+  const std::string file = dir_ + "/export.jsonl";
+  const std::string exported = Journal({"export"}).out;
+  std::ofstream(file, std::ios::binary) << exported;
+  const std::string other = dir_ + "/other.sqlite3";
+  const std::string cap = std::to_string(exported.find('\n') + 100);  // the second is longer
+  const CliResult refused =
+      Journal({"import", "--max-line-bytes", cap, file}, "", CliStdout::kCapture, &other);
+  EXPECT_EQ(refused.exit_code, 2);
+  EXPECT_NE(refused.err.find(file + " line 2: longer than " + cap + " bytes"), std::string::npos)
+      << refused.err;
+  EXPECT_EQ(Json::parse(Journal({"list", "--json"}, "", CliStdout::kCapture, &other).out).size(),
+            0U);
+  const CliResult taken =
+      Journal({"import", "--max-line-bytes", std::to_string(exported.size()), file}, "",
+              CliStdout::kCapture, &other);
+  EXPECT_EQ(taken.exit_code, 0) << taken.err;
+  EXPECT_EQ(taken.out, "imported: 2 of 2 (0 known already)\n");
+  EXPECT_EQ(Journal({"import", "--max-line-bytes", "0", file}).exit_code, 2);
+  // The journal's own check of an entry names the line it came from, and keeps nothing.
+  std::string spoiled = exported;
+  spoiled.replace(exported.find("\"lines\":\"", first_end(exported)) + 9, 6, "111115");
+  const std::string bad = dir_ + "/bad.jsonl";
+  std::ofstream(bad, std::ios::binary) << "\n" << spoiled;
+  const std::string third = dir_ + "/third.sqlite3";
+  const CliResult refused_entry = Journal({"import", bad}, "", CliStdout::kCapture, &third);
+  EXPECT_EQ(refused_entry.exit_code, 2);
+  EXPECT_NE(refused_entry.err.find(bad + " line 3: entry "), std::string::npos)
+      << refused_entry.err;
+  EXPECT_NE(refused_entry.err.find("lines must be six digits"), std::string::npos)
+      << refused_entry.err;
 }
 
 }  // namespace

@@ -586,6 +586,69 @@ TEST_F(StoreTest, AnOlderJournalIsBroughtUpToDateAndItsEntriesReplayEqual) {
   EXPECT_EQ(j.Check(), "ok");
 }
 
+// A chart cast on New York's solar clock, as the place room moves a request: 10:30 typed there
+// reads 9:27 for the day and hour, and Beijing's 22:30 for the year and month.
+ChartRequest Moved(const ChartRequest& given) {
+  ChartRequest made = given;
+  made.hour_text = "9";
+  made.minute_text = "27";
+  made.year_month_moment = DateTime{{2021, 7, 23}, 22, 30, 0};
+  made.extra_header_line = "时区:America/New_York(UTC-4)  真太阳时(钟表10时30分)";
+  return made;
+}
+
+TEST_F(StoreTest, AKeptCastHoldsTheTimeAsTypedAndTheMovedClockBeside) {
+  ChartRequest given;
+  given.line_states = {0, 1, 2, 3, 4, 1, 2};
+  given.date = given.lunar_box_date = {2021, 7, 23};
+  given.hour_text = "10";
+  given.minute_text = "30";
+  const ChartRequest made = Moved(given);
+  const journal::KeptCast cast = journal::KeptCastOf(given, made);
+  EXPECT_EQ(cast.hour, "10");
+  EXPECT_EQ(cast.minute, "30");
+  EXPECT_EQ(cast.date, "2021-07-23");
+  EXPECT_EQ(cast.local_moment, "2021-07-23 09:27");
+  EXPECT_EQ(cast.year_month_moment, "2021-07-23 22:30:00");
+  Chart chart;
+  ASSERT_TRUE(MakeChartFromRequest(chart, made).made);
+  Journal j(path_);
+  Entry e = journal::MakeEntry(cast, "");
+  const auto kept = j.Get(j.Add(e));
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->chart_text, chart.text) << "the chart of the moved clock, not the typed one";
+  EXPECT_EQ(kept->request.local_moment, "2021-07-23 09:27");
+  EXPECT_TRUE(journal::ReplayEntry(*kept).same);
+  // The default settings move nothing, and keep nothing beside.
+  EXPECT_EQ(journal::KeptCastOf(given, given).local_moment, "");
+}
+
+TEST_F(StoreTest, AnEntryWhoseRequestHoldsTheMovedClockReplaysAfterTheMigration) {
+  // Journal format 2 kept the moved clock in place of the typed one.
+  ChartRequest given;
+  given.line_states = {0, 1, 2, 3, 4, 1, 2};
+  given.date = given.lunar_box_date = {2021, 7, 23};
+  journal::KeptCast old = journal::RequestOf(Moved(given));
+  old.zone = "America/New_York";
+  old.solar_time = "true";
+  std::string id;
+  {
+    Journal j(path_);
+    Entry e = journal::MakeEntry(old, "");
+    id = j.Add(e);
+  }
+  RawSql(path_,
+         "ALTER TABLE entries DROP COLUMN local_moment; ALTER TABLE entries DROP COLUMN "
+         "longitude; PRAGMA user_version = 2");
+  Journal j(path_);
+  const auto kept = j.Get(id);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->request.hour, "9");
+  EXPECT_EQ(kept->request.local_moment, "");
+  EXPECT_TRUE(journal::ReplayEntry(*kept).same);
+  EXPECT_EQ(j.Check(), "ok");
+}
+
 TEST_F(StoreTest, TheDefaultPathFollowsTheEnvironment) {
   const auto with = [](const char* journal, const char* xdg, const char* home) {
     const auto set = [](const char* name, const char* value) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QProcess>
 #include <QTableView>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "ui/journal_model.h"
 #include "ui/journal_window.h"
 #include "ui/menu_button.h"
+#include "ui/place_feature.h"
 #include "window_fixture.h"
 
 namespace orvane::ui::testing {
@@ -58,6 +60,22 @@ class JournalFeatureTest : public WindowTest {
     Settle();
   }
 
+  // Ctrl+S, then the wait for its note: a save runs on a thread of its own.
+  void Save() {
+    if (auto* note = Output()->findChild<QLabel*>("提示")) {
+      note->hide();
+    }
+    Keys("Ctrl+S");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] {
+          const QString text = NoteText(Output());
+          return text.startsWith(QString::fromUtf8("已保存：")) ||
+                 text.startsWith(QString::fromUtf8("未能保存：")) ||
+                 text.startsWith(QString::fromUtf8("还没有卦"));
+        },
+        60000));
+  }
+
   JournalWindow* OpenJournal() {
     Keys("Ctrl+J");
     return window_->findChild<JournalWindow*>();
@@ -73,13 +91,73 @@ TEST_F(JournalFeatureTest, NothingIsOpenedAtStart) {
 
 TEST_F(JournalFeatureTest, CtrlSSavesTheChartShownWithANote) {
   MakeChart();
-  Keys("Ctrl+S");
+  Save();
   EXPECT_TRUE(NoteText(Output()).startsWith(QString::fromUtf8("已保存：")))
       << NoteText(Output()).toStdString();
   journal::Journal j(path_);
   const auto entries = j.List({});
   ASSERT_EQ(entries.size(), 1U);
   EXPECT_EQ(entries[0].chart_text, window_->chart().text);
+}
+
+// The request of each exported line, as its bytes.
+std::vector<std::string> ExportedRequests(const std::string& path) {
+  QProcess cli;
+  cli.start(QStringLiteral(ORVANE_CLI_PATH),
+            {"journal", "--journal", QString::fromStdString(path), "export"});
+  EXPECT_TRUE(cli.waitForFinished(20000));
+  std::vector<std::string> requests;
+  for (const QByteArray& line : cli.readAllStandardOutput().split('\n')) {
+    const std::string text = line.toStdString();
+    const std::size_t from = text.find("\"request\":");
+    const std::size_t to = text.find(",\"chart_text\":");
+    if (from != std::string::npos && to != std::string::npos) {
+      requests.push_back(text.substr(from, to - from));
+    }
+  }
+  return requests;
+}
+
+TEST_F(JournalFeatureTest, TheWindowAndTheCliKeepTheSameCastAlike) {
+  // Solar time at a typed longitude, in a zone whose wall clock is not Beijing's.
+  const auto zone = ResolveZone("America/New_York").zone;
+  ASSERT_TRUE(zone.has_value());
+  ASSERT_TRUE(SaveCastSettings(CastSettings{*zone, CastPlace{"", -74.006}, true}));
+  // The settings file outlives the test: the next ones cast on Beijing time again.
+  struct Restore {
+    ~Restore() { SaveCastSettings(CastSettings{}); }
+  } restore;
+  window_.reset();
+  Open(StartTime());
+  MakeChart();
+  Save();
+  journal::Journal j(path_);
+  const auto entries = j.List({});
+  ASSERT_EQ(entries.size(), 1U);
+  const journal::KeptCast& w = entries[0].request;
+  EXPECT_FALSE(w.local_moment.empty()) << "the solar clock is kept beside the typed time";
+  QProcess cli;
+  cli.start(QStringLiteral(ORVANE_CLI_PATH), {"chart",        "--save",
+                                              "--journal",    QString::fromStdString(path_),
+                                              "--lines",      QString::fromStdString(w.lines),
+                                              "--date",       QString::fromStdString(w.date),
+                                              "--hour",       QString::fromStdString(w.hour),
+                                              "--minute",     QString::fromStdString(w.minute),
+                                              "--lunar-date", QString::fromStdString(w.lunar_date),
+                                              "--birth-year", QString::fromStdString(w.birth_year),
+                                              "--gender",     QString::fromStdString(w.gender),
+                                              "--matter",     QString::fromStdString(w.matter),
+                                              "--zone",       "America/New_York",
+                                              "--longitude",  "-74.006",
+                                              "--solar-time"});
+  ASSERT_TRUE(cli.waitForFinished(20000));
+  ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+  const std::vector<std::string> requests = ExportedRequests(path_);
+  ASSERT_EQ(requests.size(), 2U);
+  EXPECT_EQ(requests[0], requests[1]);
+  const auto both = j.List({});
+  ASSERT_EQ(both.size(), 2U);
+  EXPECT_EQ(both[0].chart_text, both[1].chart_text);
 }
 
 TEST_F(JournalFeatureTest, SavesWhileAnotherConnectionWrites) {
@@ -98,7 +176,7 @@ TEST_F(JournalFeatureTest, SavesWhileAnotherConnectionWrites) {
     }
   });
   for (int i = 0; i < 20; ++i) {
-    Keys("Ctrl+S");
+    Save();
     EXPECT_TRUE(NoteText(Output()).startsWith(QString::fromUtf8("已保存：")))
         << NoteText(Output()).toStdString();
   }
@@ -111,14 +189,14 @@ TEST_F(JournalFeatureTest, AJournalThatCannotBeWrittenGivesANoteAndLosesNothing)
     GTEST_SKIP() << "file modes do not hold for root";
   }
   MakeChart();
-  Keys("Ctrl+S");
+  Save();
   window_.reset();
   ASSERT_EQ(chmod(path_.c_str(), 0400), 0);
   ASSERT_EQ(chmod(dir_.c_str(), 0500), 0);
   Open(StartTime());
   MakeChart();
   const std::string before = window_->chart().text;
-  Keys("Ctrl+S");
+  Save();
   EXPECT_TRUE(NoteText(Output()).startsWith(QString::fromUtf8("未能保存：")))
       << NoteText(Output()).toStdString();
   EXPECT_EQ(window_->chart().text, before);
@@ -133,7 +211,7 @@ TEST_F(JournalFeatureTest, AForeignFileIsRefusedInANoteAndLeftAlone) {
     foreign.write("not a journal at all\n");
   }
   MakeChart();
-  Keys("Ctrl+S");
+  Save();
   EXPECT_TRUE(NoteText(Output()).startsWith(QString::fromUtf8("未能保存：")));
   QFile foreign(QString::fromStdString(path_));
   ASSERT_TRUE(foreign.open(QIODevice::ReadOnly));
@@ -146,7 +224,7 @@ TEST_F(JournalFeatureTest, CtrlJOpensAndDoubleClickReopensTheInputsAndChart) {
   MakeChart();
   const std::string made = window_->chart().text;
   const auto lines = LineIndices();
-  Keys("Ctrl+S");
+  Save();
   JournalWindow* journal = OpenJournal();
   ASSERT_NE(journal, nullptr);
   EXPECT_TRUE(journal->isVisible());

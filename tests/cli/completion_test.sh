@@ -25,7 +25,7 @@ expect "journal" orvane-cli j
 expect "list" orvane-cli journal l
 expect "list" orvane-cli journal --journal /tmp/j.sqlite3 l
 expect "list" orvane-cli journal --journal = /tmp/j.sqlite3 l
-expect "--journal --json --help --version" orvane-cli journal --
+expect "--journal --json --wait --help --version" orvane-cli journal --
 expect "--limit" orvane-cli journal list --l
 expect "--tag --timing --timing-date" orvane-cli journal add --lines 111111 --t
 expect "yes partly no open" orvane-cli journal verify abcd --outcome ""

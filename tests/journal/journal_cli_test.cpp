@@ -376,7 +376,7 @@ TEST_F(JournalCliTest, AnImportReadsLinesUpToItsCapAndKeepsNothingPastIt) {
   EXPECT_EQ(taken.exit_code, 0) << taken.err;
   EXPECT_EQ(taken.out, "imported: 2 of 2 (0 known already)\n");
   EXPECT_EQ(Journal({"import", "--max-line-bytes", "0", file}).exit_code, 2);
-  // The journal's own check of an entry names the line it came from, and keeps nothing.
+  // A record's check names the line it came from, and keeps nothing.
   std::string spoiled = exported;
   spoiled.replace(exported.find("\"lines\":\"", first_end(exported)) + 9, 6, "111115");
   const std::string bad = dir_ + "/bad.jsonl";
@@ -384,10 +384,9 @@ TEST_F(JournalCliTest, AnImportReadsLinesUpToItsCapAndKeepsNothingPastIt) {
   const std::string third = dir_ + "/third.sqlite3";
   const CliResult refused_entry = Journal({"import", bad}, "", CliStdout::kCapture, &third);
   EXPECT_EQ(refused_entry.exit_code, 2);
-  EXPECT_NE(refused_entry.err.find(bad + " line 3: entry "), std::string::npos)
-      << refused_entry.err;
-  EXPECT_NE(refused_entry.err.find("lines must be six digits"), std::string::npos)
-      << refused_entry.err;
+  EXPECT_NE(refused_entry.err.find(bad + " line 3: "), std::string::npos) << refused_entry.err;
+  EXPECT_NE(refused_entry.err.find("lines"), std::string::npos) << refused_entry.err;
+  EXPECT_NE(refused_entry.err.find("nothing imported"), std::string::npos) << refused_entry.err;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <chrono>
+#include <cstdio>
 
 #include "chart/casting.h"
 #include "cli/cli_common.h"
@@ -248,6 +249,9 @@ std::optional<std::string> ResolvePlace(const ChartArgs& args, Naming naming, Re
     }
     out.candidates = std::move(resolved.candidates);
     return std::move(resolved.error);
+  }
+  for (const std::string& note : resolved.notes) {
+    std::fprintf(stderr, "%s\n", note.c_str());
   }
   out.place = std::move(*resolved.settings);
   if (!args.date || !args.hour || !args.minute) {

@@ -11,6 +11,7 @@
 #include "calendar/civil.h"
 #include "place/boundaries.h"
 #include "place/cast_time.h"
+#include "place/places.h"
 #include "text/piece_writer.h"
 
 namespace orvane::cli {
@@ -30,12 +31,19 @@ struct PlaceOptions {
 // solar time with neither a place nor a longitude.
 // - A place sets the zone to its city's unless --zone is given; its longitude serves solar
 //   time unless --longitude is given.
+// - Of several cities of that name, one taken by rule (the capital, the far most populous, a
+//   zone's city) writes its note into `notes`: "note: London = London, England (also: ...)".
 struct PlaceSettingsResult {
   std::optional<CastSettings> settings;
+  std::vector<std::string> notes;  // for stderr, one a line without "\n"
   std::string error;
   std::string candidates;
   std::string candidate_names;
 };
+// The script of city names: LC_ALL, LC_MESSAGES or LANG, the first one set, as
+// ScriptForLocale reads it; simplified when none is.
+Script ScriptFromEnvironment() noexcept;
+
 // `name` writes an option's name as the message names it ("--place" by default, "\"place\""
 // for a batch key).
 using OptionNamer = std::string (*)(std::string_view option);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/cli_common.h"
+#include "cli/place_options.h"
 #include "place/places.h"
 #include "text/control.h"
 #include "text/utf8.h"
@@ -15,18 +16,25 @@ namespace orvane::cli {
 namespace {
 
 constexpr const char* kPlacesUsage =
-    "Usage: orvane-cli places [--json] [--limit N] QUERY...\n"
+    "Usage: orvane-cli places [--json] [--limit N] [--script hans|hant] QUERY...\n"
     "\n"
-    "Lists the cities whose English or Chinese name is QUERY or begins with it,\n"
-    "exact names first, then by population. \"NAME, PROVINCE-OR-COUNTRY\" narrows\n"
-    "the list (\"Springfield, Illinois\", \"成都，四川\", \"London, CA\"). Several\n"
-    "words are one QUERY joined by spaces.\n"
+    "Lists the cities whose English, Chinese, former or alternate name is QUERY\n"
+    "or begins with it (case, accents, dots and hyphens aside), equal names first,\n"
+    "then by population; with neither, the names at most two letters from it.\n"
+    "\"NAME, PROVINCE-OR-COUNTRY\" narrows the list (\"Springfield, IL\",\n"
+    "\"成都，四川\", \"London, UK\"). Several words are one QUERY joined by spaces.\n"
     "\n"
     "Each line: name, province, country (in Chinese where the data has it),\n"
-    "latitude, longitude (east positive), zone and the English name, tab-separated.\n"
+    "latitude, longitude (east positive), zone, the English name and the rule\n"
+    "that matched (name, chinese_name, alternate_name, beginning or similar,\n"
+    "with \"+country\" or \"+province\" for what the qualifier matched), tab-separated.\n"
     "\n"
-    "  --json      one JSON object a line, with the English and Chinese names\n"
-    "  --limit N   at most N cities (1..1000, default 20)\n"
+    "  --json        one JSON object a line, with the English and Chinese names\n"
+    "                and the rule as \"match\" and \"qualifier\"\n"
+    "  --limit N     at most N cities (1..1000, default 20)\n"
+    "  --script S    Chinese names in simplified (hans) or traditional (hant)\n"
+    "                characters; by default traditional under a zh_TW, zh_HK or\n"
+    "                zh_MO locale, else simplified\n"
     "\n"
     "Exit codes: 0 listed, 1 no city matches or write error, 2 bad arguments.\n";
 
@@ -36,8 +44,18 @@ constexpr int kMaxLimit = 1000;
 struct PlacesOptions {
   bool json = false;
   int limit = kDefaultLimit;
+  Script script = ScriptFromEnvironment();
   std::string query;
 };
+
+std::string RuleText(const City& c) {
+  std::string rule(MatchRuleName(c.match));
+  if (c.qualifier != QualifierRule::kNone) {
+    rule += '+';
+    rule += QualifierRuleName(c.qualifier);
+  }
+  return rule;
+}
 
 const std::string& Either(const std::string& zh, const std::string& en) {
   return zh.empty() ? en : zh;
@@ -53,7 +71,7 @@ std::string TextLine(const City& c) {
   std::string line = c.DisplayName();
   for (const std::string& field :
        {Either(c.province_zh, c.province), Either(c.country_zh, c.country), Degrees(c.latitude),
-        Degrees(c.longitude), c.zone, c.name}) {
+        Degrees(c.longitude), c.zone, c.name, RuleText(c)}) {
     line += '\t';
     line += field;
   }
@@ -72,7 +90,13 @@ std::string JsonLine(const City& c) {
                                     {"latitude", c.latitude},
                                     {"longitude", c.longitude},
                                     {"zone", c.zone},
-                                    {"population", c.population}};
+                                    {"population", c.population},
+                                    {"capital", c.capital},
+                                    {"zone_city", c.zone_city},
+                                    {"match", MatchRuleName(c.match)},
+                                    {"qualifier", c.qualifier == QualifierRule::kNone
+                                                      ? nlohmann::ordered_json()
+                                                      : QualifierRuleName(c.qualifier)}};
   // The data's names are UTF-8; anything else is replaced rather than thrown on.
   return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
@@ -85,6 +109,26 @@ std::optional<int> ParseLimit(std::string_view text) {
   }
   const int n = std::stoi(std::string(text));
   return n >= 1 && n <= kMaxLimit ? std::optional<int>(n) : std::nullopt;
+}
+
+// --script's value (inline or the next argument) into `o`; false after a usage error.
+// Kept apart from the loop's own options, which move to the shared table.
+bool ReadScript(int argc, char** argv, int& i, PlacesOptions& o, int& exit_code) {
+  const std::string_view arg = argv[i];
+  const bool inline_value = arg.starts_with("--script=");
+  if (!inline_value && i + 1 >= argc) {
+    exit_code = UsageError("places: --script needs hans or hant");
+    return false;
+  }
+  const std::string_view value = inline_value ? arg.substr(9) : std::string_view(argv[++i]);
+  const std::optional<Script> script = ParseScript(value);
+  if (!script) {
+    exit_code = UsageError("places: --script takes hans or hant" +
+                           (Quoted(value).empty() ? "" : ", not" + Quoted(value)));
+    return false;
+  }
+  o.script = *script;
+  return true;
 }
 
 // The options and the query, or the exit code of a usage error (or of --help) in `exit_code`.
@@ -118,6 +162,10 @@ std::optional<PlacesOptions> ReadOptions(int argc, char** argv, int& exit_code) 
         return std::nullopt;
       }
       o.limit = *limit;
+    } else if (!options_end && (arg == "--script" || arg.starts_with("--script="))) {
+      if (!ReadScript(argc, argv, i, o, exit_code)) {
+        return std::nullopt;
+      }
     } else if (!options_end && arg.starts_with("-") && arg.size() > 1) {
       exit_code = UsageError("places: unknown option" + Quoted(arg));
       return std::nullopt;
@@ -148,7 +196,7 @@ int RunPlacesCommand(int argc, char** argv) {
   if (!o) {
     return exit_code;
   }
-  const std::vector<City> cities = FindCities(o->query, static_cast<std::size_t>(o->limit));
+  const std::vector<City> cities = FindCities(o->query, static_cast<std::size_t>(o->limit), o->script);
   if (cities.empty()) {
     std::fprintf(stderr, "orvane-cli: places: no city matches%s\n", Quoted(o->query).c_str());
     return 1;

@@ -9,8 +9,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(number_text chart_cli calendar casting_ways)
-declare -A max_len=([number_text]=1024 [chart_cli]=4096 [calendar]=4096 [casting_ways]=256)
+[ ${#targets[@]} -gt 0 ] || targets=(number_text chart_cli calendar casting_ways places)
+declare -A max_len=([number_text]=1024 [chart_cli]=4096 [calendar]=4096 [casting_ways]=256 [places]=256)
 
 bash scripts/deps.sh test
 build=build/fuzz

@@ -17,11 +17,11 @@
 namespace {
 
 const char* const kQueries[] = {
-    "London",   "成都",         "Sao Paulo", "New York",   "Springfield", "Peking",   "Sydney",
-    "Tokyo",    "北京",         "Macau",     "Vancouver",  "伦敦",        "ZURICH",   "Bombay",
-    "Paris",    "Los Angeles",  "Moscow",    "Singapore",  "新加坡",      "Saigon",   "Berlin",
-    "Kunming",  "Portland",     "澳门",      "Washington", "Toronto",     "Shanghai", "上海",
-    "Chengdu",  "Buenos Aires", "Cairo",     "Lagos"};
+    "London",  "成都",         "Sao Paulo", "New York",   "Springfield", "Peking",   "Sydney",
+    "Tokyo",   "北京",         "Macau",     "Vancouver",  "伦敦",        "ZURICH",   "Bombay",
+    "Paris",   "Los Angeles",  "Moscow",    "Singapore",  "新加坡",      "Saigon",   "Berlin",
+    "Kunming", "Portland",     "澳门",      "Washington", "Toronto",     "Shanghai", "上海",
+    "Chengdu", "Buenos Aires", "Cairo",     "Lagos"};
 
 struct Folded {
   std::vector<std::vector<std::string>> names;  // each city's English, Chinese and alternate

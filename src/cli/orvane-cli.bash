@@ -73,7 +73,11 @@ _orvane_cli() {
       ;;
     places)
       [[ $prev == --limit ]] && return 0
-      [[ $cur == -* ]] && mapfile -t COMPREPLY < <(compgen -W "--json --limit --help" -- "$cur")
+      if [[ $prev == --script ]]; then
+        mapfile -t COMPREPLY < <(compgen -W "hans hant" -- "$cur")
+        return 0
+      fi
+      [[ $cur == -* ]] && mapfile -t COMPREPLY < <(compgen -W "--json --limit --script --help" -- "$cur")
       ;;
   esac
   return 0

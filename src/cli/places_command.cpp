@@ -80,23 +80,23 @@ std::string TextLine(const City& c) {
 }
 
 std::string JsonLine(const City& c) {
-  const nlohmann::ordered_json j = {{"name", c.name},
-                                    {"name_zh", c.name_zh},
-                                    {"province", c.province},
-                                    {"province_zh", c.province_zh},
-                                    {"country", c.country},
-                                    {"country_zh", c.country_zh},
-                                    {"country_code", c.country_code},
-                                    {"latitude", c.latitude},
-                                    {"longitude", c.longitude},
-                                    {"zone", c.zone},
-                                    {"population", c.population},
-                                    {"capital", c.capital},
-                                    {"zone_city", c.zone_city},
-                                    {"match", MatchRuleName(c.match)},
-                                    {"qualifier", c.qualifier == QualifierRule::kNone
-                                                      ? nlohmann::ordered_json()
-                                                      : QualifierRuleName(c.qualifier)}};
+  const nlohmann::ordered_json j = {
+      {"name", c.name},
+      {"name_zh", c.name_zh},
+      {"province", c.province},
+      {"province_zh", c.province_zh},
+      {"country", c.country},
+      {"country_zh", c.country_zh},
+      {"country_code", c.country_code},
+      {"latitude", c.latitude},
+      {"longitude", c.longitude},
+      {"zone", c.zone},
+      {"population", c.population},
+      {"capital", c.capital},
+      {"zone_city", c.zone_city},
+      {"match", MatchRuleName(c.match)},
+      {"qualifier", c.qualifier == QualifierRule::kNone ? nlohmann::ordered_json()
+                                                        : QualifierRuleName(c.qualifier)}};
   // The data's names are UTF-8; anything else is replaced rather than thrown on.
   return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
@@ -196,7 +196,8 @@ int RunPlacesCommand(int argc, char** argv) {
   if (!o) {
     return exit_code;
   }
-  const std::vector<City> cities = FindCities(o->query, static_cast<std::size_t>(o->limit), o->script);
+  const std::vector<City> cities =
+      FindCities(o->query, static_cast<std::size_t>(o->limit), o->script);
   if (cities.empty()) {
     std::fprintf(stderr, "orvane-cli: places: no city matches%s\n", Quoted(o->query).c_str());
     return 1;

@@ -52,8 +52,7 @@ std::string FoldPlaceName(std::string_view text) {
     return {};
   }
   const std::unique_ptr<gchar, decltype(&g_free)> decomposed(
-      g_utf8_normalize(text.data(), static_cast<gssize>(text.size()), G_NORMALIZE_NFKD),
-      &g_free);
+      g_utf8_normalize(text.data(), static_cast<gssize>(text.size()), G_NORMALIZE_NFKD), &g_free);
   if (!decomposed) {
     return {};
   }

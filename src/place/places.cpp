@@ -199,9 +199,9 @@ std::string_view WithoutDivisionWord(std::string_view name) noexcept {
 
 QualifierRule QualifierOf(const pd::CityRecord& r, std::string_view q, bool prefix) {
   const std::string_view cc = At(r.country_code);
-  for (const pd::CountryKey* k = std::lower_bound(
+  for (const pd::CountryKey *k = std::lower_bound(
            std::begin(pd::kCountries), std::end(pd::kCountries), q,
-           [](const pd::CountryKey& c, std::string_view key) { return At(c.key) < key; });
+           [](const pd::CountryKey&c, std::string_view key) { return At(c.key) < key; });
        k != std::end(pd::kCountries) && At(k->key).starts_with(q); ++k) {
     if ((prefix || At(k->key).size() == q.size()) && At(k->country_code) == cc) {
       return QualifierRule::kCountry;
@@ -222,8 +222,8 @@ QualifierRule QualifierOf(const pd::CityRecord& r, std::string_view q, bool pref
 }
 
 // Keeps the cities the qualifier names (equal first; with none equal, beginning with it).
-std::vector<std::pair<std::pair<uint32_t, MatchRule>, QualifierRule>> Narrowed(
-    const Found& found, std::string_view q) {
+std::vector<std::pair<std::pair<uint32_t, MatchRule>, QualifierRule>> Narrowed(const Found& found,
+                                                                               std::string_view q) {
   std::vector<std::pair<std::pair<uint32_t, MatchRule>, QualifierRule>> out;
   for (const bool prefix : {false, true}) {
     for (const auto& f : found) {
@@ -260,9 +260,8 @@ std::vector<City> Search(const Query& q, MatchRule kind, Script script) {
     out.back().qualifier = rule;
   }
   if (kind != MatchRule::kSimilar) {
-    std::stable_sort(out.begin(), out.end(), [](const City& a, const City& b) {
-      return a.population > b.population;
-    });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const City& a, const City& b) { return a.population > b.population; });
   }
   return out;
 }
@@ -291,8 +290,8 @@ std::optional<std::size_t> Chosen(const std::vector<City>& equal) {
   if (const std::optional<std::size_t> capital = OnlyWith(equal, &City::capital)) {
     return capital;
   }
-  const bool known = std::none_of(equal.begin(), equal.end(),
-                                  [](const City& c) { return c.population == 0; });
+  const bool known =
+      std::none_of(equal.begin(), equal.end(), [](const City& c) { return c.population == 0; });
   if (known && equal[0].population / 10 >= equal[1].population) {
     return 0;
   }

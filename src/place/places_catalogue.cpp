@@ -73,5 +73,4 @@ std::string Translated(const Catalogue& catalogue, const std::string& key) {
   return it == catalogue.end() ? std::string() : it->second;
 }
 
-
 }  // namespace orvane

@@ -91,8 +91,8 @@ std::vector<GenCity> ReadGeonames(const orvane::Catalogue& zh) {
     }
     const char* f[7] = {};
     GenCity c;
-    g_variant_get(record, "(&s&s&s&s&s&s&sudd)", &f[0], &f[1], &f[2], &f[3], &f[4], &f[5],
-                  &f[6], &c.population, &c.latitude, &c.longitude);
+    g_variant_get(record, "(&s&s&s&s&s&s&sudd)", &f[0], &f[1], &f[2], &f[3], &f[4], &f[5], &f[6],
+                  &c.population, &c.latitude, &c.longitude);
     c.name = f[1];
     c.zh = orvane::Translated(zh, f[0]);
     c.province_code = f[2];
@@ -189,8 +189,8 @@ void AddZoneCities(const std::string& zoneinfo, const orvane::Catalogue& zh,
 // Rows "CC<TAB>English name<TAB>..." of the repository's lists; a row that names no city is an
 // error, so that a slip in the lists cannot pass unseen.
 template <typename Apply>
-void ForEachListed(const std::string& path, std::vector<GenCity>& cities,
-                   const CityFinder& finder, std::size_t fields, Apply apply) {
+void ForEachListed(const std::string& path, std::vector<GenCity>& cities, const CityFinder& finder,
+                   std::size_t fields, Apply apply) {
   for (const auto& row : ReadTable(path)) {
     if (row.size() < fields) {
       throw std::runtime_error(path + ": a row needs " + std::to_string(fields) + " fields");
@@ -203,8 +203,7 @@ void ForEachListed(const std::string& path, std::vector<GenCity>& cities,
   }
 }
 
-void ApplyLists(const std::string& data, std::vector<GenCity>& cities,
-                const CityFinder& finder) {
+void ApplyLists(const std::string& data, std::vector<GenCity>& cities, const CityFinder& finder) {
   // A Chinese name serves every city of that name lacking one, or those of the province given.
   std::multimap<std::pair<std::string, std::string>, std::size_t> named;
   for (std::size_t i = 0; i < cities.size(); ++i) {
@@ -227,13 +226,12 @@ void ApplyLists(const std::string& data, std::vector<GenCity>& cities,
   }
   ForEachListed(data + "/capitals.tsv", cities, finder, 2,
                 [](GenCity& c, const auto&) { c.flags |= pd::kCapital; });
-  ForEachListed(data + "/alternate_names.tsv", cities, finder, 3,
-                [](GenCity& c, const auto& row) {
-                  std::stringstream names(row[2]);
-                  for (std::string n; std::getline(names, n, ',');) {
-                    c.alternates.push_back(n);
-                  }
-                });
+  ForEachListed(data + "/alternate_names.tsv", cities, finder, 3, [](GenCity& c, const auto& row) {
+    std::stringstream names(row[2]);
+    for (std::string n; std::getline(names, n, ',');) {
+      c.alternates.push_back(n);
+    }
+  });
 }
 
 // The string pool: each distinct text once, NUL-ended; offset 0 is "".
@@ -272,8 +270,7 @@ struct Tables {
 };
 
 // A Chinese name's keys: as written, simplified, traditional, and without a closing 市.
-void AddChineseKeys(const std::vector<std::string>& forms, uint32_t city,
-                    std::vector<Key>& keys) {
+void AddChineseKeys(const std::vector<std::string>& forms, uint32_t city, std::vector<Key>& keys) {
   for (const std::string& form : forms) {
     std::string folded = FoldPlaceName(form);
     if (folded.empty()) {
@@ -358,6 +355,11 @@ void WritePool(const std::string& bytes, std::ostream& out) {
          "inline constexpr char kPool[] =\n\"";
   std::size_t column = 0;
   for (const char ch : bytes) {
+    // Lines break only before a character's first byte.
+    if (column >= 160 && (static_cast<unsigned char>(ch) & 0xC0U) != 0x80U) {
+      out << "\"\n\"";
+      column = 0;
+    }
     if (ch == '\0') {
       out << "\\000";
     } else if (ch == '"' || ch == '\\') {
@@ -365,10 +367,7 @@ void WritePool(const std::string& bytes, std::ostream& out) {
     } else {
       out << ch;
     }
-    if (++column >= 160 && (static_cast<unsigned char>(ch) & 0xC0U) != 0x80U) {
-      out << "\"\n\"";
-      column = 0;
-    }
+    ++column;
   }
   out << "\";\n#pragma GCC diagnostic pop\n";
 }
@@ -389,10 +388,10 @@ void Write(Tables& t, std::ostream& out) {
   out << "inline constexpr CityRecord kCities[] = {\n";
   for (const pd::CityRecord& c : t.cities) {
     out << '{' << c.name << ',' << c.name_hans << ',' << c.name_hant << ',' << c.province << ','
-        << c.province_hans << ',' << c.province_hant << ',' << c.province_code << ','
-        << c.country << ',' << c.country_hans << ',' << c.country_hant << ',' << c.country_code
-        << ',' << c.zone << ',' << c.latitude << ',' << c.longitude << ',' << c.population
-        << ',' << int{c.flags} << "},\n";
+        << c.province_hans << ',' << c.province_hant << ',' << c.province_code << ',' << c.country
+        << ',' << c.country_hans << ',' << c.country_hant << ',' << c.country_code << ',' << c.zone
+        << ',' << c.latitude << ',' << c.longitude << ',' << c.population << ',' << int{c.flags}
+        << "},\n";
   }
   out << "};\ninline constexpr NameKey kNames[] = {\n";
   for (const auto& [offset, k] : names) {

@@ -2,7 +2,8 @@
 // solar time. A city is found by its Chinese or English name with completion as one types;
 // choosing it fills its longitude and zone. A name typed and not chosen is taken as
 // `--place` takes it (one city of that name, or one of several by rule) or refused with the
-// reason on the dialog's error line; it is never dropped. "本机时区" puts this computer's zone in one click.
+// reason on the dialog's error line; it is never dropped. "本机时区" puts this computer's zone in
+// one click.
 #pragma once
 
 #include <QDialog>
@@ -61,7 +62,7 @@ class PlaceDialog : public QDialog {
   CastSettings settings_;
   Script script_;  // of the city names shown
   std::vector<City> candidates_;
-  QString chosen_city_;  // the city box's text when a candidate was chosen
+  QString chosen_city_;       // the city box's text when a candidate was chosen
   bool zone_edited_ = false;  // the zone box was changed since a city was chosen
   QString choice_note_;
   // The place's longitude as held, and the text the longitude box shows of it: the box rounds,

@@ -44,8 +44,8 @@ TEST(PlacesCommand, TheScriptOfNamesAndTheRuleInJson) {
   EXPECT_EQ(t.at("name_zh"), "紐約市");
   EXPECT_EQ(t.at("match"), "chinese_name");
   EXPECT_TRUE(t.at("qualifier").is_null());
-  const CliResult hans = RunCli({"places", "--script=hans", "--json", "--limit=1", "Vancouver,",
-                                 "Canada"});
+  const CliResult hans =
+      RunCli({"places", "--script=hans", "--json", "--limit=1", "Vancouver,", "Canada"});
   const nlohmann::json s = nlohmann::json::parse(Lines(hans.out).at(0));
   EXPECT_EQ(s.at("name_zh"), "温哥华");
   EXPECT_EQ(s.at("qualifier"), "country");

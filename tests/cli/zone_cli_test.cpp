@@ -106,8 +106,8 @@ TEST(ZoneCli, NowIsBeijingTimeWhateverTzSays) {
 
 // One of several cities of a name, taken by rule, is said on stderr; the chart is London's.
 TEST(ZoneCli, APlaceTakenOfSeveralIsNoted) {
-  const CliResult r = RunCli({"chart", "--lines", "411111", "--date", "2024-05-01", "--hour",
-                              "10", "--minute", "0", "--place", "London", "--json"});
+  const CliResult r = RunCli({"chart", "--lines", "411111", "--date", "2024-05-01", "--hour", "10",
+                              "--minute", "0", "--place", "London", "--json"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.err.find("note: London = London, England (also: London, Ontario; use "
                        "'London, CA')\n"),
@@ -122,8 +122,7 @@ TEST(ZoneCli, APlaceTakenOfSeveralIsNoted) {
 }
 
 TEST(ZoneCli, BadPlacesAndZonesAreUsageErrors) {
-  const CliResult springfield =
-      RunCli({"chart", "--lines", "411111", "--place", "Springfield"});
+  const CliResult springfield = RunCli({"chart", "--lines", "411111", "--place", "Springfield"});
   EXPECT_EQ(springfield.exit_code, 2);
   EXPECT_NE(springfield.err.find("is ambiguous"), std::string::npos);
   EXPECT_NE(springfield.err.find("\tAmerica/Chicago\t"), std::string::npos) << springfield.err;

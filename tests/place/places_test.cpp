@@ -31,7 +31,8 @@ TEST(FindCities, ChineseAndEnglishNamesFindTheSameCity) {
 // The data writes New York in traditional characters; either script, or a mix, finds it, and
 // the names come back in the script asked for.
 TEST(FindCities, EitherScriptFindsAndEachIsShown) {
-  for (const char* query : {"纽约", "紐約", "纽约市", "紐約市", "紐约", "纽约，美国", "紐約, 美國"}) {
+  for (const char* query :
+       {"纽约", "紐約", "纽约市", "紐約市", "紐约", "纽约，美国", "紐約, 美國"}) {
     const std::vector<City> found = FindCities(query);
     ASSERT_FALSE(found.empty()) << query;
     EXPECT_EQ(found[0].name, "New York") << query;
@@ -129,9 +130,8 @@ TEST(FindPlace, ResemblanceSuggestsAndNeverResolves) {
     const char* query;
     const char* suggested;  // nullptr: no suggestion
   };
-  const Case cases[] = {{"Londn", "London"},      {"Nwe York", "New York"},
-                        {"Kunmi", "Kunming"},     {"Chengd", "Chengdu"},
-                        {"Lndn", nullptr},        {"Lxxxon", nullptr},
+  const Case cases[] = {{"Londn", "London"},      {"Nwe York", "New York"}, {"Kunmi", "Kunming"},
+                        {"Chengd", "Chengdu"},    {"Lndn", nullptr},        {"Lxxxon", nullptr},
                         {"Atlantisxyz", nullptr}, {"Xyzzyqwv", nullptr}};
   for (const Case& c : cases) {
     const PlaceMatch m = FindPlace(c.query);

@@ -158,7 +158,8 @@ TEST(PlaceDialog, ATypedCityNotPickedIsTakenOrRefusedNeverDropped) {
     EXPECT_TRUE(r.isVisible()) << c.typed;
     auto* error = Named<QLabel>(r, "错误");
     EXPECT_TRUE(error->isVisible()) << c.typed;
-    EXPECT_TRUE(error->text().startsWith(QString::fromUtf8(c.error))) << error->text().toStdString();
+    EXPECT_TRUE(error->text().startsWith(QString::fromUtf8(c.error)))
+        << error->text().toStdString();
     EXPECT_TRUE(r.settings().IsDefault());
   }
 }

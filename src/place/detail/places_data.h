@@ -8,8 +8,8 @@
 namespace orvane::places_data {
 
 enum CityFlag : uint8_t {
-  kCapital = 1,   // its country's capital
-  kZoneCity = 2,  // the city a tz zone is named after
+  kCapital = 1,     // its country's capital
+  kZoneCity = 2,    // the city a tz zone is named after
   kFromTzdata = 4,  // found only in tzdata's zone table
 };
 

@@ -21,7 +21,7 @@ namespace pd = places_data;
 
 constexpr std::size_t kCityTotal = std::size(pd::kCities);
 
-std::string_view At(uint32_t offset) noexcept { return std::string_view(pd::kPool + offset); }
+std::string_view At(uint32_t offset) noexcept { return {pd::kPool + offset}; }
 
 City MakeCity(uint32_t index, Script script, MatchRule rule) {
   const pd::CityRecord& r = pd::kCities[index];

@@ -31,7 +31,7 @@ struct PlaceOptions {
 // solar time with neither a place nor a longitude.
 // - A place sets the zone to its city's unless --zone is given; its longitude serves solar
 //   time unless --longitude is given.
-// - Of several cities of that name, one taken by rule (the capital, the far most populous, a
+// - Of several cities of that name, one taken by rule (the far most populous, the capital, a
 //   zone's city) writes its note into `notes`: "note: London = London, England (also: ...)".
 struct PlaceSettingsResult {
   std::optional<CastSettings> settings;

@@ -280,20 +280,20 @@ std::optional<std::size_t> OnlyWith(const std::vector<City>& equal, bool City::*
   return only;
 }
 
-// Which of several equal names a place takes: the capital; else the most populous with ten
-// times the next one's people (tzdata's cities, of unknown population, leave it open); else a
+// Which of several equal names a place takes: the most populous with ten times the next one's
+// people (tzdata's cities, of unknown population, leave that open); else the capital; else a
 // zone's city; else none.
 std::optional<std::size_t> Chosen(const std::vector<City>& equal) {
   if (equal.size() == 1) {
     return 0;
   }
-  if (const std::optional<std::size_t> capital = OnlyWith(equal, &City::capital)) {
-    return capital;
-  }
-  const bool known =
-      std::none_of(equal.begin(), equal.end(), [](const City& c) { return c.population == 0; });
+  const bool known = std::none_of(equal.begin(), equal.end(),
+                                  [](const City& c) { return c.population == 0; });
   if (known && equal[0].population / 10 >= equal[1].population) {
     return 0;
+  }
+  if (const std::optional<std::size_t> capital = OnlyWith(equal, &City::capital)) {
+    return capital;
   }
   return OnlyWith(equal, &City::zone_city);
 }

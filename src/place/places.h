@@ -4,7 +4,7 @@
 // (places_gen.cpp) with every name folded and indexed, so that a query reads only its keys.
 //
 //   orvane::FindCities("成都")[0].zone           // "Asia/Shanghai"
-//   orvane::FindPlace("London").city->province   // "England", chosen as the capital
+//   orvane::FindPlace("London").city->province   // "England", of several by population
 //   orvane::FindPlace("Springfield, IL")         // the one in Illinois
 //   orvane::ParseLongitude("-74.006")            // 74.006° W
 #pragma once

@@ -35,6 +35,7 @@ struct GenCity {
   uint32_t population = 0;
   uint8_t flags = 0;
   std::vector<std::string> alternates;
+  std::vector<std::string> zh_alternates;  // other Chinese names: the data's, where replaced
 };
 
 std::vector<std::vector<std::string>> ReadTable(const std::string& path) {
@@ -163,7 +164,13 @@ void AddZoneCities(const std::string& zoneinfo, const orvane::Catalogue& zh,
       const std::string cc = row.at(0).substr(0, 2);
       std::string name = zone.substr(zone.rfind('/') + 1);
       std::replace(name.begin(), name.end(), '_', ' ');
-      if (const long found = finder.Find(cc, name); found >= 0) {
+      // "Kuwait" is Kuwait City, "Ho Chi Minh" Ho Chi Minh City.
+      long found = finder.Find(cc, name);
+      if (const long city = finder.Find(cc, name + " City"); found < 0 && city >= 0) {
+        found = city;
+        cities[static_cast<std::size_t>(city)].alternates.push_back(name);
+      }
+      if (found >= 0) {
         // The zone is named after the city, whatever zone older data gives it.
         cities[static_cast<std::size_t>(found)].flags |= pd::kZoneCity;
         cities[static_cast<std::size_t>(found)].zone = zone;
@@ -224,12 +231,21 @@ void ApplyLists(const std::string& data, std::vector<GenCity>& cities, const Cit
       throw std::runtime_error("zh_names.tsv: no city " + row[1] + ", " + row[0]);
     }
   }
+  // The standard form where the data has another (Taiwan's, mostly); the data's stays a key.
+  ForEachListed(data + "/zh_standard_names.tsv", cities, finder, 3,
+                [](GenCity& c, const auto& row) {
+                  if (!c.zh.empty() && c.zh != row[2]) {
+                    c.zh_alternates.push_back(c.zh);
+                  }
+                  c.zh = row[2];
+                });
   ForEachListed(data + "/capitals.tsv", cities, finder, 2,
                 [](GenCity& c, const auto&) { c.flags |= pd::kCapital; });
   ForEachListed(data + "/alternate_names.tsv", cities, finder, 3, [](GenCity& c, const auto& row) {
     std::stringstream names(row[2]);
     for (std::string n; std::getline(names, n, ',');) {
-      c.alternates.push_back(n);
+      const bool latin = static_cast<unsigned char>(n.at(0)) < 0x80;
+      (latin ? c.alternates : c.zh_alternates).push_back(n);
     }
   });
 }
@@ -269,17 +285,23 @@ struct Tables {
   std::vector<std::pair<std::string, std::string>> countries;  // folded key, code
 };
 
-// A Chinese name's keys: as written, simplified, traditional, and without a closing 市.
-void AddChineseKeys(const std::vector<std::string>& forms, uint32_t city, std::vector<Key>& keys) {
+// A Chinese name's keys: as written, and without a closing 市, 特别市 or 广域市 (in either
+// script) where two characters or more remain.
+void AddChineseKeys(const std::vector<std::string>& forms, uint32_t city,
+                    std::vector<Key>& keys) {
   for (const std::string& form : forms) {
-    std::string folded = FoldPlaceName(form);
+    const std::string folded = FoldPlaceName(form);
     if (folded.empty()) {
       continue;
     }
     keys.push_back({folded, city, pd::kKeyChinese});
-    constexpr std::string_view kCity = "市";
-    if (folded.ends_with(kCity) && orvane::CodePointCount(folded) >= 3) {
-      keys.push_back({folded.substr(0, folded.size() - kCity.size()), city, pd::kKeyChinese});
+    for (const std::string_view word : {"特别市", "特別市", "广域市", "廣域市", "市"}) {
+      const std::string_view rest = std::string_view(folded).substr(
+          0, folded.size() - std::min(folded.size(), word.size()));
+      if (folded.ends_with(word) && orvane::CodePointCount(rest) >= 2) {
+        keys.push_back({std::string(rest), city, pd::kKeyChinese});
+        break;
+      }
     }
   }
 }
@@ -302,6 +324,9 @@ Tables BuildTables(const std::vector<GenCity>& cities) {
     AddChineseKeys({c.zh, hans, hant}, index, t.names);
     for (const std::string& alternate : c.alternates) {
       t.names.push_back({FoldPlaceName(alternate), index, pd::kKeyAlternate});
+    }
+    for (const std::string& alternate : c.zh_alternates) {
+      AddChineseKeys({alternate, to_hans(alternate), to_hant(alternate)}, index, t.names);
     }
     for (const std::string& country : {c.country, to_hans(c.country_zh), to_hant(c.country_zh)}) {
       if (!country.empty()) {

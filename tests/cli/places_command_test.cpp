@@ -41,7 +41,7 @@ TEST(PlacesCommand, TheScriptOfNamesAndTheRuleInJson) {
   const CliResult hant = RunCli({"places", "--script", "hant", "--json", "--limit=1", "纽约"});
   ASSERT_EQ(hant.exit_code, 0) << hant.err;
   const nlohmann::json t = nlohmann::json::parse(Lines(hant.out).at(0));
-  EXPECT_EQ(t.at("name_zh"), "紐約市");
+  EXPECT_EQ(t.at("name_zh"), "紐約");
   EXPECT_EQ(t.at("match"), "chinese_name");
   EXPECT_TRUE(t.at("qualifier").is_null());
   const CliResult hans =

@@ -40,8 +40,8 @@ TEST(FindCities, EitherScriptFindsAndEachIsShown) {
   }
   const City hans = FindCities("New York", 1, Script::kSimplified).at(0);
   const City hant = FindCities("New York", 1, Script::kTraditional).at(0);
-  EXPECT_EQ(hans.name_zh, "纽约市");
-  EXPECT_EQ(hant.name_zh, "紐約市");
+  EXPECT_EQ(hans.name_zh, "纽约");  // the standard form; the data's 紐約市 still finds it
+  EXPECT_EQ(hant.name_zh, "紐約");
   EXPECT_EQ(FindCities("Vancouver", 1).at(0).name_zh, "温哥华");
   EXPECT_EQ(FindCities("Boston", 1).at(0).province_zh, "麻萨诸塞州");  // the data's own form
   EXPECT_EQ(ScriptForLocale("zh_TW.UTF-8"), Script::kTraditional);
@@ -81,6 +81,12 @@ TEST(FindPlace, WhatPeopleType) {
       {"Portland, OR", "Portland", "America/Los_Angeles", MatchRule::kName},
       {"伦敦，英国", "London", "Europe/London", MatchRule::kChineseName},
       {"Kunming", "Kunming", "Asia/Shanghai", MatchRule::kName},
+      {"首尔", "Seoul", "Asia/Seoul", MatchRule::kChineseName},
+      {"釜山", "Busan", "Asia/Seoul", MatchRule::kChineseName},
+      {"拉哥斯", "Lagos", "Africa/Lagos", MatchRule::kChineseName},  // the data's own form
+      {"拉各斯", "Lagos", "Africa/Lagos", MatchRule::kChineseName},
+      {"华盛顿", "Washington D.C.", "America/New_York", MatchRule::kChineseName},
+      {"Kuwait", "Kuwait City", "Asia/Kuwait", MatchRule::kAlternateName},
   };
   for (const Case& c : cases) {
     const PlaceMatch m = FindPlace(c.query);

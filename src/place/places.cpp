@@ -284,11 +284,11 @@ std::optional<std::size_t> OnlyWith(const std::vector<City>& equal, bool City::*
 // people (tzdata's cities, of unknown population, leave that open); else the capital; else a
 // zone's city; else none.
 std::optional<std::size_t> Chosen(const std::vector<City>& equal) {
-  if (equal.size() == 1) {
-    return 0;
+  if (equal.size() <= 1) {
+    return equal.empty() ? std::nullopt : std::optional<std::size_t>(0);
   }
-  const bool known = std::none_of(equal.begin(), equal.end(),
-                                  [](const City& c) { return c.population == 0; });
+  const bool known =
+      std::none_of(equal.begin(), equal.end(), [](const City& c) { return c.population == 0; });
   if (known && equal[0].population / 10 >= equal[1].population) {
     return 0;
   }
@@ -307,6 +307,11 @@ std::vector<City> FindCities(std::string_view query, std::size_t limit, Script s
     return out;
   }
   out = Search(q, MatchRule::kName, script);
+  // The city --place would take of the equal names comes first.
+  if (const std::optional<std::size_t> chosen = Chosen(out); chosen && *chosen > 0) {
+    std::rotate(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(*chosen),
+                out.begin() + static_cast<std::ptrdiff_t>(*chosen) + 1);
+  }
   if (out.size() < limit) {
     std::vector<City> begins = Search(q, MatchRule::kBeginning, script);
     for (City& c : begins) {

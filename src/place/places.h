@@ -58,7 +58,8 @@ struct City {
 };
 
 // The cities whose name matches `query`, each once: equal to it (folded: case, accents, dots and
-// hyphens aside) first, then beginning with it, each group by population, largest first; with
+// hyphens aside) first, then beginning with it, each group by population, largest first, but
+// the one FindPlace takes of the equal ones before them all; with
 // neither, those at most two letters from it (both of five letters or more). At most `limit`.
 // "NAME, QUALIFIER" (the comma ASCII or "，") keeps those whose country (name, Chinese name,
 // ISO code, common short form: "UK", "USA", "美国") or province (name, Chinese name, code:

@@ -164,11 +164,15 @@ void AddZoneCities(const std::string& zoneinfo, const orvane::Catalogue& zh,
       const std::string cc = row.at(0).substr(0, 2);
       std::string name = zone.substr(zone.rfind('/') + 1);
       std::replace(name.begin(), name.end(), '_', ' ');
-      // "Kuwait" is Kuwait City, "Ho Chi Minh" Ho Chi Minh City.
-      long found = finder.Find(cc, name);
-      if (const long city = finder.Find(cc, name + " City"); found < 0 && city >= 0) {
-        found = city;
-        cities[static_cast<std::size_t>(city)].alternates.push_back(name);
+      // The city in any of the zone's countries ("RU,UA"); "Kuwait" is Kuwait City.
+      long found = -1;
+      for (std::size_t at = 0; found < 0 && at + 2 <= row[0].size(); at += 3) {
+        const std::string each = row[0].substr(at, 2);
+        found = finder.Find(each, name);
+        if (const long city = finder.Find(each, name + " City"); found < 0 && city >= 0) {
+          found = city;
+          cities[static_cast<std::size_t>(city)].alternates.push_back(name);
+        }
       }
       if (found >= 0) {
         // The zone is named after the city, whatever zone older data gives it.
@@ -287,8 +291,7 @@ struct Tables {
 
 // A Chinese name's keys: as written, and without a closing 市, 特别市 or 广域市 (in either
 // script) where two characters or more remain.
-void AddChineseKeys(const std::vector<std::string>& forms, uint32_t city,
-                    std::vector<Key>& keys) {
+void AddChineseKeys(const std::vector<std::string>& forms, uint32_t city, std::vector<Key>& keys) {
   for (const std::string& form : forms) {
     const std::string folded = FoldPlaceName(form);
     if (folded.empty()) {
@@ -296,8 +299,8 @@ void AddChineseKeys(const std::vector<std::string>& forms, uint32_t city,
     }
     keys.push_back({folded, city, pd::kKeyChinese});
     for (const std::string_view word : {"特别市", "特別市", "广域市", "廣域市", "市"}) {
-      const std::string_view rest = std::string_view(folded).substr(
-          0, folded.size() - std::min(folded.size(), word.size()));
+      const std::string_view rest =
+          std::string_view(folded).substr(0, folded.size() - std::min(folded.size(), word.size()));
       if (folded.ends_with(word) && orvane::CodePointCount(rest) >= 2) {
         keys.push_back({std::string(rest), city, pd::kKeyChinese});
         break;

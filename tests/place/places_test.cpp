@@ -190,7 +190,7 @@ TEST(FindPlace, EveryZonesCity) {
       });
       ASSERT_NE(in_zone, found.end()) << zone;
       EXPECT_FALSE(in_zone->name_zh.empty()) << zone;
-      const PlaceMatch m = FindPlace(name + ", " + row[0].substr(0, 2));
+      const PlaceMatch m = FindPlace(name + ", " + in_zone->country_code);
       ASSERT_TRUE(m.city) << zone;
       EXPECT_EQ(m.city->zone, zone);
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -130,9 +131,13 @@ TEST(PlaceDialog, ATypedCityNotPickedIsTakenOrRefusedNeverDropped) {
   d.findChild<QCheckBox*>()->setChecked(true);
   city->selectAll();
   QTest::keyClicks(city, QStringLiteral("London"));
-  QTest::keyClick(city, Qt::Key_Escape);  // the list closes; the dialog stays
-  d.accept();
+  // Return closes the list, Return again the dialog, as a user presses them.
+  for (int i = 0; i < 2 && d.isVisible(); ++i) {
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus != nullptr ? focus : city, Qt::Key_Return);
+  }
   EXPECT_FALSE(d.isVisible());
+  EXPECT_EQ(d.result(), QDialog::Accepted);
   ASSERT_TRUE(d.settings().place);
   EXPECT_EQ(d.settings().place->name, "伦敦");
   EXPECT_NEAR(d.settings().place->longitude, -0.1257, 0.001);

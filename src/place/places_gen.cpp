@@ -214,8 +214,8 @@ void ForEachListed(const std::string& path, std::vector<GenCity>& cities, const 
   }
 }
 
-void ApplyLists(const std::string& data, std::vector<GenCity>& cities, const CityFinder& finder) {
-  // A Chinese name serves every city of that name lacking one, or those of the province given.
+// A Chinese name serves every city of that name lacking one, or those of the province given.
+void ApplyChineseNames(const std::string& data, std::vector<GenCity>& cities) {
   std::multimap<std::pair<std::string, std::string>, std::size_t> named;
   for (std::size_t i = 0; i < cities.size(); ++i) {
     named.emplace(std::make_pair(cities[i].cc, FoldPlaceName(cities[i].name)), i);
@@ -235,6 +235,29 @@ void ApplyLists(const std::string& data, std::vector<GenCity>& cities, const Cit
       throw std::runtime_error("zh_names.tsv: no city " + row[1] + ", " + row[0]);
     }
   }
+}
+
+// Divisions the catalogues leave untranslated: every city of that division gets the name.
+void ApplyProvinceNames(const std::string& data, std::vector<GenCity>& cities) {
+  std::multimap<std::pair<std::string, std::string>, std::size_t> divisions;
+  for (std::size_t i = 0; i < cities.size(); ++i) {
+    divisions.emplace(std::make_pair(cities[i].cc, cities[i].province), i);
+  }
+  for (const auto& row : ReadTable(data + "/province_zh.tsv")) {
+    const auto [first, last] = divisions.equal_range({row.at(0), row.at(1)});
+    if (first == last || row.at(2).empty()) {
+      throw std::runtime_error("province_zh.tsv: no division " + row[1] + ", " + row[0]);
+    }
+    for (auto it = first; it != last; ++it) {
+      std::string& zh = cities[it->second].province_zh;
+      zh = zh.empty() ? row[2] : zh;
+    }
+  }
+}
+
+void ApplyLists(const std::string& data, std::vector<GenCity>& cities, const CityFinder& finder) {
+  ApplyChineseNames(data, cities);
+  ApplyProvinceNames(data, cities);
   // The standard form where the data has another (Taiwan's, mostly); the data's stays a key.
   ForEachListed(data + "/zh_standard_names.tsv", cities, finder, 3,
                 [](GenCity& c, const auto& row) {

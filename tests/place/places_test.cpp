@@ -43,6 +43,8 @@ TEST(FindCities, EitherScriptFindsAndEachIsShown) {
   EXPECT_EQ(hans.name_zh, "纽约");  // the standard form; the data's 紐約市 still finds it
   EXPECT_EQ(hant.name_zh, "紐約");
   EXPECT_EQ(FindCities("Vancouver", 1).at(0).name_zh, "温哥华");
+  EXPECT_EQ(FindCities("Sydney", 1).at(0).province_zh, "新南威尔士州");  // the repository's
+  EXPECT_EQ(FindCities("Sydney", 1, Script::kTraditional).at(0).province_zh, "新南威爾士州");
   EXPECT_EQ(FindCities("Boston", 1).at(0).province_zh, "麻萨诸塞州");  // the data's own form
   EXPECT_EQ(ScriptForLocale("zh_TW.UTF-8"), Script::kTraditional);
   EXPECT_EQ(ScriptForLocale("zh_HK"), Script::kTraditional);

@@ -126,12 +126,10 @@ std::string ChoiceNote(std::string_view query, const PlaceMatch& match) {
   }
   const bool english = IsAscii(query);
   const City& next = match.others.front();
-  std::string out = std::string(Trimmed(query)) + " = " + CityLabel(*match.city, english) +
-                    " (also: " + CityLabel(next, english);
-  if (match.others.size() > 1) {
-    out += " …";
-  }
-  return out + "; use '" + NarrowingQuery(next, *match.city, english) + "')";
+  // The next one stands for all the others: " …" whether or not there are more.
+  return std::string(Trimmed(query)) + " = " + CityLabel(*match.city, english) +
+         " (also: " + CityLabel(next, english) + " …; use '" +
+         NarrowingQuery(next, *match.city, english) + "')";
 }
 
 std::string SuggestionList(std::string_view query, const PlaceMatch& match) {

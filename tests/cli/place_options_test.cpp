@@ -61,7 +61,7 @@ TEST(ResolvePlaceOptions, AmbiguousUnknownAndBadValuesAreUsageErrors) {
   EXPECT_EQ(london.settings->zone.name, "Europe/London");
   ASSERT_EQ(london.notes.size(), 1U);
   EXPECT_EQ(london.notes[0],
-            "note: London = London, England (also: London, Ontario; use 'London, CA')");
+            "note: London = London, England (also: London, Ontario …; use 'London, CA')");
   const PlaceSettingsResult ontario = ResolvePlaceOptions({{}, "London, CA", {}, false});
   ASSERT_TRUE(ontario.settings);
   EXPECT_EQ(ontario.settings->zone.name, "America/Toronto");

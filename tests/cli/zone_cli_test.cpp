@@ -109,7 +109,7 @@ TEST(ZoneCli, APlaceTakenOfSeveralIsNoted) {
   const CliResult r = RunCli({"chart", "--lines", "411111", "--date", "2024-05-01", "--hour", "10",
                               "--minute", "0", "--place", "London", "--json"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_NE(r.err.find("note: London = London, England (also: London, Ontario; use "
+  EXPECT_NE(r.err.find("note: London = London, England (also: London, Ontario …; use "
                        "'London, CA')\n"),
             std::string::npos)
       << r.err;

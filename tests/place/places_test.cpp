@@ -109,9 +109,9 @@ TEST(FindPlace, OfSeveralEqualNamesOneByRuleOrNone) {
   ASSERT_FALSE(london.others.empty());
   EXPECT_EQ(london.others[0].province, "Ontario");
   EXPECT_EQ(ChoiceNote("London", london),
-            "London = London, England (also: London, Ontario; use 'London, CA')");
+            "London = London, England (also: London, Ontario …; use 'London, CA')");
   EXPECT_EQ(ChoiceNote("伦敦", FindPlace("伦敦")),
-            "伦敦 = 伦敦, 英格兰 (also: 伦敦, 安大略; use '伦敦, CA')");
+            "伦敦 = 伦敦, 英格兰 (also: 伦敦, 安大略 …; use '伦敦, CA')");
   EXPECT_EQ(FindPlace("Sydney").city->zone, "Australia/Sydney");
   EXPECT_EQ(FindPlace("Vancouver").city->zone, "America/Vancouver");  // a zone's city
   const PlaceMatch washington = FindPlace("Washington");

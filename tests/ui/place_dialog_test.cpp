@@ -143,7 +143,7 @@ TEST(PlaceDialog, ATypedCityNotPickedIsTakenOrRefusedNeverDropped) {
   EXPECT_NEAR(d.settings().place->longitude, -0.1257, 0.001);
   EXPECT_EQ(d.settings().zone.name, "Europe/London");
   EXPECT_TRUE(d.settings().solar_time);
-  EXPECT_EQ(d.choiceNote(), QStringLiteral("London = London, England (also: London, Ontario; use "
+  EXPECT_EQ(d.choiceNote(), QStringLiteral("London = London, England (also: London, Ontario …; use "
                                            "'London, CA')"));
 
   struct Case {

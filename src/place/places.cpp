@@ -102,17 +102,20 @@ MatchRule RuleOf(uint8_t kind) noexcept {
   }
 }
 
-// A found city by index with its best rule so far.
-using Found = std::vector<std::pair<uint32_t, MatchRule>>;
+// The cities found by index, each once with its best rule so far, in the order found.
+struct Found {
+  std::vector<std::pair<uint32_t, MatchRule>> cities;
+  std::unordered_map<uint32_t, std::size_t> at;
+  bool empty() const noexcept { return cities.empty(); }
+};
 
 void Keep(Found& found, uint32_t city, MatchRule rule) {
-  for (auto& [index, kept] : found) {
-    if (index == city) {
-      kept = std::min(kept, rule);
-      return;
-    }
+  const auto [it, added] = found.at.emplace(city, found.cities.size());
+  if (added) {
+    found.cities.emplace_back(city, rule);
+  } else {
+    found.cities[it->second].second = std::min(found.cities[it->second].second, rule);
   }
-  found.emplace_back(city, rule);
 }
 
 // The cities with a key equal to `name` (or, with `prefix`, beginning with it but not equal).
@@ -226,7 +229,7 @@ std::vector<std::pair<std::pair<uint32_t, MatchRule>, QualifierRule>> Narrowed(c
                                                                                std::string_view q) {
   std::vector<std::pair<std::pair<uint32_t, MatchRule>, QualifierRule>> out;
   for (const bool prefix : {false, true}) {
-    for (const auto& f : found) {
+    for (const auto& f : found.cities) {
       const QualifierRule rule =
           q.empty() ? QualifierRule::kNone : QualifierOf(pd::kCities[f.first], q, prefix);
       if (q.empty() || rule != QualifierRule::kNone) {

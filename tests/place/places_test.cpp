@@ -8,6 +8,8 @@
 #include <set>
 #include <sstream>
 
+#include "place/place_fold.h"
+
 namespace orvane {
 namespace {
 
@@ -218,6 +220,27 @@ TEST(CityAt, CapitalsAndTheLargestCitiesHaveChineseNames) {
     EXPECT_FALSE(all[i].name_zh.empty()) << all[i].name << ", " << all[i].country_code;
   }
   EXPECT_GT(CityCount(), 24361U);  // geonames' cities and tzdata's
+}
+
+TEST(FoldPlaceName, CaseAccentsAndPunctuationAside) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"São Paulo", "sao paulo"},
+      {"ZÜRICH", "zurich"},
+      {"St. John's", "st johns"},
+      {"Tai’an", "taian"},
+      {"Łódź", "lodz"},
+      {"Straße", "strasse"},
+      {"ＬＯＮＤＯＮ", "london"},
+      {"  New \t York ", "new york"},
+      {"Port-au-Prince", "port au prince"},
+      {"成都\u3000", "成都"},
+      {"Ærøskøbing", "aeroskobing"},
+      {"", ""},
+      {std::string_view("a\0b", 3), ""},
+      {"\xff", ""}};
+  for (const auto& [text, folded] : cases) {
+    EXPECT_EQ(FoldPlaceName(text), folded) << text;
+  }
 }
 
 TEST(FindCities, NothingForEmptyOrUnknownQueries) {

@@ -210,6 +210,11 @@ QualifierRule QualifierOf(const pd::CityRecord& r, std::string_view q, bool pref
       return QualifierRule::kCountry;
     }
   }
+  for (const pd::ProvinceKey& k : pd::kProvinces) {
+    if (k.province == r.province && k.country_code == r.country_code && At(k.key) == q) {
+      return QualifierRule::kProvince;
+    }
+  }
   const std::string_view code = At(r.province_code);
   const bool letters = !code.empty() && std::all_of(code.begin(), code.end(), [](char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');

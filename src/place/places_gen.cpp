@@ -9,6 +9,7 @@
 #include <opencc/opencc.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -310,6 +311,7 @@ struct Tables {
   std::vector<pd::CityRecord> cities;
   std::vector<Key> names;
   std::vector<std::pair<std::string, std::string>> countries;  // folded key, code
+  std::vector<std::array<std::string, 3>> provinces;           // folded key, code, province
 };
 
 // A Chinese name's keys: as written, and without a closing 市, 特别市 or 广域市 (in either
@@ -379,6 +381,15 @@ void AddCountryNames(const std::string& data, const std::string& iso_json, Table
   for (const auto& row : ReadTable(data + "/country_names.tsv")) {
     t.countries.emplace_back(FoldPlaceName(row.at(1)), row.at(0));
   }
+  for (const auto& row : ReadTable(data + "/province_codes.tsv")) {
+    const bool known = std::any_of(t.cities.begin(), t.cities.end(), [&](const auto& c) {
+      return t.pool.Bytes().compare(c.province, row.at(1).size() + 1, row.at(1) + '\0') == 0;
+    });
+    if (!known) {
+      throw std::runtime_error("province_codes.tsv: no division " + row.at(1));
+    }
+    t.provinces.push_back({FoldPlaceName(row.at(2)), row.at(0), row.at(1)});
+  }
 }
 
 // Keys sorted bytewise, then by population; each (key, city) once.
@@ -397,6 +408,7 @@ void SortKeys(Tables& t) {
                               return a.folded == b.folded && a.city == b.city;
                             }),
                 t.names.end());
+  std::sort(t.provinces.begin(), t.provinces.end());
   std::sort(t.countries.begin(), t.countries.end());
   t.countries.erase(std::unique(t.countries.begin(), t.countries.end()), t.countries.end());
 }
@@ -434,6 +446,10 @@ void Write(Tables& t, std::ostream& out) {
   for (const auto& [key, cc] : t.countries) {
     countries.emplace_back(t.pool.Put(key), t.pool.Put(cc));
   }
+  std::vector<std::array<uint32_t, 3>> provinces;
+  for (const auto& [key, cc, province] : t.provinces) {
+    provinces.push_back({t.pool.Put(key), t.pool.Put(cc), t.pool.Put(province)});
+  }
   WritePool(t.pool.Bytes(), out);
   out.precision(17);
   out << "inline constexpr CityRecord kCities[] = {\n";
@@ -452,6 +468,10 @@ void Write(Tables& t, std::ostream& out) {
   out << "};\ninline constexpr CountryKey kCountries[] = {\n";
   for (const auto& [key, cc] : countries) {
     out << '{' << key << ',' << cc << "},\n";
+  }
+  out << "};\ninline constexpr ProvinceKey kProvinces[] = {\n";
+  for (const auto& [key, cc, province] : provinces) {
+    out << '{' << key << ',' << cc << ',' << province << "},\n";
   }
   out << "};\n}  // namespace orvane::places_data\n";
 }

@@ -44,4 +44,10 @@ struct CountryKey {
   uint32_t country_code;
 };
 
+// Another code of a province ("BC", "NSW"), for "NAME, PROVINCE".
+struct ProvinceKey {
+  uint32_t key;                     // folded
+  uint32_t country_code, province;  // as in CityRecord
+};
+
 }  // namespace orvane::places_data

@@ -8,7 +8,7 @@ set -euo pipefail
 # libgtest-dev, lintian file); libclang-rt-dev follows the default clang's version.
 run_pkgs=(build-essential cmake ninja-build pkg-config qt6-base-dev libxcb1-dev
   nlohmann-json3-dev libsqlite3-dev fonts-arphic-uming librsvg2-bin qt6-translations-l10n libcctz-dev
-  libgeonames-dev libopencc-dev)
+  libgeonames-dev libopencc-dev iso-codes tzdata)
 test_pkgs=(libgmock-dev libbenchmark-dev liberfa-dev clang libclang-rt-dev
   xauth xvfb desktop-file-utils appstream lintian hyperfine libxcb-damage0-dev x11-utils
   git clang-format clang-tidy python3-jsonschema python3-pyatspi at-spi2-core dbus

@@ -9,8 +9,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(number_text chart_cli calendar casting_ways journal_import)
-declare -A max_len=([number_text]=1024 [chart_cli]=4096 [calendar]=4096 [casting_ways]=256 [journal_import]=16384)
+[ ${#targets[@]} -gt 0 ] || targets=(number_text chart_cli calendar casting_ways journal_import places)
+declare -A max_len=([number_text]=1024 [chart_cli]=4096 [calendar]=4096 [casting_ways]=256 [journal_import]=16384 [places]=256)
 
 bash scripts/deps.sh test
 build=build/fuzz

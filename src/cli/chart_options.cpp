@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <chrono>
+#include <cstdio>
 #include <tuple>
 #include <utility>
 
@@ -345,6 +346,9 @@ std::optional<std::string> ResolvePlace(const ChartArgs& args, Naming naming, Re
     }
     out.candidates = std::move(resolved.candidates);
     return std::move(resolved.error);
+  }
+  for (const std::string& note : resolved.notes) {
+    std::fprintf(stderr, "%s\n", note.c_str());
   }
   out.place = std::move(*resolved.settings);
   out.place.fold = *fold;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "cli/cli_common.h"
 #include "cli/json_out.h"
@@ -70,6 +71,24 @@ std::string CandidateNames(const std::vector<City>& cities) {
     out += c.DisplayName() + ", " + ProvinceName(c) + ", " + CountryName(c);
   }
   return out;
+}
+
+// A place that names no one city: several equal ones (listed), or none (with what resembles it).
+PlaceSettingsResult RefusedPlace(const std::string& place, const PlaceMatch& match,
+                                 OptionNamer name) {
+  if (match.others.empty()) {
+    std::string error = "no city matches" + Quoted(place);
+    if (const std::string similar = SuggestionList(place, match); !similar.empty()) {
+      error += "; did you mean " + similar + "?";
+    }
+    return Refused(std::move(error));
+  }
+  PlaceSettingsResult ambiguous =
+      Refused(name("place") + Quoted(place) +
+              " is ambiguous; give one of these as NAME, PROVINCE or NAME, COUNTRY");
+  ambiguous.candidates = CandidateLines(match.others);
+  ambiguous.candidate_names = CandidateNames(match.others);
+  return ambiguous;
 }
 
 std::string MomentText(const DateTime& t) {
@@ -178,6 +197,16 @@ std::string Duration(int64_t seconds) {
 
 std::string DashedName(std::string_view option) { return "--" + std::string(option); }
 
+Script ScriptFromEnvironment() noexcept {
+  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') {
+      return ScriptForLocale(value);
+    }
+  }
+  return Script::kSimplified;
+}
+
 PlaceSettingsResult ResolvePlaceOptions(const PlaceOptions& options, OptionNamer name) {
   CastSettings s;
   std::vector<std::string> notes;
@@ -196,17 +225,9 @@ PlaceSettingsResult ResolvePlaceOptions(const PlaceOptions& options, OptionNamer
     s.zone = *z.zone;
   }
   if (options.place) {
-    const PlaceMatch match = FindPlace(*options.place);
+    const PlaceMatch match = FindPlace(*options.place, ScriptFromEnvironment());
     if (!match.city) {
-      if (match.candidates.empty()) {
-        return Refused("no city matches" + Quoted(*options.place));
-      }
-      PlaceSettingsResult ambiguous =
-          Refused(name("place") + Quoted(*options.place) +
-                  " is ambiguous; give one of these as NAME, PROVINCE or NAME, COUNTRY");
-      ambiguous.candidates = CandidateLines(match.candidates);
-      ambiguous.candidate_names = CandidateNames(match.candidates);
-      return ambiguous;
+      return RefusedPlace(*options.place, match, name);
     }
     if (!options.zone) {
       s.zone = *ResolveZone(match.city->zone).zone;
@@ -215,6 +236,9 @@ PlaceSettingsResult ResolvePlaceOptions(const PlaceOptions& options, OptionNamer
       }
     }
     s.place = CastPlace{match.city->DisplayName(), match.city->longitude};
+    if (std::string note = ChoiceNote(*options.place, match); !note.empty()) {
+      notes.push_back("note: " + std::move(note));
+    }
   }
   if (options.longitude) {
     const std::optional<double> lon = ParseLongitude(*options.longitude);

@@ -11,6 +11,7 @@
 #include "calendar/civil.h"
 #include "place/boundaries.h"
 #include "place/cast_time.h"
+#include "place/places.h"
 #include "text/piece_writer.h"
 
 namespace orvane::cli {
@@ -33,14 +34,20 @@ struct PlaceOptions {
 // - `notes` (without "note: ") tell what was chosen unasked: a city whose zone's clock differs
 //   today from the clock its country commonly keeps (Asia/Urumqi's UTC+6 in China, which keeps
 //   Beijing time) names the zone and how to read the common clock; a longitude without a zone
-//   or a place says the clock is read as Beijing time.
+//   or a place says the clock is read as Beijing time. Of several cities of that name, one
+//   taken by rule (the far most populous, the capital, a zone's city) writes its note there too:
+//   "London = London, England (also: ...)".
 struct PlaceSettingsResult {
   std::optional<CastSettings> settings;
-  std::vector<std::string> notes;
+  std::vector<std::string> notes;  // for stderr, one a line without "\n"
   std::string error;
   std::string candidates;
   std::string candidate_names;
 };
+// The script of city names: LC_ALL, LC_MESSAGES or LANG, the first one set, as
+// ScriptForLocale reads it; simplified when none is.
+Script ScriptFromEnvironment() noexcept;
+
 // `name` writes an option's name as the message names it ("--place" by default, "\"place\""
 // for a batch key).
 using OptionNamer = std::string (*)(std::string_view option);

@@ -9,6 +9,7 @@
 
 #include "cli/cli_common.h"
 #include "cli/options.h"
+#include "cli/place_options.h"
 #include "place/places.h"
 #include "text/control.h"
 #include "text/utf8.h"
@@ -17,24 +18,33 @@ namespace orvane::cli {
 namespace {
 
 constexpr std::string_view kPlacesUsage =
-    "Usage: orvane-cli places [--json] [--limit N] QUERY...\n"
+    "Usage: orvane-cli places [--json] [--limit N] [--script hans|hant] QUERY...\n"
     "\n"
-    "Lists the cities whose English or Chinese name is QUERY or begins with it,\n"
-    "exact names first, then by population. \"NAME, PROVINCE-OR-COUNTRY\" narrows\n"
-    "the list (\"Springfield, Illinois\", \"成都，四川\", \"London, CA\"). Several\n"
-    "words are one QUERY joined by spaces.\n"
+    "Lists the cities whose English, Chinese, former or alternate name is QUERY\n"
+    "or begins with it (case, accents, dots and hyphens aside), equal names first,\n"
+    "then by population; with neither, the names at most two letters from it.\n"
+    "\"NAME, PROVINCE-OR-COUNTRY\" narrows the list (\"Springfield, IL\",\n"
+    "\"成都，四川\", \"London, UK\"). Several words are one QUERY joined by spaces.\n"
     "\n"
     "Each line: name, province, country (in Chinese where the data has it),\n"
-    "latitude, longitude (east positive), zone and the English name, tab-separated.\n"
+    "latitude, longitude (east positive), zone, the English name and the rule\n"
+    "that matched (name, chinese_name, alternate_name, beginning or similar,\n"
+    "with \"+country\" or \"+province\" for what the qualifier matched), tab-separated.\n"
+    "Chinese names are simplified by default, traditional under a zh_TW, zh_HK or\n"
+    "zh_MO locale.\n"
     "\n";
 
 constexpr std::string_view kPlacesEnd =
     "\n"
     "Exit codes: 0 done, 1 write or memory error, 2 bad arguments, 3 no city matches.\n";
 
-constexpr std::array<OptionRow, 2> kPlacesRows = {{
-    {"json", "", "one JSON object a line (places.schema.json), with the English and Chinese names"},
+constexpr std::array<OptionRow, 3> kPlacesRows = {{
+    {"json", "",
+     "one JSON object a line (places.schema.json), with the English and Chinese names and the "
+     "rule as \"match\" and \"qualifier\""},
     {"limit", "N", "at most N cities (1..1000, default: 20)"},
+    {"script", "SCRIPT", "Chinese names in simplified (hans) or traditional (hant) characters",
+     false, "hans hant"},
 }};
 
 constexpr int kDefaultLimit = 20;
@@ -43,8 +53,18 @@ constexpr int kMaxLimit = 1000;
 struct PlacesOptions {
   bool json = false;
   int limit = kDefaultLimit;
+  Script script = ScriptFromEnvironment();
   std::string query;
 };
+
+std::string RuleText(const City& c) {
+  std::string rule(MatchRuleName(c.match));
+  if (c.qualifier != QualifierRule::kNone) {
+    rule += '+';
+    rule += QualifierRuleName(c.qualifier);
+  }
+  return rule;
+}
 
 const std::string& Either(const std::string& zh, const std::string& en) {
   return zh.empty() ? en : zh;
@@ -60,7 +80,7 @@ std::string TextLine(const City& c) {
   std::string line = c.DisplayName();
   for (const std::string& field :
        {Either(c.province_zh, c.province), Either(c.country_zh, c.country), Degrees(c.latitude),
-        Degrees(c.longitude), c.zone, c.name}) {
+        Degrees(c.longitude), c.zone, c.name, RuleText(c)}) {
     line += '\t';
     line += field;
   }
@@ -69,18 +89,24 @@ std::string TextLine(const City& c) {
 }
 
 std::string JsonLine(const City& c) {
-  const nlohmann::ordered_json j = {{"schema_version", 1},
-                                    {"name", c.name},
-                                    {"name_zh", c.name_zh},
-                                    {"province", c.province},
-                                    {"province_zh", c.province_zh},
-                                    {"country", c.country},
-                                    {"country_zh", c.country_zh},
-                                    {"country_code", c.country_code},
-                                    {"latitude", c.latitude},
-                                    {"longitude", c.longitude},
-                                    {"zone", c.zone},
-                                    {"population", c.population}};
+  const nlohmann::ordered_json j = {
+      {"schema_version", 1},
+      {"name", c.name},
+      {"name_zh", c.name_zh},
+      {"province", c.province},
+      {"province_zh", c.province_zh},
+      {"country", c.country},
+      {"country_zh", c.country_zh},
+      {"country_code", c.country_code},
+      {"latitude", c.latitude},
+      {"longitude", c.longitude},
+      {"zone", c.zone},
+      {"population", c.population},
+      {"capital", c.capital},
+      {"zone_city", c.zone_city},
+      {"match", MatchRuleName(c.match)},
+      {"qualifier", c.qualifier == QualifierRule::kNone ? nlohmann::ordered_json()
+                                                        : QualifierRuleName(c.qualifier)}};
   // The data's names are UTF-8; anything else is replaced rather than thrown on.
   return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
@@ -122,6 +148,16 @@ std::optional<PlacesOptions> ReadOptions(int argc, char** argv, int& exit_code) 
     }
     o.limit = *limit;
   }
+  if (const auto value = ValueOf(parsed, kPlacesRows, "script")) {
+    const std::optional<Script> script = ParseScript(*value);
+    if (!script) {
+      exit_code = UsageError("places: --script takes hans or hant" +
+                                 (Quoted(*value).empty() ? "" : ", not" + Quoted(*value)),
+                             "places");
+      return std::nullopt;
+    }
+    o.script = *script;
+  }
   for (const std::string_view w : parsed.operands) {
     o.query += o.query.empty() ? "" : " ";
     o.query += w;
@@ -147,7 +183,8 @@ int RunPlacesCommand(int argc, char** argv) {
   if (!o) {
     return exit_code;
   }
-  const std::vector<City> cities = FindCities(o->query, static_cast<std::size_t>(o->limit));
+  const std::vector<City> cities =
+      FindCities(o->query, static_cast<std::size_t>(o->limit), o->script);
   if (cities.empty()) {
     std::fprintf(stderr, "orvane-cli: places: no city matches%s\n", Quoted(o->query).c_str());
     return kExitNotFound;

@@ -1,340 +1,378 @@
 #include "place/places.h"
 
-#include <geonames.h>
 #include <opencc/opencc.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
-#include <cstring>
-#include <fstream>
 #include <iterator>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
 
+#include "place/detail/places_data.h"
+#include "place/place_fold.h"
+#include "place/places_data.inc"
 #include "text/utf8.h"
 
 namespace orvane {
 namespace {
 
-// geonames translates its names through gettext, which follows the process locale and needs
-// that locale installed; the catalogues are read here directly so that the Chinese names are
-// there under any locale. As gettext does for zh_CN, zh_CN's own entries (mostly countries)
-// come first and zh's (most cities) fill in the rest.
-constexpr const char* kChineseCatalogues[] = {"/usr/share/locale/zh_CN/LC_MESSAGES/geonames.mo",
-                                              "/usr/share/locale/zh/LC_MESSAGES/geonames.mo"};
+namespace pd = places_data;
 
-using Catalogue = std::unordered_map<std::string, std::string>;
+constexpr std::size_t kCityTotal = std::size(pd::kCities);
 
-uint32_t ReadWord(const std::string& data, std::size_t at, bool swapped) noexcept {
-  uint32_t w = 0;
-  std::memcpy(&w, data.data() + at, sizeof w);
-  return swapped ? __builtin_bswap32(w) : w;
+std::string_view At(uint32_t offset) noexcept { return {pd::kPool + offset}; }
+
+City MakeCity(uint32_t index, Script script, MatchRule rule) {
+  const pd::CityRecord& r = pd::kCities[index];
+  const bool hant = script == Script::kTraditional;
+  City c;
+  c.name = At(r.name);
+  c.name_zh = At(hant ? r.name_hant : r.name_hans);
+  c.province = At(r.province);
+  c.province_zh = At(hant ? r.province_hant : r.province_hans);
+  c.province_code = At(r.province_code);
+  c.country = At(r.country);
+  c.country_zh = At(hant ? r.country_hant : r.country_hans);
+  c.country_code = At(r.country_code);
+  c.zone = At(r.zone);
+  c.latitude = r.latitude;
+  c.longitude = r.longitude;
+  c.population = r.population;
+  c.capital = (r.flags & pd::kCapital) != 0;
+  c.zone_city = (r.flags & pd::kZoneCity) != 0;
+  c.match = rule;
+  return c;
 }
 
-// Adds the entries of a GNU .mo file that `out` lacks: a header of 32-bit words, then two
-// tables of (length, offset) pairs, the original strings and their translations. Anything out
-// of bounds ends the reading.
-void ReadCatalogue(const char* path, Catalogue& out) {
-  std::ifstream in(path, std::ios::binary);
-  const std::string data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (data.size() < 20) {
-    return;
+// Traditional characters to simplified ones (OpenCC's t2s), for a query that mixes the two
+// (紐约): the tables hold each Chinese name in both, so only such a query needs it. Opened on
+// first use; without OpenCC's tables a text stays as it is.
+std::string Simplified(const std::string& text) {
+  static std::mutex mutex;
+  static const opencc_t converter = opencc_open("t2s.json");
+  if (reinterpret_cast<std::intptr_t>(converter) == -1) {
+    return text;
   }
-  const bool swapped = ReadWord(data, 0, false) != 0x950412deU;
-  if (ReadWord(data, 0, swapped) != 0x950412deU) {
-    return;
+  const std::lock_guard<std::mutex> lock(mutex);  // OpenCC does not promise to be shared
+  char* converted = opencc_convert_utf8(converter, text.data(), text.size());
+  if (converted == nullptr) {
+    return text;
   }
-  const uint64_t count = ReadWord(data, 8, swapped);
-  const uint64_t originals = ReadWord(data, 12, swapped);
-  const uint64_t translations = ReadWord(data, 16, swapped);
-  const auto string_at = [&](uint64_t table, uint64_t i) -> std::optional<std::string> {
-    const uint64_t entry = table + 8 * i;
-    if (entry + 8 > data.size()) {
-      return std::nullopt;
-    }
-    const uint64_t length = ReadWord(data, entry, swapped);
-    const uint64_t offset = ReadWord(data, entry + 4, swapped);
-    if (offset + length > data.size()) {
-      return std::nullopt;
-    }
-    return data.substr(offset, length);
-  };
-  for (uint64_t i = 0; i < count; ++i) {
-    std::optional<std::string> from = string_at(originals, i);
-    std::optional<std::string> to = string_at(translations, i);
-    if (!from || !to) {
-      break;
-    }
-    if (!from->empty() && !to->empty()) {
-      out.emplace(std::move(*from), std::move(*to));
-    }
-  }
+  std::string out(converted);
+  opencc_convert_utf8_free(converted);
+  return out;
 }
 
-std::string Translated(const Catalogue& zh, const std::string& key) {
-  const auto it = zh.find(key);
-  return it == zh.end() ? std::string() : it->second;
+bool IsAscii(std::string_view s) noexcept {
+  return std::all_of(s.begin(), s.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// One city of the data, read from its record (id, name, province code, province, country code,
-// country, zone, population, latitude, longitude) untranslated.
-std::optional<City> ReadCity(int index, const Catalogue& zh) {
-  GeonamesCity* record = geonames_get_city(index);
-  if (record == nullptr) {
-    return std::nullopt;
-  }
-  std::optional<City> city;
-  if (g_variant_is_of_type(record, G_VARIANT_TYPE("(sssssssudd)"))) {
-    const char* id = nullptr;
-    const char* name = nullptr;
-    const char* province_code = nullptr;
-    const char* province = nullptr;
-    const char* country_code = nullptr;
-    const char* country = nullptr;
-    const char* zone = nullptr;
-    city.emplace();
-    g_variant_get(record, "(&s&s&s&s&s&s&sudd)", &id, &name, &province_code, &province,
-                  &country_code, &country, &zone, &city->population, &city->latitude,
-                  &city->longitude);
-    // The catalogues key a city by its id, a province by "CC.code", a country by its code.
-    city->name = name;
-    city->name_zh = Translated(zh, id);
-    city->province = province;
-    city->province_zh = Translated(zh, std::string(country_code) + "." + province_code);
-    city->country = country;
-    city->country_zh = Translated(zh, country_code);
-    city->country_code = country_code;
-    city->zone = zone;
-  }
-  geonames_city_free(record);
-  return city;
-}
-
-// Traditional characters to simplified ones (OpenCC's t2s tables): the data names some cities
-// in traditional characters (紐約市), and a user types 纽约. Without OpenCC's tables a text
-// stays as it is.
-class Simplifier {
- public:
-  Simplifier() : converter_(opencc_open("t2s.json")) {}
-  Simplifier(const Simplifier&) = delete;
-  Simplifier& operator=(const Simplifier&) = delete;
-  ~Simplifier() {
-    if (Usable()) {
-      opencc_close(converter_);
-    }
-  }
-
-  std::string operator()(std::string_view text) const {
-    const bool ascii = std::all_of(text.begin(), text.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    // OpenCC reads a C string of valid UTF-8: anything else stays as it is.
-    if (ascii || !Usable() || !IsValidUtf8(text) || text.find('\0') != std::string_view::npos) {
-      return std::string(text);
-    }
-    // One converter serves every caller; OpenCC does not promise that it may be shared.
-    const std::lock_guard<std::mutex> lock(mutex_);
-    char* converted = opencc_convert_utf8(converter_, text.data(), text.size());
-    if (converted == nullptr) {
-      return std::string(text);
-    }
-    std::string out(converted);
-    opencc_convert_utf8_free(converted);
-    return out;
-  }
-
- private:
-  // opencc_open gives (opencc_t)-1 when it cannot read its tables.
-  bool Usable() const noexcept { return reinterpret_cast<std::intptr_t>(converter_) != -1; }
-  opencc_t converter_;
-  mutable std::mutex mutex_;
+struct Query {
+  std::string name;       // folded
+  std::string qualifier;  // folded; empty when none
 };
 
-const Simplifier& Simplified() {
-  static const Simplifier simplifier;
-  return simplifier;
+Query ReadQuery(std::string_view text) {
+  std::string_view name = text;
+  std::string_view qualifier;
+  for (std::string_view comma : {std::string_view(","), std::string_view("\uFF0C")}) {
+    if (const std::size_t at = name.find(comma); at != std::string_view::npos) {
+      qualifier = name.substr(at + comma.size());
+      name = name.substr(0, at);
+    }
+  }
+  return {FoldPlaceName(name), FoldPlaceName(qualifier)};
 }
 
-const std::vector<City>& AllCities() {
-  static const std::vector<City> cities = [] {
-    Catalogue zh;
-    for (const char* path : kChineseCatalogues) {
-      ReadCatalogue(path, zh);
+const pd::NameKey* LowerBound(std::string_view key) noexcept {
+  return std::lower_bound(std::begin(pd::kNames), std::end(pd::kNames), key,
+                          [](const pd::NameKey& k, std::string_view q) { return At(k.key) < q; });
+}
+
+MatchRule RuleOf(uint8_t kind) noexcept {
+  switch (kind) {
+    case pd::kKeyChinese:
+      return MatchRule::kChineseName;
+    case pd::kKeyAlternate:
+      return MatchRule::kAlternateName;
+    default:
+      return MatchRule::kName;
+  }
+}
+
+// The cities found by index, each once with its best rule so far, in the order found.
+struct Found {
+  std::vector<std::pair<uint32_t, MatchRule>> cities;
+  std::unordered_map<uint32_t, std::size_t> at;
+  bool empty() const noexcept { return cities.empty(); }
+};
+
+void Keep(Found& found, uint32_t city, MatchRule rule) {
+  const auto [it, added] = found.at.emplace(city, found.cities.size());
+  if (added) {
+    found.cities.emplace_back(city, rule);
+  } else {
+    found.cities[it->second].second = std::min(found.cities[it->second].second, rule);
+  }
+}
+
+// The cities with a key equal to `name` (or, with `prefix`, beginning with it but not equal).
+void Collect(std::string_view name, bool prefix, Found& found) {
+  for (const pd::NameKey* k = LowerBound(name); k != std::end(pd::kNames); ++k) {
+    const std::string_view key = At(k->key);
+    if (!key.starts_with(name) || (!prefix && key.size() != name.size())) {
+      break;
     }
-    std::vector<City> out;
-    const int n = geonames_get_n_cities();
-    out.reserve(static_cast<std::size_t>(std::max(n, 0)));
-    for (int i = 0; i < n; ++i) {
-      if (std::optional<City> city = ReadCity(i, zh)) {
-        out.push_back(std::move(*city));
+    if (prefix && key.size() == name.size()) {
+      continue;
+    }
+    Keep(found, k->city, prefix ? MatchRule::kBeginning : RuleOf(k->kind));
+  }
+}
+
+// Levenshtein distance of two byte strings, or more than `bound` once it must exceed it.
+std::size_t EditDistance(std::string_view a, std::string_view b, std::size_t bound) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) {
+    row[j] = j;
+  }
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    std::size_t smallest = row[0];
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t up = row[j];
+      row[j] = std::min({up + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = up;
+      smallest = std::min(smallest, row[j]);
+    }
+    if (smallest > bound) {
+      return bound + 1;
+    }
+  }
+  return row[b.size()];
+}
+
+constexpr std::size_t kSimilarLetters = 5;
+constexpr std::size_t kSimilarEdits = 2;
+
+// Names of five letters or more within two edits of `name`: nearest first.
+void CollectSimilar(std::string_view name, Found& found) {
+  const std::size_t letters = CodePointCount(name);
+  if (letters < kSimilarLetters) {
+    return;
+  }
+  std::vector<std::pair<std::size_t, uint32_t>> near;
+  for (const pd::NameKey& k : pd::kNames) {
+    if (k.kind == pd::kKeyChinese || k.length < kSimilarLetters ||
+        k.length + kSimilarEdits < letters || k.length > letters + kSimilarEdits) {
+      continue;
+    }
+    const std::size_t d = EditDistance(name, At(k.key), kSimilarEdits);
+    if (d <= kSimilarEdits) {
+      near.emplace_back(d, k.city);
+    }
+  }
+  std::sort(near.begin(), near.end(), [](const auto& a, const auto& b) {
+    const uint32_t pa = pd::kCities[a.second].population;
+    const uint32_t pb = pd::kCities[b.second].population;
+    return a.first != b.first ? a.first < b.first : (pa != pb ? pa > pb : a.second < b.second);
+  });
+  for (const auto& [distance, city] : near) {
+    Keep(found, city, MatchRule::kSimilar);
+  }
+}
+
+bool FoldedEqualOrBegins(std::string_view text, std::string_view q, bool prefix) {
+  const std::string folded = FoldPlaceName(text);
+  return prefix ? std::string_view(folded).starts_with(q) : folded == q;
+}
+
+// A province's Chinese name without its closing 省, 市, 州 or 自治区.
+std::string_view WithoutDivisionWord(std::string_view name) noexcept {
+  for (std::string_view word : {"自治区", "省", "市", "州"}) {
+    if (name.ends_with(word) && name.size() > word.size() + 3) {
+      return name.substr(0, name.size() - word.size());
+    }
+  }
+  return name;
+}
+
+QualifierRule QualifierOf(const pd::CityRecord& r, std::string_view q, bool prefix) {
+  const std::string_view cc = At(r.country_code);
+  for (const pd::CountryKey *k = std::lower_bound(
+           std::begin(pd::kCountries), std::end(pd::kCountries), q,
+           [](const pd::CountryKey&c, std::string_view key) { return At(c.key) < key; });
+       k != std::end(pd::kCountries) && At(k->key).starts_with(q); ++k) {
+    if ((prefix || At(k->key).size() == q.size()) && At(k->country_code) == cc) {
+      return QualifierRule::kCountry;
+    }
+  }
+  for (const pd::ProvinceKey& k : pd::kProvinces) {
+    if (k.province == r.province && k.country_code == r.country_code && At(k.key) == q) {
+      return QualifierRule::kProvince;
+    }
+  }
+  const std::string_view code = At(r.province_code);
+  const bool letters = !code.empty() && std::all_of(code.begin(), code.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  });
+  for (const uint32_t field : {r.province, r.province_hans, r.province_hant}) {
+    if (field != 0 && (FoldedEqualOrBegins(At(field), q, prefix) ||
+                       FoldedEqualOrBegins(WithoutDivisionWord(At(field)), q, prefix))) {
+      return QualifierRule::kProvince;
+    }
+  }
+  return letters && !prefix && FoldPlaceName(code) == q ? QualifierRule::kProvince
+                                                        : QualifierRule::kNone;
+}
+
+// Keeps the cities the qualifier names (equal first; with none equal, beginning with it).
+std::vector<std::pair<std::pair<uint32_t, MatchRule>, QualifierRule>> Narrowed(const Found& found,
+                                                                               std::string_view q) {
+  std::vector<std::pair<std::pair<uint32_t, MatchRule>, QualifierRule>> out;
+  for (const bool prefix : {false, true}) {
+    for (const auto& f : found.cities) {
+      const QualifierRule rule =
+          q.empty() ? QualifierRule::kNone : QualifierOf(pd::kCities[f.first], q, prefix);
+      if (q.empty() || rule != QualifierRule::kNone) {
+        out.emplace_back(f, rule);
       }
     }
-    return out;
-  }();
-  return cities;
-}
-
-// Each city's Chinese name in simplified characters (empty where it has none), by index.
-const std::vector<std::string>& SimplifiedNames() {
-  static const std::vector<std::string> names = [] {
-    std::vector<std::string> out;
-    out.reserve(AllCities().size());
-    for (const City& city : AllCities()) {
-      out.push_back(city.name_zh.empty() ? std::string() : Simplified()(city.name_zh));
-    }
-    return out;
-  }();
-  return names;
-}
-
-std::string Folded(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
+    if (!out.empty() || q.empty()) {
+      break;
     }
   }
   return out;
 }
 
-std::string_view Trimmed(std::string_view s) noexcept {
-  constexpr std::string_view kIdeographicSpace = "\u3000";
-  for (bool changed = true; changed;) {
-    changed = false;
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
-      s.remove_prefix(1);
-      changed = true;
-    }
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) {
-      s.remove_suffix(1);
-      changed = true;
-    }
-    if (s.starts_with(kIdeographicSpace)) {
-      s.remove_prefix(kIdeographicSpace.size());
-      changed = true;
-    }
-    if (s.ends_with(kIdeographicSpace)) {
-      s.remove_suffix(kIdeographicSpace.size());
-      changed = true;
-    }
-  }
-  return s;
-}
-
-// 0 equal, 1 begins with, 2 neither; `folded_query` is already folded.
-int MatchRank(std::string_view text, std::string_view folded_query) {
-  const std::string folded = Folded(text);
-  if (folded == folded_query) {
-    return 0;
-  }
-  return std::string_view(folded).starts_with(folded_query) ? 1 : 2;
-}
-
-bool QualifierMatches(const City& city, std::string_view folded_qualifier) {
-  for (const std::string* field :
-       {&city.province, &city.province_zh, &city.country, &city.country_zh, &city.country_code}) {
-    if (!field->empty() && MatchRank(*field, folded_qualifier) < 2) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// The matches of `query` with their rank (0 equal, 1 beginning with), in FindCities' order.
-std::vector<std::pair<int, const City*>> RankedMatches(std::string_view query) {
-  std::string_view name = query;
-  std::string_view qualifier;
-  for (std::string_view comma : {std::string_view(","), std::string_view("\uFF0C")}) {
-    if (const std::size_t at = query.find(comma); at != std::string_view::npos) {
-      name = query.substr(0, at);
-      qualifier = Trimmed(query.substr(at + comma.size()));
-      break;
-    }
-  }
-  const std::string folded_name = Folded(Trimmed(name));
-  const std::string folded_qualifier = Folded(qualifier);
-  if (folded_name.empty()) {
-    return {};
-  }
-  const std::string simplified_name = Simplified()(folded_name);
-  const std::vector<City>& cities = AllCities();
-  const std::vector<std::string>& simplified = SimplifiedNames();
-  std::vector<std::pair<int, const City*>> found;
-  for (std::size_t i = 0; i < cities.size(); ++i) {
-    const City& city = cities[i];
-    int rank = MatchRank(city.name, folded_name);
-    if (!city.name_zh.empty()) {
-      rank = std::min(rank, MatchRank(city.name_zh, folded_name));
-      if (!simplified_name.empty()) {
-        rank = std::min(rank, MatchRank(simplified[i], simplified_name));
+// The query's cities of one kind (equal, beginning, similar), narrowed, by population.
+std::vector<City> Search(const Query& q, MatchRule kind, Script script) {
+  Found found;
+  if (kind == MatchRule::kSimilar) {
+    CollectSimilar(q.name, found);
+  } else {
+    Collect(q.name, kind == MatchRule::kBeginning, found);
+    if (found.empty() && !IsAscii(q.name)) {
+      const std::string simplified = Simplified(q.name);
+      if (simplified != q.name) {
+        Collect(simplified, kind == MatchRule::kBeginning, found);
       }
     }
-    if (rank < 2 && (folded_qualifier.empty() || QualifierMatches(city, folded_qualifier))) {
-      found.emplace_back(rank, &city);
+  }
+  std::vector<City> out;
+  for (const auto& [f, rule] : Narrowed(found, q.qualifier)) {
+    out.push_back(MakeCity(f.first, script, f.second));
+    out.back().qualifier = rule;
+  }
+  if (kind != MatchRule::kSimilar) {
+    std::stable_sort(out.begin(), out.end(),
+                     [](const City& a, const City& b) { return a.population > b.population; });
+  }
+  return out;
+}
+
+// The one city of `equal` with `flag`, or nothing.
+std::optional<std::size_t> OnlyWith(const std::vector<City>& equal, bool City::*flag) {
+  std::optional<std::size_t> only;
+  for (std::size_t i = 0; i < equal.size(); ++i) {
+    if (equal[i].*flag) {
+      if (only) {
+        return std::nullopt;
+      }
+      only = i;
     }
   }
-  std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-    return a.first != b.first ? a.first < b.first : a.second->population > b.second->population;
-  });
-  return found;
+  return only;
+}
+
+// Which of several equal names a place takes: the most populous with ten times the next one's
+// people (tzdata's cities, of unknown population, leave that open); else the capital; else a
+// zone's city; else none.
+std::optional<std::size_t> Chosen(const std::vector<City>& equal) {
+  if (equal.size() <= 1) {
+    return equal.empty() ? std::nullopt : std::optional<std::size_t>(0);
+  }
+  const bool known =
+      std::none_of(equal.begin(), equal.end(), [](const City& c) { return c.population == 0; });
+  if (known && equal[0].population / 10 >= equal[1].population) {
+    return 0;
+  }
+  if (const std::optional<std::size_t> capital = OnlyWith(equal, &City::capital)) {
+    return capital;
+  }
+  return OnlyWith(equal, &City::zone_city);
 }
 
 }  // namespace
 
-std::vector<City> FindCities(std::string_view query, std::size_t limit) {
-  const std::vector<std::pair<int, const City*>> found = RankedMatches(query);
+std::vector<City> FindCities(std::string_view query, std::size_t limit, Script script) {
+  const Query q = ReadQuery(query);
   std::vector<City> out;
-  for (std::size_t i = 0; i < found.size() && i < limit; ++i) {
-    out.push_back(*found[i].second);
-  }
-  return out;
-}
-
-PlaceMatch FindPlace(std::string_view query, std::size_t limit) {
-  const std::vector<std::pair<int, const City*>> found = RankedMatches(query);
-  // The equal ones come first; with any, only they count.
-  std::size_t count = 0;
-  while (count < found.size() && found[count].first == found.front().first) {
-    ++count;
-  }
-  PlaceMatch out;
-  if (count == 1) {
-    out.city = *found.front().second;
+  if (q.name.empty() || limit == 0) {
     return out;
   }
-  for (std::size_t i = 0; i < count && i < limit; ++i) {
-    out.candidates.push_back(*found[i].second);
+  out = Search(q, MatchRule::kName, script);
+  // The city --place would take of the equal names comes first.
+  if (const std::optional<std::size_t> chosen = Chosen(out); chosen && *chosen > 0) {
+    std::rotate(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(*chosen),
+                out.begin() + static_cast<std::ptrdiff_t>(*chosen) + 1);
+  }
+  if (out.size() < limit) {
+    std::vector<City> begins = Search(q, MatchRule::kBeginning, script);
+    for (City& c : begins) {
+      const bool seen = std::any_of(out.begin(), out.end(), [&c](const City& o) {
+        return o.name == c.name && o.zone == c.zone && o.latitude == c.latitude &&
+               o.longitude == c.longitude;
+      });
+      if (!seen) {
+        out.push_back(std::move(c));
+      }
+    }
+  }
+  if (out.empty()) {
+    out = Search(q, MatchRule::kSimilar, script);
+  }
+  if (out.size() > limit) {
+    out.resize(limit);
   }
   return out;
 }
 
-std::size_t CityCount() { return AllCities().size(); }
+PlaceMatch FindPlace(std::string_view query, Script script, std::size_t limit) {
+  const Query q = ReadQuery(query);
+  PlaceMatch out;
+  if (q.name.empty()) {
+    return out;
+  }
+  std::vector<City> equal = Search(q, MatchRule::kName, script);
+  if (equal.empty()) {
+    out.suggestions = Search(q, MatchRule::kBeginning, script);
+    if (out.suggestions.empty()) {
+      out.suggestions = Search(q, MatchRule::kSimilar, script);
+    }
+    if (out.suggestions.size() > limit) {
+      out.suggestions.resize(limit);
+    }
+    return out;
+  }
+  if (const std::optional<std::size_t> chosen = Chosen(equal)) {
+    out.city = equal[*chosen];
+    equal.erase(equal.begin() + static_cast<std::ptrdiff_t>(*chosen));
+  }
+  if (equal.size() > limit) {
+    equal.resize(limit);
+  }
+  out.others = std::move(equal);
+  return out;
+}
 
-std::optional<double> ParseLongitude(std::string_view text) noexcept {
-  text = Trimmed(text);
-  double sign = 1;
-  if (!text.empty() &&
-      (text.back() == 'E' || text.back() == 'e' || text.back() == 'W' || text.back() == 'w')) {
-    sign = text.back() == 'W' || text.back() == 'w' ? -1 : 1;
-    text.remove_suffix(1);
-    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-      return std::nullopt;  // "-74W" says the side twice
-    }
-  }
-  if (!text.empty() && text.front() == '+') {
-    text.remove_prefix(1);
-    if (!text.empty() && text.front() == '-') {
-      return std::nullopt;
-    }
-  }
-  double value = 0;
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
-  if (text.empty() || ec != std::errc() || ptr != end || !(value >= -180 && value <= 180)) {
-    return std::nullopt;
-  }
-  return sign * value;
+std::size_t CityCount() noexcept { return kCityTotal; }
+
+City CityAt(std::size_t index, Script script) {
+  return MakeCity(static_cast<uint32_t>(std::min(index, kCityTotal - 1)), script, MatchRule::kName);
 }
 
 }  // namespace orvane

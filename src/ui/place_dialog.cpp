@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
@@ -48,6 +49,7 @@ QString CandidateText(const City& c) {
 PlaceDialog::PlaceDialog(const CastSettings& current, QWidget* parent)
     : QDialog(parent),
       settings_(current),
+      script_(ScriptForLocale(QLocale::system().name().toStdString())),
       city_(new QLineEdit(this)),
       candidate_model_(new QStandardItemModel(this)),
       completer_(new QCompleter(candidate_model_, this)),
@@ -85,6 +87,8 @@ void PlaceDialog::buildLayout() {
   connect(longitude_, &QLineEdit::textEdited, this, [this] { held_longitude_text_.clear(); });
   zone_->setAccessibleName(QStringLiteral("时区"));
   zone_->setEditable(true);
+  connect(zone_, qOverload<int>(&QComboBox::activated), this, [this] { zone_edited_ = true; });
+  connect(zone_->lineEdit(), &QLineEdit::textEdited, this, [this] { zone_edited_ = true; });
   zone_->lineEdit()->setAccessibleName(zone_->accessibleName());
   zone_->addItem(kBeijingItem, QString());
   for (const std::string& name : KnownZoneNames()) {
@@ -118,7 +122,7 @@ void PlaceDialog::buildLayout() {
 }
 
 void PlaceDialog::updateCandidates(const QString& text) {
-  candidates_ = FindCities(text.toStdString(), kCandidateLimit);
+  candidates_ = FindCities(text.toStdString(), kCandidateLimit, script_);
   candidate_model_->clear();
   for (const City& c : candidates_) {
     auto* item = new QStandardItem(CandidateText(c));
@@ -147,6 +151,7 @@ void PlaceDialog::chooseCandidate(int index) {
   city_->setText(chosen_city_);
   showLongitude(c.longitude);
   setZoneName(FromUtf8(c.zone));
+  zone_edited_ = false;
 }
 
 void PlaceDialog::showLongitude(double longitude) {
@@ -180,7 +185,36 @@ void PlaceDialog::setZoneName(const QString& name) {
   }
 }
 
-bool PlaceDialog::readControls(CastSettings& out, QString& error) const {
+bool PlaceDialog::readTypedCity(const QString& text, std::optional<City>& out, QString& error,
+                                QString& note) const {
+  const std::string query = text.toStdString();
+  const PlaceMatch match = FindPlace(query, script_);
+  if (match.city) {
+    out = match.city;
+    note = FromUtf8(ChoiceNote(query, match));
+    return true;
+  }
+  constexpr qsizetype kShown = 5;
+  const auto labels = [](const std::vector<City>& cities) {
+    QStringList names;
+    for (const City& c : cities) {
+      names << FromUtf8(CityLabel(c, false));
+    }
+    return names.mid(0, kShown).join(QStringLiteral("；"));
+  };
+  if (!match.others.empty()) {
+    error = QStringLiteral("有多个城市叫“") + text + QStringLiteral("”：") + labels(match.others) +
+            QStringLiteral("。请从列表中选一个，或写成“城市, 省或国家”");
+    return false;
+  }
+  error = QStringLiteral("找不到城市“") + text + QStringLiteral("”");
+  if (!match.suggestions.empty()) {
+    error += QStringLiteral("；是否要找：") + labels(match.suggestions);
+  }
+  return false;
+}
+
+bool PlaceDialog::readControls(CastSettings& out, QString& error, QString& note) const {
   const QString zone_text = zone_->currentText().trimmed();
   const ZoneLookup z = ResolveZone(zone_text == kBeijingItem ? "" : zone_text.toStdString());
   if (!z.zone) {
@@ -189,8 +223,18 @@ bool PlaceDialog::readControls(CastSettings& out, QString& error) const {
   }
   out.zone = *z.zone;
   out.place.reset();
+  const QString city = city_->text().trimmed();
+  std::optional<City> typed;
+  if (!city.isEmpty() && city != chosen_city_ && !readTypedCity(city, typed, error, note)) {
+    return false;
+  }
+  if (typed && !zone_edited_) {
+    out.zone = *ResolveZone(typed->zone).zone;
+  }
   const QString lon_text = longitude_->text().trimmed();
-  if (!lon_text.isEmpty()) {
+  if (typed && (lon_text.isEmpty() || lon_text == held_longitude_text_)) {
+    out.place = CastPlace{typed->DisplayName(), typed->longitude};
+  } else if (!lon_text.isEmpty()) {
     // The place's own longitude while the box shows it unchanged, else what was typed.
     const std::optional<double> lon = lon_text == held_longitude_text_
                                           ? std::optional<double>(held_longitude_)
@@ -199,8 +243,11 @@ bool PlaceDialog::readControls(CastSettings& out, QString& error) const {
       error = QStringLiteral("经度应为 -180 到 180 的度数（东经为正）");
       return false;
     }
-    const QString city = city_->text().trimmed();
-    out.place = CastPlace{city == chosen_city_ ? city.toStdString() : std::string(), *lon};
+    std::string name = typed ? typed->DisplayName() : std::string();
+    if (!typed && city == chosen_city_) {
+      name = city.toStdString();
+    }
+    out.place = CastPlace{name, *lon};
   }
   out.solar_time = solar_->isChecked();
   if (out.solar_time && !out.place) {
@@ -214,11 +261,13 @@ void PlaceDialog::done(int result) {
   if (result == QDialog::Accepted) {
     CastSettings read;
     QString error;
-    if (!readControls(read, error)) {
+    QString note;
+    if (!readControls(read, error, note)) {
       showError(error);
       return;  // stays open
     }
     settings_ = std::move(read);
+    choice_note_ = note;
   }
   QDialog::done(result);
 }

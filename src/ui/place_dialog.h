@@ -1,10 +1,14 @@
 // 地点与时区: the dialog that chooses the zone a chart's clock is read in, the place, and true
 // solar time. A city is found by its Chinese or English name with completion as one types;
-// choosing it fills its longitude and zone. "本机时区" puts this computer's zone in one click.
+// choosing it fills its longitude and zone. A name typed and not chosen is taken as
+// `--place` takes it (one city of that name, or one of several by rule) or refused with the
+// reason on the dialog's error line; it is never dropped. "本机时区" puts this computer's zone in
+// one click.
 #pragma once
 
 #include <QDialog>
 #include <QString>
+#include <optional>
 #include <vector>
 
 #include "place/cast_time.h"
@@ -28,6 +32,8 @@ class PlaceDialog : public QDialog {
 
   // The settings as the dialog holds them; valid after the dialog was accepted.
   const CastSettings& settings() const { return settings_; }
+  // After a typed city name taken of several ("London = London, England (also: …)"), else "".
+  const QString& choiceNote() const { return choice_note_; }
 
   // The candidates the completer offers for the city box's text, as shown.
   QStringList candidateTexts() const;
@@ -47,12 +53,18 @@ class PlaceDialog : public QDialog {
   void setZoneName(const QString& name);
   void showLongitude(double longitude);
   void showError(const QString& text);
-  // The settings the controls give, or an error text for the dialog's error line.
-  bool readControls(CastSettings& out, QString& error) const;
+  // The settings the controls give, or an error text for the dialog's error line. A city name
+  // typed but not picked is taken as --place takes it, or refused.
+  bool readControls(CastSettings& out, QString& error, QString& note) const;
+  bool readTypedCity(const QString& text, std::optional<City>& out, QString& error,
+                     QString& note) const;
 
   CastSettings settings_;
+  Script script_;  // of the city names shown
   std::vector<City> candidates_;
-  QString chosen_city_;  // the city box's text when a candidate was chosen
+  QString chosen_city_;       // the city box's text when a candidate was chosen
+  bool zone_edited_ = false;  // the zone box was changed since a city was chosen
+  QString choice_note_;
   // The place's longitude as held, and the text the longitude box shows of it: the box rounds,
   // and the rounded value would move the solar time by seconds, across a minute at times.
   double held_longitude_ = 0;

@@ -134,6 +134,8 @@ void OpenDialog(MainWindow& window, const std::shared_ptr<PlaceState>& state) {
     state->settings = state->dialog->settings();
     if (!SaveCastSettings(state->settings)) {
       window.ShowNote(QStringLiteral("地点与时区的设置无法保存：") + SettingsPath());
+    } else if (!state->dialog->choiceNote().isEmpty()) {
+      window.ShowNote(state->dialog->choiceNote());
     }
     ShowInUse(window, *state);
   });

@@ -80,8 +80,11 @@ def memory_limit(cli, work):
         f.write(GOOD * 5 + '{"lines":"411111","matter":"' + "x" * 1_000_000 + '"}\n' + GOOD * 5)
     # Below the limit at which --version runs, the program never reaches main: the loader
     # gives up (127) or a shared library's own start-up aborts (GLib's, under geonames).
-    floor = next(limit for limit in range(4000, 40000, 1000)
-                 if run([cli, "--version"], "/dev/null", limit)[0] == 0)
+    # Just above it the C++ runtime may have found no room for its emergency exception pool, and
+    # the first bad_alloc then ends in std::terminate before any handler: the runs start a step
+    # higher.
+    floor = 1000 + next(limit for limit in range(4000, 40000, 1000)
+                        if run([cli, "--version"], "/dev/null", limit)[0] == 0)
     ran_out = False
     first_start = True  # the least limit that starts the program may hold no chart at all
     for limit in range(floor, 40000, 1000):

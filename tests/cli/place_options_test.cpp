@@ -47,14 +47,28 @@ TEST(ResolvePlaceOptions, APlaceBringsItsZoneAndLongitude) {
 }
 
 TEST(ResolvePlaceOptions, AmbiguousUnknownAndBadValuesAreUsageErrors) {
+  const PlaceSettingsResult portland = ResolvePlaceOptions({{}, "Portland", {}, false});
+  EXPECT_FALSE(portland.settings);
+  EXPECT_EQ(portland.error,
+            "--place 'Portland' is ambiguous; give one of these as NAME, PROVINCE or NAME, "
+            "COUNTRY");
+  EXPECT_NE(portland.candidates.find("\tAmerica/Los_Angeles\tPortland\n"), std::string::npos);
+  EXPECT_NE(portland.candidates.find("\tAmerica/New_York\tPortland\n"), std::string::npos);
+  EXPECT_NE(portland.candidate_names.find("波特兰, 俄勒冈州, 美国; "), std::string::npos)
+      << portland.candidate_names;
   const PlaceSettingsResult london = ResolvePlaceOptions({{}, "London", {}, false});
-  EXPECT_FALSE(london.settings);
-  EXPECT_EQ(london.error,
-            "--place 'London' is ambiguous; give one of these as NAME, PROVINCE or NAME, COUNTRY");
-  EXPECT_NE(london.candidates.find("\tEurope/London\tLondon\n"), std::string::npos);
-  EXPECT_NE(london.candidates.find("\tAmerica/Toronto\tLondon\n"), std::string::npos);
-  EXPECT_TRUE(ResolvePlaceOptions({{}, "London, GB", {}, false}).settings);
+  ASSERT_TRUE(london.settings);
+  EXPECT_EQ(london.settings->zone.name, "Europe/London");
+  ASSERT_EQ(london.notes.size(), 1U);
+  EXPECT_EQ(london.notes[0],
+            "note: London = London, England (also: London, Ontario …; use 'London, CA')");
+  const PlaceSettingsResult ontario = ResolvePlaceOptions({{}, "London, CA", {}, false});
+  ASSERT_TRUE(ontario.settings);
+  EXPECT_EQ(ontario.settings->zone.name, "America/Toronto");
+  EXPECT_TRUE(ontario.notes.empty());
   EXPECT_EQ(ResolvePlaceOptions({{}, "Xyzzyqwv", {}, false}).error, "no city matches 'Xyzzyqwv'");
+  EXPECT_EQ(ResolvePlaceOptions({{}, "Kunmi", {}, false}).error,
+            "no city matches 'Kunmi'; did you mean Kunming, Yunnan Province?");
   EXPECT_EQ(ResolvePlaceOptions({"Mars/Base", {}, {}, false}).error,
             "unknown time zone 'Mars/Base'");
   EXPECT_FALSE(ResolvePlaceOptions({{}, {}, "200", false}).settings);

@@ -21,15 +21,37 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 TEST(PlacesCommand, ChineseAndEnglishQueriesListTheSameCity) {
-  const std::string chengdu = "成都\t四川省\t中国\t30.6667\t104.0667\tAsia/Shanghai\tChengdu";
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"places", "成都"},
-                                               {"places", "chengdu"},
-                                               {"places", "--", "Chengdu"}}) {
+  const std::string chengdu = "成都\t四川省\t中国\t30.6667\t104.0667\tAsia/Shanghai\tChengdu\t";
+  for (const auto& [args, rule] :
+       {std::pair{std::vector<std::string>{"places", "成都"}, "chinese_name"},
+        {{"places", "chengdu"}, "name"},
+        {{"places", "--", "Chengdu"}, "name"},
+        {{"places", "Chengdu,", "China"}, "name+country"},
+        {{"places", "--limit", "1", "Chengtu"}, "alternate_name"},
+        {{"places", "--limit", "1", "Chengdo"}, "similar"}}) {
     const CliResult r = RunCli(args);
     EXPECT_EQ(r.exit_code, 0) << r.err;
     ASSERT_FALSE(Lines(r.out).empty());
-    EXPECT_EQ(Lines(r.out)[0], chengdu);
+    EXPECT_EQ(Lines(r.out)[0], chengdu + rule);
   }
+}
+
+// Names in the script asked for, or the locale's; the JSON says which rule matched.
+TEST(PlacesCommand, TheScriptOfNamesAndTheRuleInJson) {
+  const CliResult hant = RunCli({"places", "--script", "hant", "--json", "--limit=1", "纽约"});
+  ASSERT_EQ(hant.exit_code, 0) << hant.err;
+  const nlohmann::json t = nlohmann::json::parse(Lines(hant.out).at(0));
+  EXPECT_EQ(t.at("name_zh"), "紐約");
+  EXPECT_EQ(t.at("match"), "chinese_name");
+  EXPECT_TRUE(t.at("qualifier").is_null());
+  const CliResult hans =
+      RunCli({"places", "--script=hans", "--json", "--limit=1", "Vancouver,", "Canada"});
+  const nlohmann::json s = nlohmann::json::parse(Lines(hans.out).at(0));
+  EXPECT_EQ(s.at("name_zh"), "温哥华");
+  EXPECT_EQ(s.at("qualifier"), "country");
+  EXPECT_EQ(s.at("zone_city"), true);
+  EXPECT_EQ(RunCli({"places", "--script", "latin", "x"}).exit_code, 2);
+  EXPECT_EQ(RunCli({"places", "--script"}).exit_code, 2);
 }
 
 TEST(PlacesCommand, JsonLinesForAnAmbiguousNameAndWordsJoined) {

@@ -106,13 +106,38 @@ TEST(ZoneCli, NowIsBeijingTimeWhateverTzSays) {
   EXPECT_EQ(j["time"]["zone"], "UTC+8");
 }
 
+// One of several cities of a name, taken by rule, is said on stderr; the chart is London's.
+TEST(ZoneCli, APlaceTakenOfSeveralIsNoted) {
+  const CliResult r = RunCli({"chart", "--lines", "411111", "--date", "2024-05-01", "--hour", "10",
+                              "--minute", "0", "--place", "London", "--json"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.err.find("note: London = London, England (also: London, Ontario …; use "
+                       "'London, CA')\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(nlohmann::json::parse(r.out)["time"]["zone"], "Europe/London");
+  const CliResult macau = RunCli({"chart", "--lines", "411111", "--date", "2024-05-01", "--hour",
+                                  "10", "--minute", "0", "--place", "Macau", "--json"});
+  ASSERT_EQ(macau.exit_code, 0) << macau.err;
+  EXPECT_EQ(nlohmann::json::parse(macau.out)["time"]["zone"], "Asia/Macau");
+  EXPECT_NE(macau.err.find("use 'Macau, BR'"), std::string::npos) << macau.err;
+}
+
 TEST(ZoneCli, BadPlacesAndZonesAreUsageErrors) {
-  const CliResult london = RunCli({"chart", "--lines", "411111", "--place", "London"});
-  EXPECT_EQ(london.exit_code, 2);
-  EXPECT_NE(london.err.find("is ambiguous"), std::string::npos);
-  EXPECT_NE(london.err.find("\tEurope/London\t"), std::string::npos) << london.err;
-  EXPECT_NE(london.err.find("\tAmerica/Toronto\t"), std::string::npos);
-  EXPECT_TRUE(london.out.empty());
+  const CliResult springfield = RunCli({"chart", "--lines", "411111", "--place", "Springfield"});
+  EXPECT_EQ(springfield.exit_code, 2);
+  EXPECT_NE(springfield.err.find("is ambiguous"), std::string::npos);
+  EXPECT_NE(springfield.err.find("\tAmerica/Chicago\t"), std::string::npos) << springfield.err;
+  EXPECT_NE(springfield.err.find("\tAmerica/New_York\t"), std::string::npos);
+  EXPECT_TRUE(springfield.out.empty());
+  // A name that only resembles a city's is refused with what it resembles.
+  const CliResult londn = RunCli({"chart", "--lines", "411111", "--place", "Londn"});
+  EXPECT_EQ(londn.exit_code, 2);
+  EXPECT_NE(londn.err.find("no city matches 'Londn'; did you mean London, England; London, "
+                           "Ontario"),
+            std::string::npos)
+      << londn.err;
+  EXPECT_TRUE(londn.out.empty());
   const CliResult mars = RunCli({"chart", "--lines", "411111", "--zone", "Mars/Base"});
   EXPECT_EQ(mars.exit_code, 2);
   EXPECT_NE(mars.err.find("Mars/Base"), std::string::npos);

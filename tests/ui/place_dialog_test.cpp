@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -116,6 +117,56 @@ TEST(PlaceDialog, BadInputKeepsTheDialogOpenWithAVisibleReason) {
   EXPECT_DOUBLE_EQ(d.settings().place->longitude, -74.0);
   EXPECT_TRUE(d.settings().zone.IsBeijingStandard());
   EXPECT_EQ(PlaceSummary(d.settings()), QStringLiteral("北京时间 · -74.00° · 真太阳时"));
+}
+
+// A city name typed over a chosen one and not picked from the list is taken as --place takes
+// it, zone and longitude with it, or the dialog stays open and says why: it is never dropped.
+TEST(PlaceDialog, ATypedCityNotPickedIsTakenOrRefusedNeverDropped) {
+  PlaceDialog d({});
+  d.show();
+  auto* city = Named<QLineEdit>(d, "城市");
+  QTest::keyClicks(city, QStringLiteral("Chengdu"));
+  d.chooseCandidate(0);
+  ASSERT_EQ(city->text(), QStringLiteral("成都"));
+  d.findChild<QCheckBox*>()->setChecked(true);
+  city->selectAll();
+  QTest::keyClicks(city, QStringLiteral("London"));
+  // Return closes the list, Return again the dialog, as a user presses them.
+  for (int i = 0; i < 2 && d.isVisible(); ++i) {
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus != nullptr ? focus : city, Qt::Key_Return);
+  }
+  EXPECT_FALSE(d.isVisible());
+  EXPECT_EQ(d.result(), QDialog::Accepted);
+  ASSERT_TRUE(d.settings().place);
+  EXPECT_EQ(d.settings().place->name, "伦敦");
+  EXPECT_NEAR(d.settings().place->longitude, -0.1257, 0.001);
+  EXPECT_EQ(d.settings().zone.name, "Europe/London");
+  EXPECT_TRUE(d.settings().solar_time);
+  EXPECT_EQ(d.choiceNote(), QStringLiteral("London = London, England (also: London, Ontario …; use "
+                                           "'London, CA')"));
+
+  struct Case {
+    const char* typed;
+    const char* error;
+  };
+  const Case refused[] = {
+      {"Atlantisxyz", "找不到城市“Atlantisxyz”"},
+      {"Londn", "找不到城市“Londn”；是否要找：伦敦, 英格兰；伦敦, 安大略"},
+      {"Springfield", "有多个城市叫“Springfield”：斯普林菲尔德, 密苏里州；"},
+  };
+  for (const Case& c : refused) {
+    PlaceDialog r({});
+    r.show();
+    QTest::keyClicks(Named<QLineEdit>(r, "城市"), QString::fromUtf8(c.typed));
+    r.accept();
+    EXPECT_TRUE(r.isVisible()) << c.typed;
+    auto* error = Named<QLabel>(r, "错误");
+    EXPECT_TRUE(error->isVisible()) << c.typed;
+    EXPECT_TRUE(error->text().startsWith(QString::fromUtf8(c.error)))
+        << error->text().toStdString();
+    EXPECT_TRUE(r.settings().IsDefault());
+  }
 }
 
 TEST(PlaceDialog, ThisComputersZoneInOneClickAndTheCurrentSettingsShown) {

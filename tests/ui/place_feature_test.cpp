@@ -1,6 +1,7 @@
 // 地点与时区 installed in the window: its keys and entry, the choice applied to the next chart
 // and kept across starts, and the note near a pillar's change.
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
 
@@ -68,6 +69,22 @@ TEST_F(PlaceFeatureTest, OpensByItsKeysAndItsEntryAndOnlyThen) {
   ASSERT_NE(Dialog(), nullptr);
   EXPECT_TRUE(Dialog()->isVisible());
   Dialog()->reject();
+}
+
+// A typed name taken of several is said in the window, and the next chart is cast there.
+TEST_F(PlaceFeatureTest, ACityTakenOfSeveralIsNotedAndUsed) {
+  QTest::keyClick(window_.get(), Qt::Key_L, Qt::ControlModifier);
+  Settle();
+  ASSERT_NE(Dialog(), nullptr);
+  auto* city = Dialog()->findChild<QLineEdit*>();
+  ASSERT_NE(city, nullptr);
+  ASSERT_EQ(city->accessibleName(), QStringLiteral("城市"));
+  city->setText(QStringLiteral("London"));
+  Dialog()->accept();
+  Settle();
+  EXPECT_EQ(NoteText(), QStringLiteral("London = London, England (also: London, Ontario …; use "
+                                       "'London, CA')"));
+  EXPECT_NE(ChartAt(9, 0).find("时区:Europe/London"), std::string::npos);
 }
 
 TEST_F(PlaceFeatureTest, AChosenZoneChangesTheNextChartAndIsKept) {

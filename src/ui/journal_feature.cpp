@@ -1,11 +1,12 @@
 #include "ui/journal_feature.h"
 
 #include <QAction>
+#include <QInputDialog>
 #include <QKeySequence>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "ui/journal_window.h"
 #include "ui/main_window.h"
 #include "ui/menu_button.h"
+#include "ui/messages.h"
 #include "ui/output_box.h"
 
 namespace orvane::ui {
@@ -29,7 +31,7 @@ class JournalFeature : public QObject {
             [this](const Chart&) { shown_ = window_.currentRequest(); });
   }
 
-  void save() {
+  void save(const QString& note = {}) {
     if (!window_.hasChart() || !shown_) {
       window_.ShowNote(QStringLiteral("还没有卦，未保存"));
       return;
@@ -39,16 +41,31 @@ class JournalFeature : public QObject {
         journal_ = std::make_unique<journal::Journal>(journal::DefaultPath());
       }
       journal::Entry entry = journal::MakeEntry(StoredRequest(*shown_), "");
+      entry.notes = note.toStdString();
       const std::string id = journal_->Add(entry);
       window_.ShowNote(QStringLiteral("已保存：") + QString::fromStdString(id.substr(0, 8)));
     } catch (const journal::Error& error) {
       // Nothing is lost: the chart stays in the box, and the file keeps what it held.
       journal_.reset();
-      window_.ShowNote(QStringLiteral("未能保存：") + QString::fromUtf8(error.what()));
+      window_.ShowNote(QStringLiteral("未能保存：") + JournalMessage(error));
       return;
     }
     if (list_ != nullptr) {
       list_->model().reload();
+    }
+  }
+
+  // 保存并加注…: the note asked for first; nothing is saved when it is cancelled.
+  void saveWithNote() {
+    if (!window_.hasChart() || !shown_) {
+      window_.ShowNote(QStringLiteral("还没有卦，未保存"));
+      return;
+    }
+    bool ok = false;
+    const QString note = QInputDialog::getMultiLineText(&window_, QStringLiteral("保存并加注"),
+                                                        QStringLiteral("笔记："), QString(), &ok);
+    if (ok) {
+      save(note);
     }
   }
 
@@ -57,7 +74,7 @@ class JournalFeature : public QObject {
       try {
         list_ = new JournalWindow(journal::DefaultPath(), &window_);
       } catch (const journal::Error& error) {
-        window_.ShowNote(QStringLiteral("无法打开卦例：") + QString::fromUtf8(error.what()));
+        window_.ShowNote(QStringLiteral("无法打开卦例：") + JournalMessage(error));
         return;
       }
       connect(list_, &JournalWindow::reopenRequested, this, &JournalFeature::reopen);
@@ -83,15 +100,15 @@ class JournalFeature : public QObject {
   JournalWindow* list_ = nullptr;
 };
 
-void AddKeys(MainWindow& window, QAction* entry, const char* keys, QObject* feature,
-             const std::function<void()>& run) {
-  // The entry shows the keys; the window's own shortcut takes them, so they are not ambiguous.
-  if (entry != nullptr) {
-    entry->setShortcut(QKeySequence(QString::fromLatin1(keys)));
-    entry->setShortcutContext(Qt::WidgetShortcut);
+// 导出… and 打印… of the chart shown, or a note that there is none.
+void HandOn(MainWindow& window, QString (*hand)(QWidget*, const std::string&)) {
+  if (!window.hasChart()) {
+    window.ShowNote(QStringLiteral("还没有卦"));
+    return;
   }
-  auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(keys)), &window);
-  QObject::connect(shortcut, &QShortcut::activated, feature, run);
+  if (const QString fault = hand(&window, window.chart().text); !fault.isEmpty()) {
+    window.ShowNote(fault);
+  }
 }
 
 }  // namespace
@@ -100,28 +117,31 @@ journal::Request StoredRequest(const ChartRequest& request) { return journal::Re
 
 void InstallJournal(MainWindow& window) {
   auto* feature = new JournalFeature(window);
-  AddKeys(window, nullptr, kSaveKeys, feature, [feature] { feature->save(); });
-  QAction* entry =
-      window.menuButton()->addEntry(QStringLiteral("卦例…"), [feature] { feature->open(); });
-  AddKeys(window, entry, kJournalKeys, feature, [feature] { feature->open(); });
-  AddChartMenuEntries(window.outputBox(), [&window, feature](QMenu& menu) {
-    QAction* save =
-        menu.addAction(QStringLiteral("保存到卦例"), feature, [feature] { feature->save(); });
-    save->setShortcut(QKeySequence(QString::fromLatin1(kSaveKeys)));
-    save->setShortcutContext(Qt::WidgetShortcut);
-    save->setEnabled(window.hasChart());
-    QAction* to_file = menu.addAction(QStringLiteral("导出为…"), &window, [&window] {
-      if (const QString fault = ExportChartAsked(&window, window.chart().text); !fault.isEmpty()) {
-        window.ShowNote(fault);
+  MenuButton& menu = *window.menuButton();
+  menu.addEntry(QStringLiteral("卦例…"), QKeySequence(QString::fromLatin1(kJournalKeys)),
+                [feature] { feature->open(); });
+  const std::array entries{
+      menu.addEntry(QStringLiteral("保存到卦例"), QKeySequence(QString::fromLatin1(kSaveKeys)),
+                    [feature] { feature->save(); }),
+      menu.addEntry(QStringLiteral("保存并加注…"),
+                    QKeySequence(QString::fromLatin1(kSaveWithNoteKeys)),
+                    [feature] { feature->saveWithNote(); }),
+      menu.addEntry(QStringLiteral("导出…"), [&window] { HandOn(window, ExportChartAsked); }),
+      menu.addEntry(QStringLiteral("打印…"), [&window] { HandOn(window, PrintChartAsked); }),
+  };
+  // The chart box's menu holds the same entries, so each key is bound once and shown in both;
+  // they are disabled there without a chart, and enabled again as it closes, so that the keys
+  // still answer with a note.
+  AddChartMenuEntries(window.outputBox(), [&window, entries](QMenu& chart_menu) {
+    for (QAction* entry : entries) {
+      entry->setEnabled(window.hasChart());
+      chart_menu.addAction(entry);
+    }
+    QObject::connect(&chart_menu, &QMenu::aboutToHide, &window, [entries] {
+      for (QAction* entry : entries) {
+        entry->setEnabled(true);
       }
     });
-    to_file->setEnabled(window.hasChart());
-    QAction* print = menu.addAction(QStringLiteral("打印…"), &window, [&window] {
-      if (const QString fault = PrintChartAsked(&window, window.chart().text); !fault.isEmpty()) {
-        window.ShowNote(fault);
-      }
-    });
-    print->setEnabled(window.hasChart());
   });
 }
 

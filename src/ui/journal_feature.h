@@ -1,6 +1,7 @@
-// 卦例 in the window: Ctrl+S and the output box's 保存到卦例 keep the chart shown, Ctrl+J and the
-// menu's 卦例… open the journal window, whose double-click brings an entry's inputs and chart
-// back; the output box's 导出为… and 打印… hand the chart on. The journal file is opened on the
+// 卦例 in the window: 保存到卦例 (Ctrl+S) and 保存并加注… (Ctrl+Shift+S, a note asked for) keep
+// the chart shown, 卦例… (Ctrl+J) opens the journal window, whose double-click brings an entry's
+// inputs and chart back; 导出… and 打印… hand the chart on. Each is in 菜单 and in the output
+// box's menu. The journal file is opened on the
 // first save or opening, never at window start.
 #pragma once
 
@@ -16,6 +17,7 @@ namespace orvane::ui {
 class MainWindow;
 
 inline constexpr const char* kSaveKeys = "Ctrl+S";
+inline constexpr const char* kSaveWithNoteKeys = "Ctrl+Shift+S";
 inline constexpr const char* kJournalKeys = "Ctrl+J";
 
 // The stored form of a window request: its line states as digits, dates as YYYY-MM-DD.

@@ -24,4 +24,15 @@ QAction* MenuButton::addEntry(const QString& text, std::function<void()> run) {
   return menu_->addAction(text, this, std::move(run));
 }
 
+QAction* MenuButton::addEntry(const QString& text, const QKeySequence& keys,
+                              std::function<void()> run) {
+  QAction* entry = addEntry(text, std::move(run));
+  entry->setShortcut(keys);
+  // Held by the window itself as well as by the menu, so that the keys reach it whatever has
+  // the focus, this button included, and whether or not the menu was ever opened.
+  entry->setShortcutContext(Qt::WindowShortcut);
+  window()->addAction(entry);
+  return entry;
+}
+
 }  // namespace orvane::ui

@@ -81,4 +81,7 @@ QPalette ReadablePalette(const QPalette& scheme) {
   return palette;
 }
 
+QColor PaperColour() { return {255, 255, 255}; }
+QColor InkColour() { return {0, 0, 0}; }
+
 }  // namespace orvane::ui

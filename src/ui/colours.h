@@ -35,4 +35,9 @@ void MakeDisabledTextReadable(QPalette& palette);
 // palette of a dialog, which follows the scheme as the windows do.
 QPalette ReadablePalette(const QPalette& scheme);
 
+// A picture or page of the chart handed on: dark ink on a light ground whatever the scheme, as
+// on paper (21:1).
+QColor PaperColour();
+QColor InkColour();
+
 }  // namespace orvane::ui

@@ -17,8 +17,8 @@ namespace orvane::ui {
 // chart's own height.
 inline constexpr int kPictureLineChars = 100;
 
-// The box as the window shows it: a fixed font, lines wrapped at its width, and a vertical
-// scroll bar only while the chart is taller than the box.
+// The box as the window shows it: a fixed font, lines never wrapped, and each scroll bar only
+// while the chart is taller or wider than the box.
 QPlainTextEdit* CreateOutputBox(QWidget* parent);
 
 // The menu the box opens at `pos` (its own coordinates): 复制, 全选, then 复制整个卦盘 (the
@@ -34,8 +34,9 @@ void AddChartMenuEntries(QPlainTextEdit* box, std::function<void(QMenu&)> add);
 // that worked, else what went wrong, for the user.
 QString CopyChartImage(const QPlainTextEdit& box);
 
-// The whole chart as the box draws it, every row included even where the box shows fewer, at
-// the device pixel ratio of the box's screen; text lines longer than kPictureLineChars are cut.
+// The whole chart as the box draws it, every row and column included even where the box shows
+// fewer, and at least as large as the box, at the device pixel ratio of the box's screen; text
+// lines longer than kPictureLineChars are cut.
 // A null image when there is no memory for it.
 QImage ChartImage(const QPlainTextEdit& box);
 

@@ -219,6 +219,11 @@ TEST_F(ChartMenuTest, CopyWholeChartTakesEveryRowSelectedOrNot) {
 TEST_F(ChartMenuTest, CopyAsPictureDrawsEveryRow) {
   MakeTallChart();
   QPlainTextEdit* out = Output();
+  // Rows enough to pass the box's lower edge, as a chart with a place line has.
+  for (int i = 0; i < 6; ++i) {
+    out->appendPlainText(QStringLiteral("续行 %1").arg(i));
+  }
+  out->moveCursor(QTextCursor::Start);
   const int rows = static_cast<int>(out->document()->lineCount());
   const int spacing = QFontMetrics(out->font()).lineSpacing();
   ASSERT_GT(rows * spacing, out->viewport()->height());  // more rows than the box shows
@@ -229,11 +234,18 @@ TEST_F(ChartMenuTest, CopyAsPictureDrawsEveryRow) {
   QImage image;
   ASSERT_TRUE(image.loadFromData(mime->data("image/png"), "PNG"));
   const qreal ratio = out->devicePixelRatioF();
-  EXPECT_EQ(image.width(), qRound(out->width() * ratio));
+  // As wide as the widest row (the matter's, wider than the box), as tall as every row.
+  qreal widest = 0;
+  for (QTextBlock b = out->document()->begin(); b.isValid(); b = b.next()) {
+    widest = std::max(widest, QFontMetricsF(out->font()).horizontalAdvance(b.text()));
+  }
+  ASSERT_GT(widest, out->viewport()->width());
+  EXPECT_GE(image.width(), qRound(widest * ratio));
+  EXPECT_LE(image.width(), qRound((widest + 4 * out->frameWidth() + 8) * ratio));
   EXPECT_GE(image.height(), qRound(rows * spacing * ratio));
 
   // The top is the box as it shows the chart (but for a few pixels of the cut-off row), left
-  // of the box's scroll bar.
+  // of the box's scroll bar and above its horizontal one.
   ASSERT_TRUE(out->verticalScrollBar()->isVisible());
   auto* note = out->findChild<QLabel*>("提示");
   ASSERT_NE(note, nullptr);
@@ -243,7 +255,9 @@ TEST_F(ChartMenuTest, CopyAsPictureDrawsEveryRow) {
   const QImage top = image.convertToFormat(QImage::Format_RGB32);
   const int text_right = qRound((out->frameWidth() + out->viewport()->width()) * ratio);
   int differing = 0;
-  for (int y = 0; y < shown.height() - 2; ++y) {
+  const int text_bottom = qRound((out->frameWidth() + out->viewport()->height()) * ratio);
+  ASSERT_TRUE(out->horizontalScrollBar()->isVisible());
+  for (int y = 0; y < text_bottom - 2; ++y) {
     for (int x = 0; x < text_right; ++x) {
       differing += shown.pixel(x, y) != top.pixel(x, y) ? 1 : 0;
     }
@@ -279,7 +293,7 @@ TEST_F(ChartMenuTest, PictureOfALongMatterStaysNearTheChartsHeight) {
   MakeTallChart(kPictureLineChars);  // the line a little longer than that: cut
   const QImage whole = ChartImage(*out);
   MakeTallChart(kMatterLimit - 1000);
-  ASSERT_GT(out->document()->lineCount(), 200);
+  ASSERT_GT(out->toPlainText().size(), kMatterLimit - 1000);
   Choose(OpenMenu()["复制为图片"]);
   QImage image;
   ASSERT_TRUE(image.loadFromData(QGuiApplication::clipboard()->mimeData()->data("image/png")));
@@ -295,6 +309,24 @@ TEST_F(ChartMenuTest, PictureOfALongMatterStaysNearTheChartsHeight) {
   ASSERT_NE(heard, nullptr);
   EXPECT_EQ(heard->text(QAccessible::Name), "提示");
   EXPECT_EQ(heard->text(QAccessible::Description), "卦盘已作为图片复制");
+}
+
+TEST_F(ChartMenuTest, ARowIsNeverWrappedAndTheBoxScrollsBothWays) {
+  MakeTallChart();
+  QPlainTextEdit* out = Output();
+  QString text = out->toPlainText();
+  for (int i = 0; i < 6; ++i) {
+    text += QStringLiteral("\n时区：Asia/Shanghai 地点：北京 %1").arg(i);
+  }
+  out->setPlainText(text);
+  // Drawn, as shown: the box lays its rows out as it draws them.
+  ASSERT_TRUE(QTest::qWaitFor([out] {
+    out->grab();
+    return out->verticalScrollBar()->isVisible() && out->horizontalScrollBar()->isVisible();
+  }));
+  // One line a row, also once the vertical scroll bar takes its room.
+  EXPECT_EQ(out->document()->lineCount(), out->document()->blockCount());
+  EXPECT_GT(out->horizontalScrollBar()->maximum(), 0);
 }
 
 }  // namespace

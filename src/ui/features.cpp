@@ -10,6 +10,7 @@
 #include "ui/main_window.h"
 #include "ui/menu_button.h"
 #include "ui/place_feature.h"
+#include "ui/window_place.h"
 
 namespace orvane::ui {
 namespace {
@@ -45,6 +46,7 @@ void InstallFeatures(MainWindow& window) {
   InstallPlaceAndZone(window);
   InstallJournal(window);
   InstallAbout(window);
+  PlaceWindowsOf(window);
 }
 
 }  // namespace orvane::ui

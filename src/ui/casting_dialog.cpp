@@ -199,6 +199,8 @@ void CastingDialog::changeEvent(QEvent* event) {
 
 void CastingDialog::wayChanged() {
   const int item = way_->currentIndex();
+  // One way's digits mean nothing to another: its input starts empty.
+  input_->clear();
   input_->setEnabled(item != kTimeItem);
   input_->setPlaceholderText(item == kFacesItem  ? QStringLiteral("如 123012")
                              : item == kTimeItem ? QString()

@@ -12,6 +12,7 @@
 #include "place/zone.h"
 #include "ui/main_window.h"
 #include "ui/menu_button.h"
+#include "ui/messages.h"
 #include "ui/place_dialog.h"
 #include "ui/settings.h"
 
@@ -151,7 +152,7 @@ void InstallPlaceAndZone(MainWindow& window) {
   window.addRequestStep([state](ChartRequest& request) {
     const CastMomentsResult r = PrepareChartRequest(state->settings, request);
     state->moments = r.moments;
-    state->error = QString::fromStdString(r.error);
+    state->error = r.error.empty() ? QString() : PlaceMessage(r.error);
   });
   QObject::connect(&window, &MainWindow::chartMade, &window, [&window, state] {
     if (!state->moments) {

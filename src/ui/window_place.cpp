@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLineEdit>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
@@ -29,6 +30,23 @@ QMargins FrameOf(const QWidget& main) {
           frame.bottom() - client.bottom()};
 }
 
+// An empty field's hint in italics, so that it never reads as typed text; typed text upright.
+void ItalicHints(QWidget& root) {
+  for (QLineEdit* box : root.findChildren<QLineEdit*>()) {
+    if (box->placeholderText().isEmpty() || box->property(kPlacedProperty).toBool()) {
+      continue;
+    }
+    box->setProperty(kPlacedProperty, true);
+    const auto fit = [box] {
+      QFont font = box->font();
+      font.setItalic(box->text().isEmpty());
+      box->setFont(font);
+    };
+    QObject::connect(box, &QLineEdit::textChanged, box, fit);
+    fit();
+  }
+}
+
 class Placer : public QObject {
  public:
   explicit Placer(QWidget& main) : QObject(&main), main_(main) {}
@@ -44,6 +62,9 @@ class Placer : public QObject {
     }
     if (event->type() == QEvent::Show && !w->property(kPlacedProperty).toBool()) {
       w->setProperty(kPlacedProperty, true);
+      // The main window's type whatever fonts a scheme gives dialogs of its own.
+      w->setFont(main_.font());
+      ItalicHints(*w);
       place(*w);
     } else if (event->type() == QEvent::Hide) {
       keep(*w);
@@ -119,7 +140,9 @@ QPoint PlaceBeside(const QRect& area, const QRect& main, const QSize& frame) {
   if (main.top() - kGap - frame.height() >= area.top()) {
     return {left, main.top() - kGap - frame.height()};
   }
-  return {left, top};
+  // No room anywhere: against the screen's edge on the wider side, covering the least of it.
+  const bool right = area.right() - main.right() >= main.left() - area.left();
+  return {right ? std::max(area.left(), area.right() + 1 - frame.width()) : area.left(), top};
 }
 
 QRect FitInto(const QRect& area, const QRect& saved) {

@@ -247,10 +247,12 @@ TEST(WindowPlaceTest, BesideTheMainWindowWhereThereIsRoomElseInsideTheScreen) {
   EXPECT_EQ(ui::PlaceBeside(screen, QRect(0, 100, 580, 380), QSize(600, 500)), QPoint(588, 100));
   // None on either side: below it.
   EXPECT_EQ(ui::PlaceBeside(screen, QRect(400, 0, 580, 200), QSize(760, 500)), QPoint(400, 208));
-  // None anywhere: inside the screen, its frame whole.
+  // None anywhere: inside the screen, its frame whole, against the wider side's edge.
   const QSize big(780, 760);
   const QPoint p = ui::PlaceBeside(screen, QRect(400, 239, 580, 380), big);
   EXPECT_TRUE(screen.contains(QRect(p, big))) << p.x() << "," << p.y();
+  EXPECT_EQ(p.x(), 0);
+  EXPECT_EQ(ui::PlaceBeside(screen, QRect(300, 239, 500, 380), QSize(600, 291)), QPoint(766, 239));
   // At scale 2 the same screen is 683x384: a window kept larger is shrunk into it.
   const QRect half(0, 0, 683, 384);
   EXPECT_EQ(ui::FitInto(half, QRect(400, 20, 780, 760)), QRect(0, 0, 683, 384));

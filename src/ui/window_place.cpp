@@ -97,7 +97,9 @@ class Placer : public QObject {
     }
     const QRect area = screen->availableGeometry();
     const QMargins frame = FrameOf(main_);
-    const QSize extra(frame.left() + frame.right(), frame.top() + frame.bottom());
+    // Two pixels more than the frame measured: at a fractional scale its device pixels round
+    // to a logical size a pixel short.
+    const QSize extra(frame.left() + frame.right() + 2, frame.top() + frame.bottom() + 2);
     const QRect saved = Setting(KeyOf(w)).toRect();
     QRect outer = FitInto(area, saved);
     if (outer.isEmpty()) {

@@ -6,6 +6,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QWheelEvent>
@@ -15,7 +16,9 @@
 #include "chart/chart.h"
 #include "support/chart_text.h"
 #include "text/gbk_width.h"
+#include "ui/chart_export.h"
 #include "ui/output_box.h"
+#include "ui/style.h"
 #include "window_fixture.h"
 
 namespace orvane::ui::testing {
@@ -327,6 +330,49 @@ TEST_F(ChartMenuTest, ARowIsNeverWrappedAndTheBoxScrollsBothWays) {
   // One line a row, also once the vertical scroll bar takes its room.
   EXPECT_EQ(out->document()->lineCount(), out->document()->blockCount());
   EXPECT_GT(out->horizontalScrollBar()->maximum(), 0);
+}
+
+TEST_F(ChartMenuTest, AnExportedPictureIsTheChartsSizeOnPaperInADarkScheme) {
+  MakeTallChart();
+  const QPalette saved = QApplication::palette();
+  QPalette dark = saved;
+  dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+  dark.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30));
+  dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+  QApplication::setPalette(dark);
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("卦.png"));
+  const std::string text = window_->chart().text;
+  EXPECT_TRUE(ExportChart(text, path).isEmpty());
+  QApplication::setPalette(saved);
+  QImage image(path);
+  ASSERT_FALSE(image.isNull());
+  // Twice the chart's own size in pixels: as wide as its widest row, as tall as its rows.
+  const QStringList rows =
+      QString::fromStdString(text).remove('\r').split('\n', Qt::SkipEmptyParts);
+  QFont font(QString::fromLatin1(kUiFontFamily));
+  font.setPixelSize(kUiFontPixels);
+  const QFontMetricsF metrics(font);
+  qreal widest = 0;
+  for (const QString& row : rows) {
+    widest = std::max(widest, metrics.horizontalAdvance(row));
+  }
+  EXPECT_GE(image.width(), qRound(2 * widest));
+  EXPECT_LE(image.width(), qRound(2 * widest) + 2 * 40);
+  EXPECT_GE(image.height(), qRound(2 * metrics.lineSpacing() * static_cast<qreal>(rows.size())));
+  EXPECT_LE(image.height(),
+            qRound(2 * metrics.lineSpacing() * static_cast<qreal>(rows.size() + 1)) + 2 * 40);
+  // Light paper at the edges, dark ink on it.
+  EXPECT_EQ(QColor(image.pixel(0, 0)), QColor(Qt::white));
+  EXPECT_EQ(QColor(image.pixel(image.width() - 1, image.height() - 1)), QColor(Qt::white));
+  int ink = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      ink += QColor(image.pixel(x, y)).lightness() < 60 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(ink, image.width());
 }
 
 }  // namespace

@@ -396,7 +396,10 @@ void JournalWindow::undoDelete() {
   model_->reload();
 }
 
-void JournalWindow::report(const QString& text) { status_->setText(text); }
+void JournalWindow::report(const QString& text) {
+  // A read-only journal says so whenever there is nothing else to say.
+  status_->setText(text.isEmpty() && journal_->read_only() ? JournalReadOnlyNote() : text);
+}
 
 void JournalWindow::fitColours() {
   // The scheme's palette whole, with hints and disabled captions (撤销删除) that still read.

@@ -25,6 +25,8 @@ class JournalModel;
 
 // An entry's tags as the window shows them, one space between.
 QString JournalTagText(const journal::Entry& e);
+// What the status line of a read-only journal's window says while nothing else is to be said.
+QString JournalReadOnlyNote();
 
 class JournalWindow : public QWidget {
   Q_OBJECT

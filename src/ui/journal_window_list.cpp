@@ -25,6 +25,10 @@ QString JournalTagText(const journal::Entry& e) {
   return tags.join(QLatin1Char(' '));
 }
 
+QString JournalReadOnlyNote() {
+  return QString::fromUtf8("此卦例文件是只读的（文件或其所在文件夹不可写）：可以查看，不能修改");
+}
+
 void JournalWindow::showReadOnly() {
   if (!journal_->read_only()) {
     return;
@@ -35,7 +39,7 @@ void JournalWindow::showReadOnly() {
     w->setEnabled(false);
   }
   notes_->setPlaceholderText(QString::fromUtf8("只读：不能修改"));
-  report(QString::fromUtf8("此卦例文件是只读的（文件或其所在文件夹不可写）：可以查看，不能修改"));
+  report({});
 }
 
 void JournalWindow::selectFirst() {

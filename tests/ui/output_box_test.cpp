@@ -83,10 +83,10 @@ TEST_F(WindowTest, WidestChartFitsTheBoxWithoutWrapping) {
 
   QPlainTextEdit* out = Output();
   EXPECT_EQ(out->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
-  EXPECT_EQ(out->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_EQ(out->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
   EXPECT_TRUE(out->isReadOnly());
-  EXPECT_EQ(out->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-  // A full row of 71 columns must fit: frame and margin leave at least 426 pixels.
+  EXPECT_EQ(out->lineWrapMode(), QPlainTextEdit::NoWrap);
+  // A full row of 71 columns fits without scrolling: frame and margin leave at least 426 pixels.
   EXPECT_GE(out->viewport()->width() - 2 * out->document()->documentMargin(), 71 * 6);
 
   out->setPlainText(QString::fromStdString(widest).replace(QStringLiteral("\r\n"), "\n"));
@@ -103,6 +103,7 @@ TEST_F(WindowTest, WidestChartFitsTheBoxWithoutWrapping) {
             out->viewport()->height());
   EXPECT_LE(last.bottom(), out->viewport()->height());
   EXPECT_FALSE(out->verticalScrollBar()->isVisible()) << "a chart that fits shows no scroll bar";
+  EXPECT_FALSE(out->horizontalScrollBar()->isVisible()) << "the widest body row needs no scrolling";
 }
 
 TEST_F(WindowTest, OutputBoxScrollsByWheelAndCaretAndCopiesLfLines) {

@@ -67,7 +67,7 @@ void InstallAnalysisPanel(MainWindow& window) {
   const auto open = [opener] { opener->open(); };
   QAction* entry = window.menuButton()->addEntry(
       QString::fromUtf8(kAnalysisEntry), QKeySequence(QString::fromLatin1(kAnalysisKeys)), open);
-  AddChartMenuEntries(window.outputBox(), [entry](QMenu& menu) { menu.addAction(entry); });
+  AddChartMenuEntries(window.outputBox(), [entry](QMenu& menu) { AddEntryMirror(menu, entry); });
   InstallHeaderBasis(window);
 }
 

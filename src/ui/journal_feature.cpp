@@ -129,19 +129,11 @@ void InstallJournal(MainWindow& window) {
       menu.addEntry(QStringLiteral("导出…"), [&window] { HandOn(window, ExportChartAsked); }),
       menu.addEntry(QStringLiteral("打印…"), [&window] { HandOn(window, PrintChartAsked); }),
   };
-  // The chart box's menu holds the same entries, so each key is bound once and shown in both;
-  // they are disabled there without a chart, and enabled again as it closes, so that the keys
-  // still answer with a note.
+  // The chart box's menu shows the same entries, disabled there without a chart.
   AddChartMenuEntries(window.outputBox(), [&window, entries](QMenu& chart_menu) {
     for (QAction* entry : entries) {
-      entry->setEnabled(window.hasChart());
-      chart_menu.addAction(entry);
+      AddEntryMirror(chart_menu, entry, window.hasChart());
     }
-    QObject::connect(&chart_menu, &QMenu::aboutToHide, &window, [entries] {
-      for (QAction* entry : entries) {
-        entry->setEnabled(true);
-      }
-    });
   });
 }
 

@@ -1,6 +1,7 @@
 #include "ui/menu_button.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QMenu>
 #include <QTimer>
 #include <utility>
@@ -8,20 +9,25 @@
 namespace orvane::ui {
 namespace {
 
-// The button with its menu as its one child, so that a screen reader reaches the entries of
-// an open menu: Qt lists no popup among the application's windows, and gives a tool button
-// that only pops its menu up no children.
+// The button with its menu as its child, and while one is open the window's other popup menu
+// (the chart box's) as a second, so that a screen reader reaches the entries of an open menu:
+// Qt lists no popup among the application's windows, and gives a tool button that only pops its
+// menu up no children.
 class AccessibleMenuButton : public QAccessibleWidget {
  public:
   explicit AccessibleMenuButton(QWidget* w) : QAccessibleWidget(w, QAccessible::ButtonMenu) {}
 
-  int childCount() const override { return menu() != nullptr ? 1 : 0; }
+  int childCount() const override { return static_cast<int>(menus().size()); }
   QAccessibleInterface* child(int index) const override {
-    return index == 0 && menu() != nullptr ? QAccessible::queryAccessibleInterface(menu())
-                                           : nullptr;
+    const QList<QMenu*> all = menus();
+    return index >= 0 && index < all.size() ? QAccessible::queryAccessibleInterface(all[index])
+                                            : nullptr;
   }
   int indexOfChild(const QAccessibleInterface* child) const override {
-    return child != nullptr && child->object() == menu() ? 0 : -1;
+    if (child == nullptr) {
+      return -1;
+    }
+    return static_cast<int>(menus().indexOf(qobject_cast<QMenu*>(child->object())));
   }
   QString text(QAccessible::Text t) const override {
     return t == QAccessible::Name ? widget()->accessibleName() : QAccessibleWidget::text(t);
@@ -41,7 +47,15 @@ class AccessibleMenuButton : public QAccessibleWidget {
   }
 
  private:
-  QMenu* menu() const { return static_cast<MenuButton*>(widget())->entries(); }
+  QList<QMenu*> menus() const {
+    QList<QMenu*> all{static_cast<MenuButton*>(widget())->entries()};
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (popup != nullptr && !all.contains(popup) && popup->parentWidget() != nullptr &&
+        popup->parentWidget()->window() == widget()->window()) {
+      all.append(popup);
+    }
+    return all;
+  }
 };
 
 QAccessibleInterface* MenuButtonFactory(const QString& class_name, QObject* object) {

@@ -1,5 +1,6 @@
 #include "ui/output_box.h"
 
+#include <QAction>
 #include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -85,6 +86,16 @@ void AddChartMenuEntries(QPlainTextEdit* box, std::function<void(QMenu&)> add) {
     entries = new MenuEntries(box);
   }
   entries->adders.push_back(std::move(add));
+}
+
+QAction* AddEntryMirror(QMenu& menu, QAction* entry, bool enabled) {
+  // An item of its own, not the entry: a screen reader hears an action through one menu only,
+  // the first that showed it.
+  QAction* item = menu.addAction(entry->text(), entry, &QAction::trigger);
+  item->setShortcut(entry->shortcut());
+  item->setShortcutContext(Qt::WidgetShortcut);
+  item->setEnabled(enabled && entry->isEnabled());
+  return item;
 }
 
 QString CopyChartImage(const QPlainTextEdit& box) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 
+class QAction;
 class QMenu;
 class QPlainTextEdit;
 class QPoint;
@@ -29,6 +30,11 @@ QMenu* OpenChartMenu(QPlainTextEdit* box, const QPoint& pos);
 // Has `add` (not empty) called with the menu each time the box's menu opens, in the order
 // added, so that other features put their entries there. `box` must not be null.
 void AddChartMenuEntries(QPlainTextEdit* box, std::function<void(QMenu&)> add);
+
+// Adds to the box's menu `menu` an item that runs `entry` (not null), showing its text and keys.
+// The keys stay bound to `entry` alone: the item lives only while the menu is open, and its
+// own keys never reach it. It is enabled as `enabled` says.
+QAction* AddEntryMirror(QMenu& menu, QAction* entry, bool enabled = true);
 
 // Puts the chart on the clipboard as a picture (PNG and image data). An empty text when
 // that worked, else what went wrong, for the user.

@@ -1,6 +1,7 @@
 """The window kept whole, as a user meets it under a window manager: run under an X server and a
-D-Bus session. Usage: atspi_whole.py ORVANE ORVANE_CLI. 菜单's entries are heard over AT-SPI
-while it is open, and after it is opened and closed Ctrl+L and Ctrl+G still open their dialogs;
+D-Bus session. Usage: atspi_whole.py ORVANE ORVANE_CLI. The entries of 菜单 and of the chart
+box's menu are heard over AT-SPI while open, and after either is opened and closed Ctrl+L and
+Ctrl+G still open their dialogs;
 a chart with a zone line keeps each row on one line of pixels; the cast button tells the
 three-coin odds once they are chosen; the journal window opens within the screen at scale
 factors 1 and 2, and where it was left. Exit 0 when every check holds, 1 with the failures,
@@ -78,6 +79,23 @@ def check_menu_and_keys(w):
         check(wait_for(lambda: x_window_named(name), 10) is not None,
               "%s opens %s after 菜单 was opened and closed" % (combo, name))
         close_dialog(name)
+    # The chart box's menu, opened with the mouse's right button: heard, and the keys after it.
+    box = by_name(w.main, "输出框（卦盘）")
+    if not check(box is not None, "the output box is heard"):
+        return
+    e = box.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    subprocess.run(["xdotool", "mousemove", "--sync", str(e.x + e.width // 2),
+                    str(e.y + e.height // 2), "click", "3"], check=True)
+    heard = wait_for(lambda: menu_entries(w.app) or None)
+    for entry in ["复制整个卦盘", "分析…", "保存到卦例", "导出…"]:
+        check(heard is not None and entry in heard,
+              "the chart box's open menu is heard to hold %s: %r" % (entry, heard))
+    keys(None, "Escape")
+    wait_for(lambda: not menu_entries(w.app), 10)
+    keys(w.x, "ctrl+l")
+    check(wait_for(lambda: x_window_named("地点与时区"), 10) is not None,
+          "Ctrl+L opens 地点与时区 after the chart box's menu was opened and closed")
+    close_dialog("地点与时区")
 
 
 def check_rows_unwrapped(w):

@@ -12,7 +12,7 @@ run_pkgs=(build-essential cmake ninja-build pkg-config qt6-base-dev libxcb1-dev
 test_pkgs=(libgmock-dev libbenchmark-dev liberfa-dev clang libclang-rt-dev
   xauth xvfb desktop-file-utils appstream lintian hyperfine libxcb-damage0-dev x11-utils
   git clang-format clang-tidy python3-jsonschema python3-pyatspi at-spi2-core dbus
-  qt6-gtk-platformtheme gnome-themes-extra qt6ct xdotool xclip libsimdjson-dev zsh fish)
+  qt6-gtk-platformtheme gnome-themes-extra qt6ct xdotool xclip libsimdjson-dev zsh fish openbox)
 
 case "${1:-all}" in
   run) want=("${run_pkgs[@]}") ;;

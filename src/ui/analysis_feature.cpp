@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QMenu>
 #include <QPointer>
-#include <QShortcut>
 #include <memory>
 
 #include "ui/analysis_panel.h"
@@ -66,15 +65,9 @@ void InstallHeaderBasis(MainWindow& window) {
 void InstallAnalysisPanel(MainWindow& window) {
   const auto opener = std::make_shared<PanelOpener>(window);
   const auto open = [opener] { opener->open(); };
-  QAction* entry = window.menuButton()->addEntry(QString::fromUtf8(kAnalysisEntry), open);
-  // The entry shows the keys; the window's own shortcut takes them, so they are not ambiguous.
-  entry->setShortcut(QKeySequence(QString::fromLatin1(kAnalysisKeys)));
-  entry->setShortcutContext(Qt::WidgetShortcut);
-  auto* keys = new QShortcut(QKeySequence(QString::fromLatin1(kAnalysisKeys)), &window);
-  QObject::connect(keys, &QShortcut::activated, &window, open);
-  AddChartMenuEntries(window.outputBox(), [open](QMenu& menu) {
-    menu.addAction(QString::fromUtf8(kAnalysisEntry), open);
-  });
+  QAction* entry = window.menuButton()->addEntry(
+      QString::fromUtf8(kAnalysisEntry), QKeySequence(QString::fromLatin1(kAnalysisKeys)), open);
+  AddChartMenuEntries(window.outputBox(), [entry](QMenu& menu) { AddEntryMirror(menu, entry); });
   InstallHeaderBasis(window);
 }
 

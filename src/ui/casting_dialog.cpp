@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
-#include <QShortcut>
 #include <QVBoxLayout>
 #include <array>
 #include <utility>
@@ -200,6 +199,8 @@ void CastingDialog::changeEvent(QEvent* event) {
 
 void CastingDialog::wayChanged() {
   const int item = way_->currentIndex();
+  // One way's digits mean nothing to another: its input starts empty.
+  input_->clear();
   input_->setEnabled(item != kTimeItem);
   input_->setPlaceholderText(item == kFacesItem  ? QStringLiteral("如 123012")
                              : item == kTimeItem ? QString()
@@ -252,12 +253,8 @@ void InstallCastingDialog(MainWindow& window, CastingHooks hooks) {
     dialog->raise();
     dialog->activateWindow();
   };
-  QAction* entry = window.menuButton()->addEntry(QStringLiteral("起卦方式…"), open);
-  // The entry shows the keys; the window's own shortcut takes them, so they are not ambiguous.
-  entry->setShortcut(QKeySequence(QString::fromLatin1(kCastingDialogKeys)));
-  entry->setShortcutContext(Qt::WidgetShortcut);
-  auto* keys = new QShortcut(QKeySequence(QString::fromLatin1(kCastingDialogKeys)), &window);
-  QObject::connect(keys, &QShortcut::activated, &window, open);
+  window.menuButton()->addEntry(QStringLiteral("起卦方式…"),
+                                QKeySequence(QString::fromLatin1(kCastingDialogKeys)), open);
 }
 
 namespace {

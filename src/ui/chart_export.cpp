@@ -8,18 +8,20 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSaveFile>
 #include <QStringList>
-#include <memory>
+#include <algorithm>
 
-#include "ui/output_box.h"
+#include "ui/colours.h"
 #include "ui/style.h"
 
 namespace orvane::ui {
 namespace {
+
+constexpr qreal kPageMarginMm = 15;
+constexpr qreal kPaperMargin = 8;  // the picture's blank edge, in pixels at ratio 1
 
 QStringList Lines(const std::string& chart_text) {
   QString text = QString::fromStdString(chart_text);
@@ -33,6 +35,8 @@ QStringList Lines(const std::string& chart_text) {
 QFont ChartFont() {
   QFont font(QString::fromLatin1(kUiFontFamily));
   font.setPixelSize(kUiFontPixels);
+  // The output box's hinting, on whose advances the chart's columns rest.
+  font.setHintingPreference(QFont::PreferDefaultHinting);
   return font;
 }
 
@@ -41,6 +45,15 @@ QFont ChartFont() {
 bool OpenPrivate(QSaveFile& file) {
   return file.open(QIODevice::WriteOnly) &&
          file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// The widest of `rows` in `metrics`, at least one pixel.
+qreal WidestRow(const QStringList& rows, const QFontMetricsF& metrics) {
+  qreal widest = 1;
+  for (const QString& row : rows) {
+    widest = std::max(widest, metrics.horizontalAdvance(row));
+  }
+  return widest;
 }
 
 QString WriteBytes(const QString& path, const QByteArray& bytes) {
@@ -53,10 +66,7 @@ QString WriteBytes(const QString& path, const QByteArray& bytes) {
 }
 
 QString WritePng(const std::string& chart_text, const QString& path) {
-  // The picture the output box copies, from a box of its own holding this chart.
-  const std::unique_ptr<QPlainTextEdit> box(CreateOutputBox(nullptr));
-  box->setPlainText(QString::fromStdString(chart_text));
-  const QImage image = ChartImage(*box);
+  const QImage image = ChartPaperImage(chart_text, kExportPixelRatio);
   if (image.isNull()) {
     return QStringLiteral("内存不足，无法生成图片");
   }
@@ -78,7 +88,10 @@ QString WritePdf(const std::string& chart_text, const QString& path) {
   }
   {
     QPdfWriter pdf(&file);
-    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                    QMarginsF(kPageMarginMm, kPageMarginMm, kPageMarginMm, kPageMarginMm),
+                    QPageLayout::Millimeter));
     pdf.setResolution(300);
     pdf.setTitle(QStringLiteral("卦"));
     if (!PaintChartPages(chart_text, pdf)) {
@@ -94,26 +107,55 @@ QString WritePdf(const std::string& chart_text, const QString& path) {
 
 }  // namespace
 
+QImage ChartPaperImage(const std::string& chart_text, qreal ratio) {
+  if (!(ratio >= 1 && ratio <= 8)) {
+    ratio = 1;
+  }
+  const QStringList rows = Lines(chart_text);
+  const QFont font = ChartFont();
+  const QFontMetricsF metrics(font);
+  const QSizeF size(WidestRow(rows, metrics) + 2 * kPaperMargin,
+                    metrics.lineSpacing() * static_cast<qreal>(rows.size()) + 2 * kPaperMargin);
+  QImage image((size * ratio).toSize(), QImage::Format_RGB32);
+  if (image.isNull()) {
+    return image;
+  }
+  image.setDevicePixelRatio(ratio);
+  image.fill(PaperColour());
+  QPainter painter(&image);
+  painter.setFont(font);
+  painter.setPen(InkColour());
+  qreal y = kPaperMargin + metrics.ascent();
+  for (const QString& row : rows) {
+    painter.drawText(QPointF(kPaperMargin, y), row);
+    y += metrics.lineSpacing();
+  }
+  return image;
+}
+
 bool PaintChartPages(const std::string& chart_text, QPagedPaintDevice& device) {
   QPainter painter;
   if (!painter.begin(&device)) {
     return false;
   }
-  QFont font = ChartFont();
-  // Ten points on paper whatever the device's resolution.
-  font.setPointSizeF(10.0);
+  // The chart in its screen font, scaled so that its widest row spans the page between its
+  // margins; the rows that fit below each other go on a page.
+  const QStringList rows = Lines(chart_text);
+  const QFont font = ChartFont();
+  const QFontMetricsF metrics(font);
+  const qreal scale = device.width() / WidestRow(rows, metrics);
+  painter.scale(scale, scale);
   painter.setFont(font);
-  const QFontMetrics metrics(font, &device);
-  const int line = metrics.lineSpacing();
-  const int height = device.height();
-  int y = metrics.ascent();
-  for (const QString& row : Lines(chart_text)) {
+  painter.setPen(InkColour());
+  const qreal height = device.height() / scale;
+  qreal y = metrics.ascent();
+  for (const QString& row : rows) {
     if (y + metrics.descent() > height) {
       device.newPage();
       y = metrics.ascent();
     }
-    painter.drawText(0, y, row);
-    y += line;
+    painter.drawText(QPointF(0, y), row);
+    y += metrics.lineSpacing();
   }
   return painter.end();
 }
@@ -145,6 +187,8 @@ QString ExportChartAsked(QWidget* parent, const std::string& chart_text) {
 
 QString PrintChartAsked(QWidget* parent, const std::string& chart_text) {
   QPrinter printer(QPrinter::HighResolution);
+  printer.setPageMargins(QMarginsF(kPageMarginMm, kPageMarginMm, kPageMarginMm, kPageMarginMm),
+                         QPageLayout::Millimeter);
   QPrintDialog dialog(&printer, parent);
   dialog.setWindowTitle(QStringLiteral("打印"));
   if (dialog.exec() != QDialog::Accepted) {

@@ -81,4 +81,16 @@ QPalette ReadablePalette(const QPalette& scheme) {
   return palette;
 }
 
+CalendarColours CalendarColoursOn(const QColor& base) {
+  constexpr double kMarkContrast = 3.0;
+  // The popup's small type draws lighter than its colour: the texts aim at kFadedContrast.
+  return {Readable(QColor(96, 96, 96), base, kFadedContrast),
+          Readable(QColor(192, 0, 0), base, kFadedContrast),
+          Readable(QColor(192, 96, 0), base, kFadedContrast),
+          Readable(QColor(0, 96, 192), base, kMarkContrast)};
+}
+
+QColor PaperColour() { return {255, 255, 255}; }
+QColor InkColour() { return {0, 0, 0}; }
+
 }  // namespace orvane::ui

@@ -35,4 +35,17 @@ void MakeDisabledTextReadable(QPalette& palette);
 // palette of a dialog, which follows the scheme as the windows do.
 QPalette ReadablePalette(const QPalette& scheme);
 
+// The lunar calendar popup's own colours over a cell's `base`: the lunar day's grey, weekend
+// days' red, the orange of a solar term or a month's first day (each text, kFadedContrast), and
+// the frame around today (a mark, 3:1).
+struct CalendarColours {
+  QColor lunar, weekend, marked, today;
+};
+CalendarColours CalendarColoursOn(const QColor& base);
+
+// A picture or page of the chart handed on: dark ink on a light ground whatever the scheme, as
+// on paper (21:1).
+QColor PaperColour();
+QColor InkColour();
+
 }  // namespace orvane::ui

@@ -1,12 +1,14 @@
 #include "ui/journal_feature.h"
 
 #include <QAction>
+#include <QInputDialog>
 #include <QKeySequence>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QThreadPool>
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -16,6 +18,7 @@
 #include "ui/journal_window.h"
 #include "ui/main_window.h"
 #include "ui/menu_button.h"
+#include "ui/messages.h"
 #include "ui/output_box.h"
 #include "ui/place_feature.h"
 
@@ -45,7 +48,7 @@ class JournalFeature : public QObject {
   JournalFeature(const JournalFeature&) = delete;
   JournalFeature& operator=(const JournalFeature&) = delete;
 
-  void save() {
+  void save(const QString& note = {}) {
     if (!window_.hasChart() || !shown_) {
       window_.ShowNote(QStringLiteral("还没有卦，未保存"));
       return;
@@ -53,11 +56,26 @@ class JournalFeature : public QObject {
     journal::Entry entry;
     try {
       entry = journal::MakeEntry(*shown_, "");
+      entry.notes = note.toStdString();
     } catch (const journal::Error& error) {
-      window_.ShowNote(QStringLiteral("未能保存：") + QString::fromUtf8(error.what()));
+      window_.ShowNote(QStringLiteral("未能保存：") + JournalMessage(error));
       return;
     }
     saver_.start([this, entry = std::move(entry)]() mutable { SaveHere(std::move(entry)); });
+  }
+
+  // 保存并加注…: the note asked for first; nothing is saved when it is cancelled.
+  void saveWithNote() {
+    if (!window_.hasChart() || !shown_) {
+      window_.ShowNote(QStringLiteral("还没有卦，未保存"));
+      return;
+    }
+    bool ok = false;
+    const QString note = QInputDialog::getMultiLineText(&window_, QStringLiteral("保存并加注"),
+                                                        QStringLiteral("笔记："), QString(), &ok);
+    if (ok) {
+      save(note);
+    }
   }
 
   void open() {
@@ -66,7 +84,7 @@ class JournalFeature : public QObject {
         store();
         list_ = new JournalWindow(store_, &window_);
       } catch (const journal::Error& error) {
-        window_.ShowNote(QStringLiteral("无法打开卦例：") + QString::fromUtf8(error.what()));
+        window_.ShowNote(QStringLiteral("无法打开卦例：") + JournalMessage(error));
         return;
       }
       connect(list_, &JournalWindow::reopenRequested, this, &JournalFeature::reopen);
@@ -94,7 +112,6 @@ class JournalFeature : public QObject {
     return *store_;
   }
 
-
   // On the saving thread: the note and the list's reload go back to the window's.
   void SaveHere(journal::Entry entry) {
     const auto note = [this](const QString& text) {
@@ -112,7 +129,7 @@ class JournalFeature : public QObject {
     } catch (const journal::Error& error) {
       // Nothing is lost: the chart stays in the box, and the file keeps what it held.
       saving_.reset();
-      note(QStringLiteral("未能保存：") + QString::fromUtf8(error.what()));
+      note(QStringLiteral("未能保存：") + JournalMessage(error));
       return;
     }
     QMetaObject::invokeMethod(this, [this] {
@@ -130,15 +147,15 @@ class JournalFeature : public QObject {
   std::unique_ptr<journal::Journal> saving_;  // the saving thread's alone
 };
 
-void AddKeys(MainWindow& window, QAction* entry, const char* keys, QObject* feature,
-             const std::function<void()>& run) {
-  // The entry shows the keys; the window's own shortcut takes them, so they are not ambiguous.
-  if (entry != nullptr) {
-    entry->setShortcut(QKeySequence(QString::fromLatin1(keys)));
-    entry->setShortcutContext(Qt::WidgetShortcut);
+// 导出… and 打印… of the chart shown, or a note that there is none.
+void HandOn(MainWindow& window, QString (*hand)(QWidget*, const std::string&)) {
+  if (!window.hasChart()) {
+    window.ShowNote(QStringLiteral("还没有卦"));
+    return;
   }
-  auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(keys)), &window);
-  QObject::connect(shortcut, &QShortcut::activated, feature, run);
+  if (const QString fault = hand(&window, window.chart().text); !fault.isEmpty()) {
+    window.ShowNote(fault);
+  }
 }
 
 }  // namespace
@@ -158,28 +175,23 @@ journal::KeptCast WindowKeptCast(const ChartRequest& given, const ChartRequest& 
 
 void InstallJournal(MainWindow& window) {
   auto* feature = new JournalFeature(window);
-  AddKeys(window, nullptr, kSaveKeys, feature, [feature] { feature->save(); });
-  QAction* entry =
-      window.menuButton()->addEntry(QStringLiteral("卦例…"), [feature] { feature->open(); });
-  AddKeys(window, entry, kJournalKeys, feature, [feature] { feature->open(); });
-  AddChartMenuEntries(window.outputBox(), [&window, feature](QMenu& menu) {
-    QAction* save =
-        menu.addAction(QStringLiteral("保存到卦例"), feature, [feature] { feature->save(); });
-    save->setShortcut(QKeySequence(QString::fromLatin1(kSaveKeys)));
-    save->setShortcutContext(Qt::WidgetShortcut);
-    save->setEnabled(window.hasChart());
-    QAction* to_file = menu.addAction(QStringLiteral("导出为…"), &window, [&window] {
-      if (const QString fault = ExportChartAsked(&window, window.chart().text); !fault.isEmpty()) {
-        window.ShowNote(fault);
-      }
-    });
-    to_file->setEnabled(window.hasChart());
-    QAction* print = menu.addAction(QStringLiteral("打印…"), &window, [&window] {
-      if (const QString fault = PrintChartAsked(&window, window.chart().text); !fault.isEmpty()) {
-        window.ShowNote(fault);
-      }
-    });
-    print->setEnabled(window.hasChart());
+  MenuButton& menu = *window.menuButton();
+  menu.addEntry(QStringLiteral("卦例…"), QKeySequence(QString::fromLatin1(kJournalKeys)),
+                [feature] { feature->open(); });
+  const std::array entries{
+      menu.addEntry(QStringLiteral("保存到卦例"), QKeySequence(QString::fromLatin1(kSaveKeys)),
+                    [feature] { feature->save(); }),
+      menu.addEntry(QStringLiteral("保存并加注…"),
+                    QKeySequence(QString::fromLatin1(kSaveWithNoteKeys)),
+                    [feature] { feature->saveWithNote(); }),
+      menu.addEntry(QStringLiteral("导出…"), [&window] { HandOn(window, ExportChartAsked); }),
+      menu.addEntry(QStringLiteral("打印…"), [&window] { HandOn(window, PrintChartAsked); }),
+  };
+  // The chart box's menu shows the same entries, disabled there without a chart.
+  AddChartMenuEntries(window.outputBox(), [&window, entries](QMenu& chart_menu) {
+    for (QAction* entry : entries) {
+      AddEntryMirror(chart_menu, entry, window.hasChart());
+    }
   });
 }
 

@@ -1,8 +1,9 @@
-// 卦例 in the window: Ctrl+S and the output box's 保存到卦例 keep the chart shown, Ctrl+J and the
-// menu's 卦例… open the journal window, whose double-click brings an entry's inputs and chart
-// back; the output box's 导出为… and 打印… hand the chart on. The journal file is opened on the
-// first save or opening, never at window start. A save runs on a thread of its own: a note
-// says when it waits for another program's write, and when it is done.
+// 卦例 in the window: 保存到卦例 (Ctrl+S) and 保存并加注… (Ctrl+Shift+S, a note asked for) keep
+// the chart shown, 卦例… (Ctrl+J) opens the journal window, whose double-click brings an entry's
+// inputs and chart back; 导出… and 打印… hand the chart on. Each is in 菜单 and in the output
+// box's menu. The journal file is opened on the first save or opening, never at window start.
+// A save runs on a thread of its own: a note says when it waits for another program's write,
+// and when it is done.
 #pragma once
 
 #include <QString>
@@ -18,6 +19,7 @@ namespace orvane::ui {
 class MainWindow;
 
 inline constexpr const char* kSaveKeys = "Ctrl+S";
+inline constexpr const char* kSaveWithNoteKeys = "Ctrl+Shift+S";
 inline constexpr const char* kJournalKeys = "Ctrl+J";
 
 // The kept cast of a window's chart: `given` as the boxes give it, `made` after the request

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -21,6 +22,7 @@
 #include "ui/chart_export.h"
 #include "ui/colours.h"
 #include "ui/journal_model.h"
+#include "ui/messages.h"
 #include "ui/style.h"
 
 namespace orvane::ui {
@@ -81,6 +83,9 @@ JournalWindow::JournalWindow(std::shared_ptr<journal::Journal> journal, QWidget*
   export_ = Named(new QPushButton(QString::fromUtf8("导出为…")), "导出为");
   print_ = Named(new QPushButton(QString::fromUtf8("打印…")), "打印");
   status_ = Named(new QLabel, "状态");
+  tags_ = Named(new QLineEdit, "标签");
+  tags_->setPlaceholderText(QString::fromUtf8("添加标签，以空格分开"));
+  count_ = Named(new QLabel, "条数");
 
   createLayout();
   fitColours();
@@ -88,11 +93,16 @@ JournalWindow::JournalWindow(std::shared_ptr<journal::Journal> journal, QWidget*
   connect(outcome_, &QComboBox::activated, this, [this] { saveFields(); });
   connect(use_god_, &QLineEdit::editingFinished, this, [this] { saveFields(); });
   connect(timing_, &QLineEdit::editingFinished, this, [this] { saveFields(); });
+  connect(tags_, &QLineEdit::editingFinished, this, &JournalWindow::saveTags);
   connect(delete_, &QPushButton::clicked, this, &JournalWindow::deleteSelected);
   connect(undo_, &QPushButton::clicked, this, &JournalWindow::undoDelete);
   notes_->installEventFilter(this);
   createKeys();
-  resize(720, 760);
+  connect(model_, &QAbstractItemModel::modelReset, this, &JournalWindow::showCount);
+  connect(model_, &QAbstractItemModel::rowsInserted, this, &JournalWindow::showCount);
+  showReadOnly();
+  resize(kDefaultSize);
+  selectFirst();
 }
 
 void JournalWindow::createList() {
@@ -102,6 +112,8 @@ void JournalWindow::createList() {
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setWordWrap(false);
   list_->verticalHeader()->hide();
+  // Rows as tall as a line of text and a little air: ten and more in view at the default size.
+  list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 6);
   // The longest pair of names (four characters each and an arrow) on one line; the matter
   // takes what is left.
   QHeaderView* header = list_->horizontalHeader();
@@ -134,8 +146,10 @@ void JournalWindow::createLayout() {
                                                     to_filter_, tag_filter_}) {
     more_filters->addWidget(w);
   }
+  filters->addWidget(count_);
   auto* fields = new QFormLayout;
   fields->addRow(QString::fromUtf8("笔记"), notes_);
+  fields->addRow(QString::fromUtf8("标签"), tags_);
   fields->addRow(QString::fromUtf8("用神"), use_god_);
   fields->addRow(QString::fromUtf8("应期"), timing_);
   fields->addRow(QString::fromUtf8("应验"), outcome_);
@@ -145,14 +159,26 @@ void JournalWindow::createLayout() {
   buttons->addWidget(export_);
   buttons->addWidget(print_);
   buttons->addStretch();
-  auto* layout = new QVBoxLayout(this);
+  // Everything in a scrolled page: on a small screen, or at a large scale factor, the window
+  // is as large as the screen allows and every field and button can still be reached.
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
   layout->addLayout(filters);
   layout->addLayout(more_filters);
-  layout->addWidget(list_, 2);
-  layout->addWidget(chart_, 3);
+  layout->addWidget(list_, 5);
+  layout->addWidget(chart_, 4);
   layout->addLayout(fields);
   layout->addLayout(buttons);
   layout->addWidget(status_);
+  // Four rows of notes at most: the list and the chart take the height.
+  notes_->setMaximumHeight(notes_->fontMetrics().lineSpacing() * 4 + 2 * notes_->frameWidth() + 8);
+  auto* scroll = new QScrollArea;
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidget(page);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(scroll);
 }
 
 void JournalWindow::createFilters() {
@@ -195,7 +221,10 @@ void JournalWindow::createKeys() {
     search_->setFocus(Qt::ShortcutFocusReason);
     search_->selectAll();
   });
-  connect(new QShortcut(QKeySequence::Close, this), &QShortcut::activated, this, &QWidget::close);
+  for (const QKeySequence& keys : {QKeySequence(QKeySequence::Close), QKeySequence(Qt::Key_Escape),
+                                   QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+    connect(new QShortcut(keys, this), &QShortcut::activated, this, &QWidget::close);
+  }
   connect(list_, &QTableView::doubleClicked, this, &JournalWindow::reopenSelected);
   connect(export_, &QPushButton::clicked, this, [this] {
     if (const std::string text = selectedChartText(); !text.empty()) {
@@ -276,6 +305,7 @@ void JournalWindow::applyFilter() {
   }
   selected_id_.clear();
   model_->setFilter(f);
+  selectFirst();
   showSelected();
   if (!fault.isEmpty()) {
     report(fault);
@@ -288,6 +318,7 @@ void JournalWindow::showSelected() {
   if (e == nullptr) {
     chart_->clear();
     notes_->clear();
+    tags_->clear();
     use_god_->clear();
     timing_->clear();
     return;
@@ -304,6 +335,7 @@ void JournalWindow::showSelected() {
   notes_->setPlainText(Q(e->notes));
   use_god_->setText(Q(e->use_god));
   timing_->setText(Q(e->timing_text));
+  tags_->setText(JournalTagText(*e));
   outcome_->setCurrentIndex(outcome_->findData(Q(e->outcome)));
   report(replay.same ? QString() : QString::fromUtf8("现在排出的卦与保存的不同"));
 }
@@ -331,7 +363,7 @@ bool JournalWindow::saveFields() {
       journal_->Verify(e->id, outcome, e->outcome_date, e->outcome_notes);
     }
   } catch (const journal::Error& error) {
-    report(QString::fromUtf8(error.what()));
+    report(JournalMessage(error));
     return false;
   }
   if (notes != e->notes || use_god != e->use_god || timing != e->timing_text ||
@@ -351,7 +383,7 @@ void JournalWindow::deleteSelected() {
   try {
     journal_->Delete(selected_id_);
   } catch (const journal::Error& error) {
-    report(QString::fromUtf8(error.what()));
+    report(JournalMessage(error));
     return;
   }
   last_deleted_ = selected_id_;
@@ -368,7 +400,7 @@ void JournalWindow::undoDelete() {
   try {
     journal_->Undelete(last_deleted_);
   } catch (const journal::Error& error) {
-    report(QString::fromUtf8(error.what()));
+    report(JournalMessage(error));
     return;
   }
   last_deleted_.clear();
@@ -376,7 +408,10 @@ void JournalWindow::undoDelete() {
   model_->reload();
 }
 
-void JournalWindow::report(const QString& text) { status_->setText(text); }
+void JournalWindow::report(const QString& text) {
+  // A read-only journal says so whenever there is nothing else to say.
+  status_->setText(text.isEmpty() && journal_->read_only() ? JournalReadOnlyNote() : text);
+}
 
 void JournalWindow::fitColours() {
   // The scheme's palette whole, with hints and disabled captions (撤销删除) that still read.

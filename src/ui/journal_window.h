@@ -5,6 +5,7 @@
 // inputs back to the main window.
 #pragma once
 
+#include <QSize>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -21,6 +22,11 @@ class QTableView;
 namespace orvane::ui {
 
 class JournalModel;
+
+// An entry's tags as the window shows them, one space between.
+QString JournalTagText(const journal::Entry& e);
+// What the status line of a read-only journal's window says while nothing else is to be said.
+QString JournalReadOnlyNote();
 
 class JournalWindow : public QWidget {
   Q_OBJECT
@@ -46,6 +52,12 @@ class JournalWindow : public QWidget {
   QLineEdit* tagFilter() const { return tag_filter_; }
   QComboBox* outcomeField() const { return outcome_; }
   QPushButton* undoButton() const { return undo_; }
+  QLineEdit* tagsField() const { return tags_; }
+  QLabel* countLabel() const { return count_; }
+
+  // The size the window opens at, unless one is kept from before: ten rows of the list and
+  // more in view.
+  static constexpr QSize kDefaultSize{760, 720};
 
   // Saves what the fields hold into the selected entry; false (and the status line says why)
   // when the journal refused it.
@@ -77,6 +89,10 @@ class JournalWindow : public QWidget {
   const journal::Entry* selectedEntry() const;
   void showSelected();
   void report(const QString& text);
+  void showReadOnly();
+  void selectFirst();  // the first row, when none is current; and the count of rows
+  void showCount();
+  void saveTags();  // adds the tags typed that the entry has not
 
   std::shared_ptr<journal::Journal> journal_;
   JournalModel* model_ = nullptr;
@@ -98,6 +114,8 @@ class JournalWindow : public QWidget {
   QPushButton* delete_ = nullptr;
   QPushButton* undo_ = nullptr;
   QLabel* status_ = nullptr;
+  QLineEdit* tags_ = nullptr;
+  QLabel* count_ = nullptr;
   std::string selected_id_;
   std::string last_deleted_;
   bool fitting_colours_ = false;

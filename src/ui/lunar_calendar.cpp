@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "calendar/lunar.h"
+#include "ui/colours.h"
 #include "ui/qt_text.h"
 
 namespace orvane::ui {
@@ -39,20 +40,23 @@ void LunarCalendar::paintCell(QPainter* painter, const QRect& rect, QDate date) 
   const bool enabled = date >= minimumDate() && date <= maximumDate();
   painter->fillRect(rect, selected ? pal.color(QPalette::Highlight) : pal.color(QPalette::Base));
 
+  // Every colour read against the cell's ground, in whatever scheme.
+  const QColor base = pal.color(QPalette::Base);
+  const CalendarColours own = CalendarColoursOn(base);
   QColor day_colour = pal.color(QPalette::Text);
-  QColor lunar_colour(96, 96, 96);
+  QColor lunar_colour = own.lunar;
   if (!in_month || !enabled) {
-    day_colour = pal.color(QPalette::Disabled, QPalette::Text);
+    day_colour = Readable(pal.color(QPalette::Disabled, QPalette::Text), base, kFadedContrast);
     lunar_colour = day_colour;
   } else if (date.dayOfWeek() >= 6) {
-    day_colour = QColor(192, 0, 0);
+    day_colour = own.weekend;
   }
   const QString lunar = lunarCellText(date);
   const CivilDate civil = ToCivil(date);
   const bool marked =
       !SolarTermOn(civil).empty() || LunarDateOf(civil).value_or(LunarDate{}).day == 1;
   if (marked && in_month && enabled) {
-    lunar_colour = QColor(192, 96, 0);
+    lunar_colour = own.marked;
   }
   if (selected) {
     day_colour = pal.color(QPalette::HighlightedText);
@@ -69,7 +73,7 @@ void LunarCalendar::paintCell(QPainter* painter, const QRect& rect, QDate date) 
   painter->drawText(bottom, Qt::AlignHCenter | Qt::AlignTop, lunar);
 
   if (date == today_) {
-    painter->setPen(QPen(QColor(0, 96, 192), 2));
+    painter->setPen(QPen(own.today, 2));
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(rect.adjusted(1, 1, -1, -1));
   }

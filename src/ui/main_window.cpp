@@ -178,6 +178,20 @@ void MainWindow::showEvent(QShowEvent* event) {
   }
 }
 
+void MainWindow::setLineDraw(LineDraw draw) {
+  line_draw_ = draw != nullptr ? draw : DrawEvenOddsLineState;
+  const char* odds =
+      line_draw_ == DrawThreeCoinLineState
+          ? "每点一次摇出一爻，从初爻起共六次。按三枚铜钱的概率：少阳、少阴各占八分之三，"
+            "老阳、老阴各占八分之一"
+          : "每点一次摇出一爻，从初爻起共六次。少阳、少阴、老阳、老阴四种爻象机会均等，"
+            "各占四分之一（并非三枚铜钱的概率）";
+  if (cast_ != nullptr) {
+    cast_->setToolTip(QString::fromUtf8(odds));
+    cast_->setAccessibleDescription(QString::fromUtf8(odds));
+  }
+}
+
 QPoint MainWindow::PlaceIn(const QRect& area, const QSize& outer) {
   return {area.left() + std::max(0, (area.width() - outer.width()) / 2),
           area.top() + std::max(0, (area.height() - outer.height()) / 2)};
@@ -329,12 +343,9 @@ void MainWindow::createCastingGroup() {
   cast_->setAutoDefault(false);
   cast_->installEventFilter(this);
   connect(cast_, &QPushButton::clicked, this, &MainWindow::castClicked);
-  const char* odds =
-      "每点一次摇出一爻，从初爻起共六次。少阳、少阴、老阳、老阴四种爻象机会均等，各占四分之一"
-      "（并非三枚铜钱的概率）";
-  cast_->setToolTip(QString::fromUtf8(odds));
-  // No accessible name: a screen reader says the caption (开始摇卦, 第三次, 结束).
-  cast_->setAccessibleDescription(QString::fromUtf8(odds));
+  // No accessible name: a screen reader says the caption (开始摇卦, 第三次, 结束); the
+  // description, as the tooltip, the odds in force.
+  setLineDraw(line_draw_);
   Speak(label("标签7", "摇卦：", {8, 101, 32, 24}, cast_), "摇卦：");
 
   chart_ = new QPushButton(QStringLiteral("确定"), this);

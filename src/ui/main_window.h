@@ -78,9 +78,9 @@ class MainWindow : public QWidget {
   // leaves every other control as it is; a state outside 1..4 leaves its box without an item.
   void applyLineStates(const LineStates& states);
   // How 摇卦 draws each line: DrawEvenOddsLineState, the default, or DrawThreeCoinLineState.
-  // A null draw sets the default back.
+  // A null draw sets the default back. The 摇卦 button's tooltip and description state the odds.
   using LineDraw = int (*)(CastRandom&) noexcept;
-  void setLineDraw(LineDraw draw) { line_draw_ = draw != nullptr ? draw : DrawEvenOddsLineState; }
+  void setLineDraw(LineDraw draw);
   LineDraw lineDraw() const { return line_draw_; }
 
   // Test hooks.

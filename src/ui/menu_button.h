@@ -2,6 +2,7 @@
 // a panel); whoever adds one puts an entry here instead of a new button.
 #pragma once
 
+#include <QKeySequence>
 #include <QToolButton>
 #include <functional>
 
@@ -18,6 +19,9 @@ class MenuButton : public QToolButton {
   // Appends an entry that runs `run` (not empty) when chosen; the action is the menu's, to
   // disable, check or give a shortcut.
   QAction* addEntry(const QString& text, std::function<void()> run);
+  // Appends an entry that `keys` also run, from anywhere in the window: the entry is the one
+  // binding of the keys, shown beside its text here and in any other menu it is added to.
+  QAction* addEntry(const QString& text, const QKeySequence& keys, std::function<void()> run);
   // The menu itself, for separators and submenus.
   QMenu* entries() const { return menu_; }
 

@@ -1,5 +1,6 @@
 #include "ui/output_box.h"
 
+#include <QAction>
 #include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -44,9 +45,10 @@ void Configure(QPlainTextEdit* box) {
   box->setFont(OutputFont());
   box->setReadOnly(true);
   box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  // A chart row is never wrapped: a 世/应 column on a row of its own would misread the chart.
   box->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  box->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  box->setLineWrapMode(QPlainTextEdit::NoWrap);
   box->setFrameStyle(QFrame::Box | QFrame::Plain);
   box->setLineWidth(1);
   box->document()->setDocumentMargin(1);
@@ -84,6 +86,16 @@ void AddChartMenuEntries(QPlainTextEdit* box, std::function<void(QMenu&)> add) {
     entries = new MenuEntries(box);
   }
   entries->adders.push_back(std::move(add));
+}
+
+QAction* AddEntryMirror(QMenu& menu, QAction* entry, bool enabled) {
+  // An item of its own, not the entry: a screen reader hears an action through one menu only,
+  // the first that showed it.
+  QAction* item = menu.addAction(entry->text(), entry, &QAction::trigger);
+  item->setShortcut(entry->shortcut());
+  item->setShortcutContext(Qt::WidgetShortcut);
+  item->setEnabled(enabled && entry->isEnabled());
+  return item;
 }
 
 QString CopyChartImage(const QPlainTextEdit& box) {
@@ -141,58 +153,52 @@ QMenu* OpenChartMenu(QPlainTextEdit* box, const QPoint& pos) {
   return menu;
 }
 
-// The height of `text` laid out in rows as wide as the box's, frame included.
-int TextHeight(const QString& text, const QPlainTextEdit& box) {
+// The size of `text` laid out unwrapped in the box's font, frame and margins included.
+QSize TextSize(const QString& text, const QPlainTextEdit& box) {
   const qreal margin = box.document()->documentMargin();
-  const qreal line_width = box.viewport()->width() - 2 * margin;
+  qreal width = 0;
   qreal height = 2 * margin;
+  QTextOption option = box.document()->defaultTextOption();
+  option.setWrapMode(QTextOption::NoWrap);
   for (const QString& row : text.split(QLatin1Char('\n'))) {
     QTextLayout layout(row, box.font());
-    layout.setTextOption(box.document()->defaultTextOption());
+    layout.setTextOption(option);
     layout.beginLayout();
-    qreal y = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    QTextLine line = layout.createLine();
+    if (line.isValid()) {
       line.setLeadingIncluded(true);
-      line.setLineWidth(line_width);
-      line.setPosition(QPointF(0, y));
-      y += line.height();
+      line.setPosition(QPointF(0, 0));
     }
     layout.endLayout();
+    width = std::max(width, layout.boundingRect().width() + 1);  // the cursor's pixel
     height += std::ceil(layout.boundingRect().height());
   }
-  return 2 * box.frameWidth() + static_cast<int>(std::ceil(height));
+  const int frame = 2 * box.frameWidth();
+  return {frame + static_cast<int>(std::ceil(width + 2 * margin)),
+          frame + static_cast<int>(std::ceil(height))};
 }
 
 QImage ChartImage(const QPlainTextEdit& box) {
-  // A copy of the box, as wide as the box and as tall as the whole chart, drawn off the
-  // screen; its rows are as wide as the box's, also where the box's scroll bar takes room, and
-  // the picture's right edge is the box's frame.
+  // A copy of the box, as large as the whole chart and at least as the box, drawn off the
+  // screen without scroll bars.
   const QString text = PictureText(box.toPlainText());
-  const int height = std::max(box.height(), TextHeight(text, box));
+  const QSize size = TextSize(text, box).expandedTo(box.size());
   QPlainTextEdit copy;
   copy.setAttribute(Qt::WA_DontShowOnScreen);
   Configure(&copy);
   copy.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  copy.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   copy.setPalette(box.palette());
-  copy.resize(2 * box.frameWidth() + box.viewport()->width(), height);
+  copy.resize(size);
   copy.setPlainText(text);
   const qreal ratio = box.devicePixelRatioF();
-  QImage image(QSize(box.width(), height) * ratio, QImage::Format_ARGB32_Premultiplied);
+  QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
   if (image.isNull()) {
     return image;
   }
   image.setDevicePixelRatio(ratio);
   image.fill(box.palette().color(QPalette::Base));
   copy.render(&image);
-  if (copy.width() < box.width()) {
-    // The copy's right frame line moves to the picture's edge.
-    QPainter painter(&image);
-    const int fw = box.frameWidth();
-    painter.fillRect(QRect(copy.width() - fw, fw, box.width() - copy.width() + fw, height - 2 * fw),
-                     box.palette().color(QPalette::Base));
-    painter.fillRect(QRect(box.width() - fw, 0, fw, height),
-                     box.palette().color(QPalette::WindowText));
-  }
   return image;
 }
 

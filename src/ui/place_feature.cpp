@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QKeySequence>
 #include <QObject>
-#include <QShortcut>
 #include <QStringList>
 #include <QTimer>
 #include <memory>
@@ -13,6 +12,7 @@
 #include "place/zone.h"
 #include "ui/main_window.h"
 #include "ui/menu_button.h"
+#include "ui/messages.h"
 #include "ui/place_dialog.h"
 #include "ui/settings.h"
 
@@ -225,17 +225,14 @@ void InstallPlaceAndZone(MainWindow& window) {
   QString load_error;
   state->settings = LoadCastSettings(&load_error);
   const auto open = [&window, state] { OpenDialog(window, state); };
-  state->entry = window.menuButton()->addEntry(QStringLiteral("地点与时区…"), open);
-  state->entry->setShortcut(QKeySequence(QString::fromLatin1(kPlaceDialogKeys)));
-  state->entry->setShortcutContext(Qt::WidgetShortcut);
-  auto* keys = new QShortcut(QKeySequence(QString::fromLatin1(kPlaceDialogKeys)), &window);
-  QObject::connect(keys, &QShortcut::activated, &window, open);
+  state->entry = window.menuButton()->addEntry(
+      QStringLiteral("地点与时区…"), QKeySequence(QString::fromLatin1(kPlaceDialogKeys)), open);
   ShowInUse(window, *state);
 
   window.addRequestStep([state](ChartRequest& request) {
     const CastMomentsResult r = PrepareChartRequest(state->settings, request);
     state->moments = r.moments;
-    state->error = QString::fromStdString(r.error);
+    state->error = r.error.empty() ? QString() : PlaceMessage(r.error);
   });
   QObject::connect(&window, &MainWindow::chartMade, &window, [&window, state] {
     if (!state->moments) {

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs an AT-SPI check (atspi_check.py unless another is named) against the window under its
 # own X server and D-Bus session; exit 77 (skipped) when a tool it needs is missing.
-# Usage: atspi_test.sh ORVANE [SCRIPT [ARGS...]]
+# Usage: atspi_test.sh ORVANE [SCRIPT [ARGS...]]; ORVANE_SCREEN sets the screen's size
+# (1024x768 unless given).
 orvane=$1
 shift
 here=$(dirname "$0")
@@ -20,7 +21,7 @@ done
 # server resets whenever its last client leaves, and refuses whoever connects meanwhile; the
 # checks' own short-lived xdotool runs would otherwise leave the window to connect mid-reset.
 ready=$(mktemp)
-Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$ready" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -noreset -screen 0 "${ORVANE_SCREEN:-1024x768}x24" -nolisten tcp 3>"$ready" >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -f "$ready"' EXIT
 tries=0

@@ -5,7 +5,10 @@
 #include <QFile>
 #include <QMenu>
 #include <QProcess>
+#include <QPushButton>
+#include <QShortcut>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <map>
 #include <string>
 #include <vector>
@@ -230,6 +233,56 @@ TEST_F(CastingWindowTest, OddsThatCannotBeKeptAreSaid) {
   auto* note = Output()->findChild<QLabel*>("提示");
   ASSERT_TRUE(note != nullptr && note->isVisible());
   EXPECT_TRUE(note->text().contains(blocker)) << note->text().toStdString();
+}
+
+TEST_F(CastingWindowTest, EachKeyIsBoundOnceAndWorksWithTheMenuButtonFocused) {
+  // Every key sequence of the window is taken by one action or shortcut, never two.
+  std::map<QString, int> bound;
+  for (const QAction* a : window_->findChildren<QAction*>()) {
+    if (!a->shortcut().isEmpty()) {
+      ++bound[a->shortcut().toString()];
+    }
+  }
+  for (const QShortcut* k : window_->findChildren<QShortcut*>()) {
+    ++bound[k->key().toString()];
+  }
+  for (const auto& [keys, count] : bound) {
+    EXPECT_EQ(count, 1) << keys.toStdString();
+  }
+  // 菜单 opened and closed leaves the focus on its button: the keys still open the dialog.
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  MenuButton* menu = window_->menuButton();
+  menu->setFocus();
+  QTimer::singleShot(0, menu->entries(), [menu] { menu->entries()->close(); });
+  menu->showMenu();
+  ASSERT_TRUE(QTest::qWaitFor([menu] { return !menu->entries()->isVisible(); }));
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  menu->setFocus();  // where the window system puts it back as the menu closes
+  ASSERT_TRUE(QTest::qWaitFor([menu] { return QApplication::focusWidget() == menu; }));
+  QTest::keySequence(window_.get(), QKeySequence(QString::fromLatin1(kCastingDialogKeys)));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return Dialog() != nullptr && Dialog()->isVisible(); }));
+}
+
+TEST_F(CastingWindowTest, TheCastButtonTellsTheOddsInForce) {
+  QPushButton* cast = Button("次数");
+  EXPECT_TRUE(cast->toolTip().contains(QStringLiteral("各占四分之一")));
+  window_->setLineDraw(DrawThreeCoinLineState);
+  EXPECT_TRUE(cast->toolTip().contains(QStringLiteral("三枚铜钱的概率：")));
+  EXPECT_FALSE(cast->toolTip().contains(QStringLiteral("四分之一")));
+  EXPECT_EQ(cast->accessibleDescription(), cast->toolTip());
+  window_->setLineDraw(nullptr);
+  EXPECT_TRUE(cast->accessibleDescription().contains(QStringLiteral("各占四分之一")));
+}
+
+TEST_F(CastingWindowTest, AnotherWayStartsWithAnEmptyInput) {
+  CastingDialog* d = OpenByKeys();
+  ASSERT_NE(d, nullptr);
+  d->wayBox()->setCurrentIndex(0);
+  d->inputBox()->setText(QStringLiteral("123012"));
+  d->wayBox()->setCurrentIndex(2);
+  EXPECT_TRUE(d->inputBox()->text().isEmpty());
 }
 
 }  // namespace

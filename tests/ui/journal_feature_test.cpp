@@ -6,7 +6,9 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QInputDialog>
 #include <QTableView>
+#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -60,12 +62,13 @@ class JournalFeatureTest : public WindowTest {
     Settle();
   }
 
-  // Ctrl+S, then the wait for its note: a save runs on a thread of its own.
-  void Save() {
+  // Ctrl+S (or `keys`), then the wait for its note: a save runs on a thread of its own.
+  void Save() { SaveBy("Ctrl+S"); }
+  void SaveBy(const char* keys) {
     if (auto* note = Output()->findChild<QLabel*>("提示")) {
       note->hide();
     }
-    Keys("Ctrl+S");
+    Keys(keys);
     EXPECT_TRUE(QTest::qWaitFor(
         [this] {
           const QString text = NoteText(Output());
@@ -160,6 +163,34 @@ TEST_F(JournalFeatureTest, TheWindowAndTheCliKeepTheSameCastAlike) {
   EXPECT_EQ(both[0].chart_text, both[1].chart_text);
 }
 
+TEST_F(JournalFeatureTest, CtrlShiftSAsksForANoteAndSavesItWithTheChart) {
+  MakeChart();
+  // The note is typed into the dialog the keys open, and accepted, as a user does.
+  bool asked = false;
+  QTimer::singleShot(0, window_.get(), [&asked] {
+    auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+    if (dialog != nullptr) {
+      asked = true;
+      dialog->setTextValue(QString::fromUtf8("问的是下月的事"));
+      dialog->accept();
+    }
+  });
+  SaveBy("Ctrl+Shift+S");
+  EXPECT_TRUE(asked);
+  journal::Journal j(path_);
+  const auto entries = j.List({});
+  ASSERT_EQ(entries.size(), 1U);
+  EXPECT_EQ(entries[0].notes, "问的是下月的事");
+  // Cancelled: nothing is saved.
+  QTimer::singleShot(0, window_.get(), [] {
+    if (auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+      dialog->reject();
+    }
+  });
+  Keys("Ctrl+Shift+S");
+  EXPECT_EQ(journal::Journal(path_).Count(), 1);
+}
+
 TEST_F(JournalFeatureTest, SavesWhileAnotherConnectionWrites) {
   MakeChart();
   { journal::Journal create(path_); }
@@ -197,8 +228,10 @@ TEST_F(JournalFeatureTest, AJournalThatCannotBeWrittenGivesANoteAndLosesNothing)
   MakeChart();
   const std::string before = window_->chart().text;
   Save();
-  EXPECT_TRUE(NoteText(Output()).startsWith(QString::fromUtf8("未能保存：")))
+  EXPECT_TRUE(NoteText(Output()).startsWith(QString::fromUtf8("未能保存：卦例文件是只读的")))
       << NoteText(Output()).toStdString();
+  // In Chinese from end to end: no English word of the core's message, the path aside.
+  EXPECT_FALSE(NoteText(Output()).contains(QStringLiteral("read-only")));
   EXPECT_EQ(window_->chart().text, before);
   chmod(dir_.c_str(), 0700);
   EXPECT_EQ(journal::Journal(path_).Count(), 1);

@@ -10,8 +10,11 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
+#include <QTest>
 #include <filesystem>
+#include <set>
 
 #include "drawn_contrast.h"
 
@@ -19,6 +22,8 @@
 #include "journal/journal_fixture.h"
 #include "ui/journal_model.h"
 #include "ui/journal_window.h"
+#include "ui/messages.h"
+#include "ui/window_place.h"
 
 namespace orvane::testing {
 namespace {
@@ -178,6 +183,96 @@ TEST_F(JournalWindowTest, HintsAndDisabledCaptionsReadInLightAndDarkSchemes) {
     EXPECT_GE(DrawnContrast(window.undoButton()), 4.5);
   }
   QApplication::setPalette(light);
+}
+
+TEST_F(JournalWindowTest, OpensOnTheFirstEntryWithItsCountAndTenRowsInView) {
+  {
+    journal::Journal j(path_);
+    for (int k = 0; k < 12; ++k) {
+      journal::Entry e = journal::MakeEntry(MakeRequest("123412", "2022-03-04", "又一事"), "");
+      j.Add(e);
+    }
+  }
+  ui::JournalWindow window(path_);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_EQ(window.list()->currentIndex().row(), 0);
+  EXPECT_FALSE(window.chartView()->toPlainText().isEmpty());
+  EXPECT_EQ(window.countLabel()->text(), QString::fromUtf8("共 15 条"));
+  EXPECT_GE(window.list()->viewport()->height() / window.list()->rowHeight(0), 10);
+  window.searchField()->setText(QString::fromUtf8("婚姻"));
+  EXPECT_EQ(window.countLabel()->text(), QString::fromUtf8("共 1 条"));
+  EXPECT_EQ(window.list()->currentIndex().row(), 0);
+}
+
+TEST_F(JournalWindowTest, TagsAreShownAndAddedTo) {
+  std::string id;
+  {
+    ui::JournalWindow window(path_);
+    id = window.model().entryAt(0)->id;
+    window.tagsField()->setText(QString::fromUtf8("财运 今年"));
+    emit window.tagsField()->editingFinished();
+    const QStringList shown = window.tagsField()->text().split(' ');
+    EXPECT_EQ(std::set<QString>(shown.begin(), shown.end()),
+              (std::set<QString>{QString::fromUtf8("财运"), QString::fromUtf8("今年")}));
+  }
+  journal::Journal j(path_);
+  const std::vector<std::string> tags = j.Get(id)->tags;
+  EXPECT_EQ(std::set<std::string>(tags.begin(), tags.end()),
+            (std::set<std::string>{"财运", "今年"}));
+  ui::JournalWindow again(path_);
+  EXPECT_EQ(again.model().entryAt(0)->id, id);
+  EXPECT_EQ(again.tagsField()->text().split(' ').size(), 2);
+}
+
+TEST_F(JournalWindowTest, EscapeAndCtrlWClose) {
+  for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence("Ctrl+W")}) {
+    ui::JournalWindow window(path_);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keySequence(&window, keys);
+    EXPECT_FALSE(window.isVisible()) << keys.toString().toStdString();
+  }
+}
+
+TEST(JournalMessageTest, TheCoresMessagesAreToldInChinese) {
+  struct Case {
+    const char* message;
+    bool storage;
+    const char* told;
+  };
+  for (const Case& c : {
+           Case{"journal /tmp/j.sqlite3: cannot add: the journal is read-only (the file or its "
+                "folder cannot be written)",
+                true, "卦例文件是只读的（文件或其所在文件夹不可写），不能修改：/tmp/j.sqlite3"},
+           Case{"journal /a/b: cannot add: the disk is full", true, "磁盘已满：/a/b"},
+           Case{"no entry 1234abcd", false, "没有这个卦例"},
+           Case{"something new the window has not heard of", true, "卦例文件读写出错"},
+       }) {
+    EXPECT_EQ(ui::JournalMessage(c.message, c.storage), QString::fromUtf8(c.told)) << c.message;
+  }
+  EXPECT_EQ(ui::PlaceMessage("solar time is known for 1901-2048 and longitudes -180..180"),
+            QString::fromUtf8("真太阳时只能用于 1901—2048 年、经度 -180 至 180"));
+}
+
+TEST(WindowPlaceTest, BesideTheMainWindowWhereThereIsRoomElseInsideTheScreen) {
+  const QRect screen(0, 0, 1366, 768);
+  // Room on the right of a main window at the left.
+  EXPECT_EQ(ui::PlaceBeside(screen, QRect(0, 100, 580, 380), QSize(600, 500)), QPoint(588, 100));
+  // None on either side: below it.
+  EXPECT_EQ(ui::PlaceBeside(screen, QRect(400, 0, 580, 200), QSize(760, 500)), QPoint(400, 208));
+  // None anywhere: inside the screen, its frame whole, against the wider side's edge.
+  const QSize big(780, 760);
+  const QPoint p = ui::PlaceBeside(screen, QRect(400, 239, 580, 380), big);
+  EXPECT_TRUE(screen.contains(QRect(p, big))) << p.x() << "," << p.y();
+  EXPECT_EQ(p.x(), 0);
+  EXPECT_EQ(ui::PlaceBeside(screen, QRect(300, 239, 500, 380), QSize(600, 291)), QPoint(766, 239));
+  // At scale 2 the same screen is 683x384: a window kept larger is shrunk into it.
+  const QRect half(0, 0, 683, 384);
+  EXPECT_EQ(ui::FitInto(half, QRect(400, 20, 780, 760)), QRect(0, 0, 683, 384));
+  EXPECT_EQ(ui::FitInto(half, QRect(600, 300, 200, 100)), QRect(483, 284, 200, 100));
+  EXPECT_TRUE(ui::FitInto(half, QRect()).isEmpty());
 }
 
 }  // namespace

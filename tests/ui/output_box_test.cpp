@@ -6,6 +6,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QWheelEvent>
@@ -15,7 +16,9 @@
 #include "chart/chart.h"
 #include "support/chart_text.h"
 #include "text/gbk_width.h"
+#include "ui/chart_export.h"
 #include "ui/output_box.h"
+#include "ui/style.h"
 #include "window_fixture.h"
 
 namespace orvane::ui::testing {
@@ -80,10 +83,10 @@ TEST_F(WindowTest, WidestChartFitsTheBoxWithoutWrapping) {
 
   QPlainTextEdit* out = Output();
   EXPECT_EQ(out->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
-  EXPECT_EQ(out->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_EQ(out->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
   EXPECT_TRUE(out->isReadOnly());
-  EXPECT_EQ(out->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-  // A full row of 71 columns must fit: frame and margin leave at least 426 pixels.
+  EXPECT_EQ(out->lineWrapMode(), QPlainTextEdit::NoWrap);
+  // A full row of 71 columns fits without scrolling: frame and margin leave at least 426 pixels.
   EXPECT_GE(out->viewport()->width() - 2 * out->document()->documentMargin(), 71 * 6);
 
   out->setPlainText(QString::fromStdString(widest).replace(QStringLiteral("\r\n"), "\n"));
@@ -100,6 +103,7 @@ TEST_F(WindowTest, WidestChartFitsTheBoxWithoutWrapping) {
             out->viewport()->height());
   EXPECT_LE(last.bottom(), out->viewport()->height());
   EXPECT_FALSE(out->verticalScrollBar()->isVisible()) << "a chart that fits shows no scroll bar";
+  EXPECT_FALSE(out->horizontalScrollBar()->isVisible()) << "the widest body row needs no scrolling";
 }
 
 TEST_F(WindowTest, OutputBoxScrollsByWheelAndCaretAndCopiesLfLines) {
@@ -219,6 +223,11 @@ TEST_F(ChartMenuTest, CopyWholeChartTakesEveryRowSelectedOrNot) {
 TEST_F(ChartMenuTest, CopyAsPictureDrawsEveryRow) {
   MakeTallChart();
   QPlainTextEdit* out = Output();
+  // Rows enough to pass the box's lower edge, as a chart with a place line has.
+  for (int i = 0; i < 6; ++i) {
+    out->appendPlainText(QStringLiteral("续行 %1").arg(i));
+  }
+  out->moveCursor(QTextCursor::Start);
   const int rows = static_cast<int>(out->document()->lineCount());
   const int spacing = QFontMetrics(out->font()).lineSpacing();
   ASSERT_GT(rows * spacing, out->viewport()->height());  // more rows than the box shows
@@ -229,11 +238,18 @@ TEST_F(ChartMenuTest, CopyAsPictureDrawsEveryRow) {
   QImage image;
   ASSERT_TRUE(image.loadFromData(mime->data("image/png"), "PNG"));
   const qreal ratio = out->devicePixelRatioF();
-  EXPECT_EQ(image.width(), qRound(out->width() * ratio));
+  // As wide as the widest row (the matter's, wider than the box), as tall as every row.
+  qreal widest = 0;
+  for (QTextBlock b = out->document()->begin(); b.isValid(); b = b.next()) {
+    widest = std::max(widest, QFontMetricsF(out->font()).horizontalAdvance(b.text()));
+  }
+  ASSERT_GT(widest, out->viewport()->width());
+  EXPECT_GE(image.width(), qRound(widest * ratio));
+  EXPECT_LE(image.width(), qRound((widest + 4 * out->frameWidth() + 8) * ratio));
   EXPECT_GE(image.height(), qRound(rows * spacing * ratio));
 
   // The top is the box as it shows the chart (but for a few pixels of the cut-off row), left
-  // of the box's scroll bar.
+  // of the box's scroll bar and above its horizontal one.
   ASSERT_TRUE(out->verticalScrollBar()->isVisible());
   auto* note = out->findChild<QLabel*>("提示");
   ASSERT_NE(note, nullptr);
@@ -243,7 +259,9 @@ TEST_F(ChartMenuTest, CopyAsPictureDrawsEveryRow) {
   const QImage top = image.convertToFormat(QImage::Format_RGB32);
   const int text_right = qRound((out->frameWidth() + out->viewport()->width()) * ratio);
   int differing = 0;
-  for (int y = 0; y < shown.height() - 2; ++y) {
+  const int text_bottom = qRound((out->frameWidth() + out->viewport()->height()) * ratio);
+  ASSERT_TRUE(out->horizontalScrollBar()->isVisible());
+  for (int y = 0; y < text_bottom - 2; ++y) {
     for (int x = 0; x < text_right; ++x) {
       differing += shown.pixel(x, y) != top.pixel(x, y) ? 1 : 0;
     }
@@ -279,7 +297,7 @@ TEST_F(ChartMenuTest, PictureOfALongMatterStaysNearTheChartsHeight) {
   MakeTallChart(kPictureLineChars);  // the line a little longer than that: cut
   const QImage whole = ChartImage(*out);
   MakeTallChart(kMatterLimit - 1000);
-  ASSERT_GT(out->document()->lineCount(), 200);
+  ASSERT_GT(out->toPlainText().size(), kMatterLimit - 1000);
   Choose(OpenMenu()["复制为图片"]);
   QImage image;
   ASSERT_TRUE(image.loadFromData(QGuiApplication::clipboard()->mimeData()->data("image/png")));
@@ -295,6 +313,67 @@ TEST_F(ChartMenuTest, PictureOfALongMatterStaysNearTheChartsHeight) {
   ASSERT_NE(heard, nullptr);
   EXPECT_EQ(heard->text(QAccessible::Name), "提示");
   EXPECT_EQ(heard->text(QAccessible::Description), "卦盘已作为图片复制");
+}
+
+TEST_F(ChartMenuTest, ARowIsNeverWrappedAndTheBoxScrollsBothWays) {
+  MakeTallChart();
+  QPlainTextEdit* out = Output();
+  QString text = out->toPlainText();
+  for (int i = 0; i < 6; ++i) {
+    text += QStringLiteral("\n时区：Asia/Shanghai 地点：北京 %1").arg(i);
+  }
+  out->setPlainText(text);
+  // Drawn, as shown: the box lays its rows out as it draws them.
+  ASSERT_TRUE(QTest::qWaitFor([out] {
+    out->grab();
+    return out->verticalScrollBar()->isVisible() && out->horizontalScrollBar()->isVisible();
+  }));
+  // One line a row, also once the vertical scroll bar takes its room.
+  EXPECT_EQ(out->document()->lineCount(), out->document()->blockCount());
+  EXPECT_GT(out->horizontalScrollBar()->maximum(), 0);
+}
+
+TEST_F(ChartMenuTest, AnExportedPictureIsTheChartsSizeOnPaperInADarkScheme) {
+  MakeTallChart();
+  const QPalette saved = QApplication::palette();
+  QPalette dark = saved;
+  dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+  dark.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30));
+  dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+  QApplication::setPalette(dark);
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("卦.png"));
+  const std::string text = window_->chart().text;
+  EXPECT_TRUE(ExportChart(text, path).isEmpty());
+  QApplication::setPalette(saved);
+  QImage image(path);
+  ASSERT_FALSE(image.isNull());
+  // Twice the chart's own size in pixels: as wide as its widest row, as tall as its rows.
+  const QStringList rows =
+      QString::fromStdString(text).remove('\r').split('\n', Qt::SkipEmptyParts);
+  QFont font(QString::fromLatin1(kUiFontFamily));
+  font.setPixelSize(kUiFontPixels);
+  const QFontMetricsF metrics(font);
+  qreal widest = 0;
+  for (const QString& row : rows) {
+    widest = std::max(widest, metrics.horizontalAdvance(row));
+  }
+  EXPECT_GE(image.width(), qRound(2 * widest));
+  EXPECT_LE(image.width(), qRound(2 * widest) + 2 * 40);
+  EXPECT_GE(image.height(), qRound(2 * metrics.lineSpacing() * static_cast<qreal>(rows.size())));
+  EXPECT_LE(image.height(),
+            qRound(2 * metrics.lineSpacing() * static_cast<qreal>(rows.size() + 1)) + 2 * 40);
+  // Light paper at the edges, dark ink on it.
+  EXPECT_EQ(QColor(image.pixel(0, 0)), QColor(Qt::white));
+  EXPECT_EQ(QColor(image.pixel(image.width() - 1, image.height() - 1)), QColor(Qt::white));
+  int ink = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      ink += QColor(image.pixel(x, y)).lightness() < 60 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(ink, image.width());
 }
 
 }  // namespace

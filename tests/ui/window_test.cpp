@@ -766,5 +766,23 @@ TEST_F(WindowTest, CastChartEqualsTheCommandLineChart) {
   EXPECT_EQ(Output()->toPlainText().toStdString(), want.toStdString());
 }
 
+TEST(LunarCalendarColours, ReadOnLightDarkAndMidGrounds) {
+  // The popup's own colours on the grounds of the default, a dark and a grey scheme: 2.2:1 and
+  // an orange of 4.27:1 before.
+  for (const QColor& ground : {QColor(Qt::white), QColor(0x2a, 0x2a, 0x2a),
+                               QColor(0x80, 0x80, 0x80), QColor(0x31, 0x36, 0x3b)}) {
+    const CalendarColours c = CalendarColoursOn(ground);
+    const std::string what = ground.name().toStdString();
+    EXPECT_GE(ContrastRatio(c.lunar, ground), kMinContrast) << what;
+    EXPECT_GE(ContrastRatio(c.weekend, ground), kMinContrast) << what;
+    EXPECT_GE(ContrastRatio(c.marked, ground), kMinContrast) << what;
+    EXPECT_GE(ContrastRatio(c.today, ground), 3.0) << what;
+    // Each keeps its hue where the ground lets it (a mid grey does not): the red stays red.
+    if (ground != QColor(0x80, 0x80, 0x80)) {
+      EXPECT_GT(c.weekend.red(), c.weekend.green()) << what;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orvane::ui::testing

@@ -36,6 +36,11 @@ constexpr std::array kJournalTexts{
     Told{"no entry", "没有这个卦例"},
     Told{"an entry ID is", "卦例编号应为 4 到 36 位十六进制数字"},
     Told{"unknown outcome", "没有这种应验结果"},
+    // The user-text rule's refusals (text/user_text.h), whatever field they name.
+    Told{"holds a control character", "含有控制字符（如转义符或双向控制符），未保存"},
+    Told{"holds a line break other than LF", "含有换行以外的分行符（如回车符），未保存"},
+    Told{"holds a line break or a tab", "只能写一行，不能含换行或制表符，未保存"},
+    Told{"is not valid UTF-8", "含有无效的 UTF-8 字节，未保存"},
 };
 
 constexpr std::array kPlaceTexts{

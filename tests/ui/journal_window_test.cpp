@@ -74,7 +74,7 @@ TEST_F(JournalWindowTest, AFieldHoldingAControlCharacterIsRefused) {
   const std::string id = window.model().entryAt(0)->id;
   window.notesField()->setPlainText(QString::fromUtf8("a\x1b]0;x\a"));
   EXPECT_FALSE(window.saveFields());
-  EXPECT_TRUE(window.statusLine()->text().startsWith(QStringLiteral("the note holds")))
+  EXPECT_TRUE(window.statusLine()->text().contains(QString::fromUtf8("含有控制字符")))
       << window.statusLine()->text().toStdString();
   window.notesField()->setPlainText(QString::fromUtf8("第一行\n\t第二行"));
   EXPECT_TRUE(window.saveFields());

@@ -27,7 +27,8 @@ constexpr std::array<ChartOption, 29> kOptions = {{
       "six digits 1-4, lines 1 (bottom) to 6 (top):\n1 少阳, 2 少阴, 3 老阳, 4 老阴;\nrandom: each "
       "line drawn with even odds (each state 1/4);\ncoins: drawn with three coins (少阳, 少阴 "
       "3/8; 老阳, 老阴 1/8);\nfaces:DDDDDD: six tosses' plain sides (背) 0-3, bottom first;\ntime: "
-      "the 梅花 time rule (lunar year, month, day, hour);\nnumbers:N1,N2[,N3]: the 梅花 number rule "
+      "the 梅花 time rule (lunar year, month, day, hour);\nnumbers:N1,N2[,N3]: the 梅花 number "
+      "rule "
       "(docs/casting.md)",
       false, "random coins time faces: numbers:"},
      &A::lines,
@@ -103,7 +104,8 @@ constexpr std::array<ChartOption, 29> kOptions = {{
      &A::readings,
      kNo},
     {{"yongshen", "WHO",
-      "the 用神: a relative (父母 兄弟 子孙 妻财 官鬼), a line 1-6, 世 or 应; the readings then add "
+      "the 用神: a relative (父母 兄弟 子孙 妻财 官鬼), a line 1-6, 世 or 应; the readings then "
+      "add "
       "its 原神, 忌神, 仇神, 泄神 and judgements",
       false, "父母 兄弟 子孙 妻财 官鬼 1 2 3 4 5 6 世 应"},
      &A::yongshen,

@@ -236,9 +236,9 @@ int RunList(journal::Journal& j, const Args& args, Output& out) {
     return 0;
   }
   j.ForEachListed(filter, journal::Journal::Columns::kSummary, [&](const Entry& e) {
-    page += e.id.substr(0, 8) + "  " + e.request.date + "  " + Hexagrams(e) + "  " + e.outcome +
-            "  " + (e.request.matter.empty() ? std::string(kDefaultMatter) : Safe(e.request.matter)) +
-            "\n";
+    page +=
+        e.id.substr(0, 8) + "  " + e.request.date + "  " + Hexagrams(e) + "  " + e.outcome + "  " +
+        (e.request.matter.empty() ? std::string(kDefaultMatter) : Safe(e.request.matter)) + "\n";
     return flush(kPage);
   });
   flush(0);

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QInputDialog>
+#include <QProcess>
 #include <QTableView>
 #include <QTimer>
 #include <cstdlib>

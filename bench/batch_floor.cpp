@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
-#include <utility>
 
 namespace {
 
@@ -76,9 +75,8 @@ int main(int argc, char** argv) {
   std::size_t written = 0;  // answers[written, end) is the next block
   std::size_t end = 0;
   for (auto request : stream) {
-    simdjson::ondemand::document_reference doc;
-    if (std::move(request).get(doc) == simdjson::SUCCESS) {
-      seen += VisitRequest(doc);
+    if (request.error() == simdjson::SUCCESS) {
+      seen += VisitRequest(request.value_unsafe());
     }
     const void* newline = end < size ? std::memchr(answers + end, '\n', size - end) : nullptr;
     end = newline == nullptr

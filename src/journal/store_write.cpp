@@ -37,7 +37,6 @@ bool IsOutcome(std::string_view outcome) {
 
 namespace {
 
-using detail::CheckText;
 using detail::IsOutcome;
 using detail::kInsertTag;
 using detail::Statement;

@@ -378,7 +378,7 @@ TEST_F(JournalCliTest, AnImportReadsLinesUpToItsCapAndKeepsNothingPastIt) {
   EXPECT_EQ(Journal({"import", "--max-line-bytes", "0", file}).exit_code, 2);
   // A record's check names the line it came from, and keeps nothing.
   std::string spoiled = exported;
-  spoiled.replace(exported.find("\"lines\":\"", first_end(exported)) + 9, 6, "111115");
+  spoiled.replace(exported.find(R"("lines":")", first_end(exported)) + 9, 6, "111115");
   const std::string bad = dir_ + "/bad.jsonl";
   std::ofstream(bad, std::ios::binary) << "\n" << spoiled;
   const std::string third = dir_ + "/third.sqlite3";

@@ -208,10 +208,15 @@ AnalysisPanel::AnalysisPanel(QWidget* parent) : QWidget(parent, Qt::Tool) {
   layout->setContentsMargins(4, 4, 4, 4);
   layout->addWidget(controls_);
   layout->addWidget(split, 1);
-  // Esc closes the panel, as it does a dialog; an open list or menu takes it first.
-  auto* close_keys = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  close_keys->setContext(Qt::WindowShortcut);
-  connect(close_keys, &QShortcut::activated, this, &QWidget::close);
+  // Esc closes the panel, as it does a dialog (an open list or menu takes it first), and so does
+  // Ctrl+W, as it closes the journal window: the panel is a window of its own, so neither key
+  // meets a binding of the main window's.
+  for (const QKeySequence& keys :
+       {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+    auto* close_keys = new QShortcut(keys, this);
+    close_keys->setContext(Qt::WindowShortcut);
+    connect(close_keys, &QShortcut::activated, this, &QWidget::close);
+  }
   resize(860, 560);
   block_ = QStringLiteral("尚未起卦。");
   render();

@@ -224,12 +224,16 @@ TEST_F(AnalysisChoicesTest, EveryFactSaysItsRuleAndSourceToAScreenReader) {
   EXPECT_TRUE(yuan);
 }
 
-TEST_F(AnalysisChoicesTest, EscClosesThePanel) {
-  panel_->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(panel_.get()));
-  panel_->textArea()->setFocus();
-  QTest::keyClick(panel_->textArea(), Qt::Key_Escape);
-  EXPECT_FALSE(panel_->isVisible());
+TEST_F(AnalysisChoicesTest, EscAndCtrlWCloseThePanel) {
+  for (const QKeySequence& keys :
+       {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+    panel_->show();
+    panel_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel_.get()));
+    panel_->textArea()->setFocus();
+    QTest::keySequence(panel_->textArea(), keys);
+    EXPECT_FALSE(panel_->isVisible()) << keys.toString().toStdString();
+  }
 }
 
 // The marks read at 4.5:1 as drawn, in the default scheme and in a dark one.

@@ -100,10 +100,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckLines(*c.result, Mod1(n[0], 8), Mod1(n[1], 8), moving, text);
   } else if (way_spec.way == orvane::CastingWay::kTime) {
     const auto lunar = orvane::LunarDateOf(t.date);
-    // The printed year's branch, 子 1 .. 亥 12.
+    // The year's branch, 子 1 .. 亥 12: by default the lunar year's (1984, a 甲子 year, is 子),
+    // with lichun the printed year's, which turns at 立春.
     const std::string_view year = orvane::YearText(t.date);
     const std::string_view branches = "子丑寅卯辰巳午未申酉戌亥";
-    const int y = static_cast<int>(branches.find(year.substr(3)) / 3) + 1;
+    const int y = way_spec.year_rule == orvane::MeihuaYear::kLichun
+                      ? static_cast<int>(branches.find(year.substr(3)) / 3) + 1
+                      : ((lunar->year - 1984) % 12 + 12) % 12 + 1;
     const int sum = y + lunar->month + lunar->day;
     CheckLines(*c.result, Mod1(static_cast<unsigned>(sum), 8),
                Mod1(static_cast<unsigned>(sum + hour), 8),

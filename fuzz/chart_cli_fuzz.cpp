@@ -85,7 +85,7 @@ void CheckBatch(std::string_view input) {
           !doc["error"].is_string()) {
         Fail("a --batch error does not name its line", args, r);
       }
-    } else if (doc["schema_version"] != 3 || doc["lines"].size() != 6) {
+    } else if (doc["schema_version"] != 4 || doc["lines"].size() != 6) {
       Fail("a --batch chart is not a chart object", args, r);
     }
   }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -53,38 +54,25 @@ std::optional<std::string> TakeBatchKey(const JsonMember& m, BatchLine& line) {
   return std::nullopt;
 }
 
-// One member into `line`; `seen` has a bit for every key taken so far.
-std::optional<std::string> TakeMember(const JsonMember& m, std::bitset<64>& seen, BatchLine& line) {
-  const auto options = ChartOptions();
-  if (options.size() + 3 > seen.size()) {  // a new option row past the bits kept
-    return std::string("internal error: more batch keys than bits");
-  }
-  std::size_t index = options.size();
-  // header_basis and solar_time, as the JSON's request writes them, are taken for the options
-  // header-basis and solar-time.
-  const std::string_view key = m.key == "header_basis" ? std::string_view("header-basis")
-                               : m.key == "solar_time" ? std::string_view("solar-time")
-                                                       : m.key;
+// The bit of `key` in `seen`: a chart option's row, or one of the three past them for "id",
+// "text" and "analysis"; nothing for a key no batch line takes.
+std::optional<std::size_t> KeyIndex(std::span<const ChartOption> options, std::string_view key) {
   if (key == "id" || key == "text" || key == "analysis") {
-    index = options.size() + (key == "id" ? 0 : key == "text" ? 1 : 2);
-  } else {
-    for (std::size_t i = 0; i < options.size(); ++i) {
-      if (options[i].batch != BatchKey::kNo && options[i].row.name == key) {
-        index = i;
-      }
-    }
-    if (index == options.size()) {
-      return "unknown key" + KeyQuoted(m.key);
+    return options.size() + (key == "id" ? 0 : key == "text" ? 1 : 2);
+  }
+  std::optional<std::size_t> index;
+  for (std::size_t i = 0; i < options.size(); ++i) {
+    if (options[i].batch != BatchKey::kNo && options[i].row.name == key) {
+      index = i;
     }
   }
-  if (seen.test(index)) {
-    return "duplicate key" + KeyQuoted(m.key);
-  }
-  seen.set(index);
-  if (index >= options.size()) {
-    return TakeBatchKey(m, line);
-  }
-  const ChartOption& option = options[index];
+  return index;
+}
+
+// A chart option's value into `line`: true or false for a flag, else a string (or a number
+// where the option takes one).
+std::optional<std::string> TakeOption(const JsonMember& m, const ChartOption& option,
+                                      BatchLine& line) {
   if (option.batch == BatchKey::kFlag) {
     if (m.kind != JsonKind::kTrue && m.kind != JsonKind::kFalse) {
       std::string error = "\"";
@@ -107,6 +95,31 @@ std::optional<std::string> TakeMember(const JsonMember& m, std::bitset<64>& seen
   error += option.batch == BatchKey::kStringOrNumber ? "\" takes a string or a number"
                                                      : "\" takes a string";
   return error;
+}
+
+// One member into `line`; `seen` has a bit for every key taken so far.
+std::optional<std::string> TakeMember(const JsonMember& m, std::bitset<64>& seen, BatchLine& line) {
+  const auto options = ChartOptions();
+  if (options.size() + 3 > seen.size()) {  // a new option row past the bits kept
+    return std::string("internal error: more batch keys than bits");
+  }
+  // header_basis and solar_time, as the JSON's request writes them, are taken for the options
+  // header-basis and solar-time.
+  const std::string_view key = m.key == "header_basis" ? std::string_view("header-basis")
+                               : m.key == "solar_time" ? std::string_view("solar-time")
+                                                       : m.key;
+  const std::optional<std::size_t> index = KeyIndex(options, key);
+  if (!index) {
+    return "unknown key" + KeyQuoted(m.key);
+  }
+  if (seen.test(*index)) {
+    return "duplicate key" + KeyQuoted(m.key);
+  }
+  seen.set(*index);
+  if (*index >= options.size()) {
+    return TakeBatchKey(m, line);
+  }
+  return TakeOption(m, options[*index], line);
 }
 
 std::string NotJson(std::string_view text, std::size_t at) {

@@ -135,20 +135,33 @@ std::optional<std::string> ReadSettings(const ChartArgs& args, Settings& out) {
   return std::nullopt;
 }
 
-std::optional<std::string> CheckCombination(const ChartArgs& args, const Settings& s) {
-  if (s.gbk && (s.json || s.batch)) {
-    return std::string("--encoding gbk is for the chart text; JSON is always UTF-8");
+// Any option a batch line gives as a key.
+bool HasRequestOption(const ChartArgs& args) {
+  bool request = false;
+  for (const ChartOption& option : ChartOptions()) {
+    request = request || (option.batch != BatchKey::kNo && (args.*(option.field)).has_value());
   }
+  return request;
+}
+
+// With --batch every request comes from stdin; without it --max-line-bytes has no lines.
+std::optional<std::string> CheckBatch(const ChartArgs& args, const Settings& s) {
   if (s.batch) {
-    bool request = false;  // any option a batch line gives as a key
-    for (const ChartOption& option : ChartOptions()) {
-      request = request || (option.batch != BatchKey::kNo && (args.*(option.field)).has_value());
-    }
-    if (s.json || request) {
+    if (s.json || HasRequestOption(args)) {
       return std::string("--batch takes every request from stdin, not from options");
     }
   } else if (args.max_line_bytes) {
     return std::string("--max-line-bytes is for --batch");
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> CheckCombination(const ChartArgs& args, const Settings& s) {
+  if (s.gbk && (s.json || s.batch)) {
+    return std::string("--encoding gbk is for the chart text; JSON is always UTF-8");
+  }
+  if (auto error = CheckBatch(args, s)) {
+    return error;
   }
   if ((s.readings || s.explain) && (s.json || s.batch)) {
     return std::string(s.readings ? "--readings" : "--explain") +

@@ -193,6 +193,69 @@ std::string Duration(int64_t seconds) {
                  : std::to_string(s) + " s";
 }
 
+// --zone into s.zone; the refusal for an empty or unknown zone.
+std::optional<PlaceSettingsResult> TakeZone(const PlaceOptions& options, OptionNamer name,
+                                            CastSettings& s) {
+  if (!options.zone) {
+    return std::nullopt;
+  }
+  // The library reads "" as the default; an option given empty is a slip.
+  if (options.zone->empty()) {
+    return Refused(name("zone") + " takes a zone name (UTC+8, Asia/Shanghai, ...)");
+  }
+  const ZoneLookup z = ResolveZone(*options.zone);
+  if (!z.zone) {
+    // The library's message holds the name whole; a message quotes at most kMaxQuotedBytes.
+    return Refused(z.error.starts_with("unknown time zone: ")
+                       ? "unknown time zone" + Quoted(*options.zone)
+                       : z.error);
+  }
+  s.zone = *z.zone;
+  return std::nullopt;
+}
+
+// --place into s.place, and into s.zone unless --zone gave one; the refusal for no match.
+std::optional<PlaceSettingsResult> TakePlace(const PlaceOptions& options, OptionNamer name,
+                                             CastSettings& s, std::vector<std::string>& notes) {
+  if (!options.place) {
+    return std::nullopt;
+  }
+  const PlaceMatch match = FindPlace(*options.place, ScriptFromEnvironment());
+  if (!match.city) {
+    return RefusedPlace(*options.place, match, name);
+  }
+  if (!options.zone) {
+    s.zone = *ResolveZone(match.city->zone).zone;
+    if (std::string note = CommonClockNote(*match.city, name); !note.empty()) {
+      notes.push_back(std::move(note));
+    }
+  }
+  s.place = CastPlace{match.city->DisplayName(), match.city->longitude};
+  if (std::string note = ChoiceNote(*options.place, match); !note.empty()) {
+    notes.push_back("note: " + std::move(note));
+  }
+  return std::nullopt;
+}
+
+// --longitude over the place's own (keeping its name); alone, it leaves the clock on Beijing
+// time, which the note says.
+std::optional<PlaceSettingsResult> TakeLongitude(const PlaceOptions& options, OptionNamer name,
+                                                 CastSettings& s, std::vector<std::string>& notes) {
+  if (!options.longitude) {
+    return std::nullopt;
+  }
+  const std::optional<double> lon = ParseLongitude(*options.longitude);
+  if (!lon) {
+    return Refused(name("longitude") + R"( takes degrees east, -180..180 ("104.07", "74W"))");
+  }
+  s.place = CastPlace{s.place ? s.place->name : std::string(), *lon};
+  if (!options.zone && !options.place) {
+    notes.push_back("the clock is read as Beijing time (UTC+8), not by the longitude; add " +
+                    Asked(name("zone"), "ZONE") + " to read the clock of its place");
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string DashedName(std::string_view option) { return "--" + std::string(option); }
@@ -210,46 +273,14 @@ Script ScriptFromEnvironment() noexcept {
 PlaceSettingsResult ResolvePlaceOptions(const PlaceOptions& options, OptionNamer name) {
   CastSettings s;
   std::vector<std::string> notes;
-  if (options.zone) {
-    // The library reads "" as the default; an option given empty is a slip.
-    if (options.zone->empty()) {
-      return Refused(name("zone") + " takes a zone name (UTC+8, Asia/Shanghai, ...)");
-    }
-    const ZoneLookup z = ResolveZone(*options.zone);
-    if (!z.zone) {
-      // The library's message holds the name whole; a message quotes at most kMaxQuotedBytes.
-      return Refused(z.error.starts_with("unknown time zone: ")
-                         ? "unknown time zone" + Quoted(*options.zone)
-                         : z.error);
-    }
-    s.zone = *z.zone;
+  if (auto refused = TakeZone(options, name, s)) {
+    return *std::move(refused);
   }
-  if (options.place) {
-    const PlaceMatch match = FindPlace(*options.place, ScriptFromEnvironment());
-    if (!match.city) {
-      return RefusedPlace(*options.place, match, name);
-    }
-    if (!options.zone) {
-      s.zone = *ResolveZone(match.city->zone).zone;
-      if (std::string note = CommonClockNote(*match.city, name); !note.empty()) {
-        notes.push_back(std::move(note));
-      }
-    }
-    s.place = CastPlace{match.city->DisplayName(), match.city->longitude};
-    if (std::string note = ChoiceNote(*options.place, match); !note.empty()) {
-      notes.push_back("note: " + std::move(note));
-    }
+  if (auto refused = TakePlace(options, name, s, notes)) {
+    return *std::move(refused);
   }
-  if (options.longitude) {
-    const std::optional<double> lon = ParseLongitude(*options.longitude);
-    if (!lon) {
-      return Refused(name("longitude") + R"( takes degrees east, -180..180 ("104.07", "74W"))");
-    }
-    s.place = CastPlace{s.place ? s.place->name : std::string(), *lon};
-    if (!options.zone && !options.place) {
-      notes.push_back("the clock is read as Beijing time (UTC+8), not by the longitude; add " +
-                      Asked(name("zone"), "ZONE") + " to read the clock of its place");
-    }
+  if (auto refused = TakeLongitude(options, name, s, notes)) {
+    return *std::move(refused);
   }
   s.solar_time = options.solar_time;
   if (s.solar_time && !s.place) {

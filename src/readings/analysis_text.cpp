@@ -151,8 +151,8 @@ std::string YongShenPlace(const Readings& r, const YongShen& y) {
   return Cat({LineName(y.line), kind, Branch(b), Element(y.element)});
 }
 
-void YongShenRows(const Readings& r, const Analysis& a, Rows& rows) {
-  const YongShen& y = *a.yongshen;
+// The 用神 row: its place and the other places of its element.
+std::string YongShenRowText(const Readings& r, const YongShen& y) {
   const std::string place = YongShenPlace(r, y);
   std::string text = std::string(NameOf(y.relative)) + "  " + place;
   if (!y.also.empty()) {
@@ -160,18 +160,21 @@ void YongShenRows(const Readings& r, const Analysis& a, Rows& rows) {
   }
   text += y.also_month ? "  月建同五行" : "";
   text += y.also_day ? "  日辰同五行" : "";
-  rows.emplace_back("用神", text);
-  for (std::size_t i = 0; i < a.roles.size(); ++i) {
-    const RolePlaces& p = a.roles[i];
-    std::string t(Element(p.element));
-    t += "  " + (p.lines.empty() ? std::string("不上卦") : LinesText(p.lines));
-    t += p.hidden.empty() ? "" : "  伏" + LinesText(p.hidden);
-    t += p.changed.empty() ? "" : "  变" + LinesText(p.changed);
-    t += p.month ? "  月建" : "";
-    t += p.day ? "  日辰" : "";
-    rows.emplace_back(std::string(kRoleNames[i]), t);
-  }
-  rows.emplace_back("世持", std::string(NameOf(a.shi_role)));
+  return text;
+}
+
+std::string RoleText(const RolePlaces& p) {
+  std::string t(Element(p.element));
+  t += "  " + (p.lines.empty() ? std::string("不上卦") : LinesText(p.lines));
+  t += p.hidden.empty() ? "" : "  伏" + LinesText(p.hidden);
+  t += p.changed.empty() ? "" : "  变" + LinesText(p.changed);
+  t += p.month ? "  月建" : "";
+  t += p.day ? "  日辰" : "";
+  return t;
+}
+
+// The judgements that name lines, then the 贪生忘克 chains; empty when there is none.
+std::string JudgedText(const Analysis& a) {
   std::string judged;
   for (const LineFact& f : a.judgements) {
     if (!f.lines.empty()) {
@@ -183,15 +186,18 @@ void YongShenRows(const Readings& r, const Analysis& a, Rows& rows) {
     judged += (judged.empty() ? "" : "  ") + std::string("贪生忘克 ") +
               std::string(LineName(l.ji)) + "→" + std::string(LineName(l.yuan));
   }
-  rows.emplace_back("判断", judged.empty() ? std::string("无") : judged);
-  for (const Feifu& f : a.feifu) {
-    std::string t = std::string(Branch(f.fei)) + "飞" + std::string(Branch(f.fu)) + "伏  " +
-                    std::string(kFeifu[static_cast<std::size_t>(f.relation)]) + "  " +
-                    std::string(NameOf(f.verdict)) + (f.wait_void ? "(出空)" : "");
-    rows.emplace_back("飞伏", t);
-  }
+  return judged;
+}
+
+std::string FeifuText(const Feifu& f) {
+  return std::string(Branch(f.fei)) + "飞" + std::string(Branch(f.fu)) + "伏  " +
+         std::string(kFeifu[static_cast<std::size_t>(f.relation)]) + "  " +
+         std::string(NameOf(f.verdict)) + (f.wait_void ? "(出空)" : "");
+}
+
+// The hints of the 用神's own place: its line (and its changed line), or its 伏神.
+std::string OwnHintsText(const Analysis& a, const YongShen& y) {
   std::string hints;
-  // The hints of the 用神's own place: its line (and its changed line), or its 伏神.
   const bool hidden = y.source == YongShenSource::kHidden;
   for (const YingqiHint& h : a.yingqi_hints) {
     if (h.place.line == y.line && h.place.line != 0 &&
@@ -199,6 +205,22 @@ void YongShenRows(const Readings& r, const Analysis& a, Rows& rows) {
       hints += (hints.empty() ? "" : "  ") + HintText(h);
     }
   }
+  return hints;
+}
+
+void YongShenRows(const Readings& r, const Analysis& a, Rows& rows) {
+  const YongShen& y = *a.yongshen;
+  rows.emplace_back("用神", YongShenRowText(r, y));
+  for (std::size_t i = 0; i < a.roles.size(); ++i) {
+    rows.emplace_back(std::string(kRoleNames[i]), RoleText(a.roles[i]));
+  }
+  rows.emplace_back("世持", std::string(NameOf(a.shi_role)));
+  const std::string judged = JudgedText(a);
+  rows.emplace_back("判断", judged.empty() ? std::string("无") : judged);
+  for (const Feifu& f : a.feifu) {
+    rows.emplace_back("飞伏", FeifuText(f));
+  }
+  const std::string hints = OwnHintsText(a, y);
   rows.emplace_back("应期提示", hints.empty() ? std::string("无") : hints);
 }
 

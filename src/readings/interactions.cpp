@@ -53,44 +53,90 @@ void AddEffect(Analysis& a, int line, Effect e, Place by, std::string_view rule)
   a.line_effects.push_back({line, e, {by}, rule});
 }
 
-// The result of one act of 冲 or 合 (or 生/扶 on a void line) on its target, first row first.
-void EffectOf(const Context& c, const Act& act, Analysis& a) {
-  const bool target_moving = c.moving[At(act.to)];
+// A 冲 on its target: on a still line it raises, scatters or fills a void; on a moving one the
+// two clash, unless a stronger actor scatters it.
+void ChongEffect(const Context& c, const Act& act, Analysis& a) {
   const BranchReading& t = c.Read(act.to).line;
   const Place by{PlaceKind::kLine, act.from};
-  if (act.relation == Relation::kChong) {
-    if (!target_moving) {
-      if (c.On(Variant::kDayOnlyHiddenMove)) {
-        return;  // only the day makes 暗动: the 冲 stays a bare 冲
-      }
-      if (InVoid(t.void_class) && !t.month.Has(MonthRelation::kBreaks)) {
-        AddEffect(a, act.to, Effect::kChongKong, by, "p2-3.3-冲空");
-      } else {
-        AddEffect(a, act.to, t.has_qi ? Effect::kChongQi : Effect::kChongSan, by,
-                  t.has_qi ? "p2-3.3-冲起" : "p2-3.3-冲散");
-      }
-    } else if (c.On(Variant::kStrongScatters) && c.Read(act.from).line.has_qi && !t.has_qi) {
+  if (c.moving[At(act.to)]) {
+    if (c.On(Variant::kStrongScatters) && c.Read(act.from).line.has_qi && !t.has_qi) {
       AddEffect(a, act.to, Effect::kChongSan, by, "p2-3.3-V1-冲散");
     } else {
       AddEffect(a, act.to, Effect::kXiangChong, by, "p2-3.3-相冲");
     }
     return;
   }
-  if (act.relation == Relation::kHe) {
-    if (!target_moving) {
-      AddEffect(a, act.to, Effect::kHeQi, by, "p2-3.3-合起");
-    } else {
-      AddEffect(a, act.to, Effect::kHeHao, by, "p2-3.3-合好");
-      if (c.On(Variant::kMovingHeBan)) {
-        AddEffect(a, act.to, Effect::kHeBan, by, "p2-3.3-V2-合绊");
-      }
-    }
+  if (c.On(Variant::kDayOnlyHiddenMove)) {
+    return;  // only the day makes 暗动: the 冲 stays a bare 冲
+  }
+  if (InVoid(t.void_class) && !t.month.Has(MonthRelation::kBreaks)) {
+    AddEffect(a, act.to, Effect::kChongKong, by, "p2-3.3-冲空");
+  } else {
+    AddEffect(a, act.to, t.has_qi ? Effect::kChongQi : Effect::kChongSan, by,
+              t.has_qi ? "p2-3.3-冲起" : "p2-3.3-冲散");
+  }
+}
+
+void HeEffect(const Context& c, const Act& act, Analysis& a) {
+  const Place by{PlaceKind::kLine, act.from};
+  if (!c.moving[At(act.to)]) {
+    AddEffect(a, act.to, Effect::kHeQi, by, "p2-3.3-合起");
     return;
   }
-  if ((act.relation == Relation::kSheng || act.relation == Relation::kFu) && !target_moving &&
-      InVoid(t.void_class) && act.actor == ActorKind::kMoving) {
-    AddEffect(a, act.to, Effect::kBuWeiKong, by, "p2-3.3-不为空");
+  AddEffect(a, act.to, Effect::kHeHao, by, "p2-3.3-合好");
+  if (c.On(Variant::kMovingHeBan)) {
+    AddEffect(a, act.to, Effect::kHeBan, by, "p2-3.3-V2-合绊");
   }
+}
+
+// The result of one act of 冲 or 合 (or 生/扶 on a void line) on its target, first row first.
+void EffectOf(const Context& c, const Act& act, Analysis& a) {
+  if (act.relation == Relation::kChong) {
+    ChongEffect(c, act, a);
+    return;
+  }
+  if (act.relation == Relation::kHe) {
+    HeEffect(c, act, a);
+    return;
+  }
+  if ((act.relation == Relation::kSheng || act.relation == Relation::kFu) &&
+      !c.moving[At(act.to)] && InVoid(c.Read(act.to).line.void_class) &&
+      act.actor == ActorKind::kMoving) {
+    AddEffect(a, act.to, Effect::kBuWeiKong, Place{PlaceKind::kLine, act.from}, "p2-3.3-不为空");
+  }
+}
+
+// Line y into the tomb of each active line x holding y's grave branch (not y's own branch, not
+// one clashing with it); a moving y enters only a moving x's tomb, and only with the variant.
+void AddMovingTombs(const Context& c, int y, Analysis& a) {
+  const LineInput& target = c.Line(y);
+  const int grave = c.StagesFor(target.element).grave;
+  for (int x = 1; x <= 6; ++x) {
+    const bool may_enter = !c.moving[At(y)] || (c.On(Variant::kMovingTomb) && c.moving[At(x)]);
+    const int bx = c.Line(x).branch;
+    if (x != y && c.active[At(x)] && may_enter && bx == grave && bx != target.branch &&
+        !BranchesClash(bx, target.branch)) {
+      a.tomb_at_line.push_back(
+          {y, x, c.On(Variant::kMovingTomb) ? "p2-3.6-V1-入动墓" : "p2-3.6-入动墓"});
+    }
+  }
+}
+
+// Whether line k is in a tomb (by the day, its change or a moving line; the first found goes
+// into s.via) and is the 官鬼 too. Needs a.tomb_at_line complete.
+bool BuriedWithOfficer(const Context& c, const Analysis& a, int k, SuiGuiRuMu& s) {
+  const LineReadings& l = c.Read(k);
+  s.line = k;
+  if (l.line.day.Has(DayRelation::kGrave)) {
+    s.via = TombVia::kDay;
+  } else if (l.change && l.change->flags.Has(Change::kGrave)) {
+    s.via = TombVia::kChanged;
+  } else if (InMovingTomb(a, k)) {
+    s.via = TombVia::kMovingLine;
+  } else {
+    return false;
+  }
+  return c.relative[At(k)] == Relative::kOfficer;
 }
 
 bool ComesFirst(const Place& x, const Place& y) noexcept {
@@ -168,42 +214,17 @@ void ComputeEffects(const Context& c, Analysis& a) {
 
 void ComputeTombs(const Context& c, Analysis& a) {
   for (int y = 1; y <= 6; ++y) {
-    const LineInput& target = c.Line(y);
-    if (c.On(Variant::kEarthNoTomb) && target.element == kEarth) {
-      continue;
-    }
-    const int grave = c.StagesFor(target.element).grave;
-    for (int x = 1; x <= 6; ++x) {
-      const bool may_enter = !c.moving[At(y)] || (c.On(Variant::kMovingTomb) && c.moving[At(x)]);
-      const int bx = c.Line(x).branch;
-      if (x != y && c.active[At(x)] && may_enter && bx == grave && bx != target.branch &&
-          !BranchesClash(bx, target.branch)) {
-        a.tomb_at_line.push_back(
-            {y, x, c.On(Variant::kMovingTomb) ? "p2-3.6-V1-入动墓" : "p2-3.6-入动墓"});
-      }
+    if (!c.On(Variant::kEarthNoTomb) || c.Line(y).element != kEarth) {
+      AddMovingTombs(c, y, a);
     }
   }
-  const auto buried = [&](int k, SuiGuiRuMu& s) {
-    const LineReadings& l = c.Read(k);
-    s.line = k;
-    if (l.line.day.Has(DayRelation::kGrave)) {
-      s.via = TombVia::kDay;
-    } else if (l.change && l.change->flags.Has(Change::kGrave)) {
-      s.via = TombVia::kChanged;
-    } else if (InMovingTomb(a, k)) {
-      s.via = TombVia::kMovingLine;
-    } else {
-      return false;
-    }
-    return c.relative[At(k)] == Relative::kOfficer;
-  };
   SuiGuiRuMu s{0, TombVia::kDay, false, "p2-3.6-随鬼入墓"};
-  if (buried(c.shi, s)) {
+  if (BuriedWithOfficer(c, a, c.shi, s)) {
     a.sui_gui_ru_mu.push_back(s);
   }
   for (int i = 0; i < c.r.body.count && i < 6; ++i) {
     SuiGuiRuMu b{0, TombVia::kDay, true, "p2-3.6-随鬼入墓-卦身"};
-    if (buried(c.r.body.lines[static_cast<std::size_t>(i)], b)) {
+    if (BuriedWithOfficer(c, a, c.r.body.lines[static_cast<std::size_t>(i)], b)) {
       a.sui_gui_ru_mu.push_back(b);
     }
   }

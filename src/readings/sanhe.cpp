@@ -138,6 +138,61 @@ void ComputeGroup(const Context& c, int base, Analysis& a) {
   a.sanhe.push_back(s);
 }
 
+// What may punish or harm a line: the active lines, the month and the day, with their branches.
+using Actors = FixedList<std::pair<Place, int>, 8>;
+
+Actors XingHaiActors(const Context& c) {
+  Actors actors = {{{PlaceKind::kMonth, 0}, c.in.month_branch},
+                   {{PlaceKind::kDay, 0}, c.in.day_branch}};
+  for (int k = 1; k <= 6; ++k) {
+    if (c.active[At(k)]) {
+      actors.push_back({{PlaceKind::kLine, k}, c.Line(k).branch});
+    }
+  }
+  return actors;
+}
+
+bool IsLine(const Place& place, int y) noexcept {
+  return place.kind == PlaceKind::kLine && place.line == y;
+}
+
+// 寅巳申 and 丑戌未 on line y: its branch in the trio, the other two held by actors besides y.
+void AddTrioXing(const Context& c, const Actors& actors, int y, Analysis& a) {
+  const int b = c.Line(y).branch;
+  const auto present = [&](int x) {
+    return x == b || std::any_of(actors.begin(), actors.end(), [&](const auto& p) {
+             return p.second == x && !IsLine(p.first, y);
+           });
+  };
+  for (const std::array<int, 3>& trio : {std::array<int, 3>{3, 6, 9}, {2, 11, 8}}) {
+    if (std::find(trio.begin(), trio.end(), b) != trio.end() &&
+        std::all_of(trio.begin(), trio.end(), present)) {
+      a.xing.push_back({{trio[0], trio[1], trio[2]}, {{PlaceKind::kLine, y}}, "p2-3.5-三刑"});
+    }
+  }
+}
+
+// 子卯刑 and the 自刑 of 辰午酉亥 on line y, by any actor but y itself.
+void AddPairXing(const Context& c, const Actors& actors, int y, Analysis& a) {
+  const int b = c.Line(y).branch;
+  for (const auto& [place, x] : actors) {
+    const bool zi_mao = (x == 1 && b == 4) || (x == 4 && b == 1);
+    const bool own = x == b && (b == 5 || b == 7 || b == 10 || b == 12);
+    if (!IsLine(place, y) && (zi_mao || own)) {
+      a.xing.push_back(
+          {{x, b}, {place, {PlaceKind::kLine, y}}, zi_mao ? "p2-3.5-子卯刑" : "p2-3.5-自刑"});
+    }
+  }
+}
+
+void AddHai(const Context& c, const Actors& actors, int y, Analysis& a) {
+  for (const auto& [place, x] : actors) {
+    if (!IsLine(place, y) && (x + c.Line(y).branch) % 12 == 9) {
+      a.hai.push_back({place, y, "p2-3.5-六害"});
+    }
+  }
+}
+
 }  // namespace
 
 void ComputeSanhe(const Context& c, Analysis& a) {
@@ -147,47 +202,16 @@ void ComputeSanhe(const Context& c, Analysis& a) {
 }
 
 void ComputeXingHai(const Context& c, Analysis& a) {
-  // What may punish or harm a line: the active lines, the month and the day.
   if (!c.On(Variant::kXing) && !c.On(Variant::kHai)) {
     return;
   }
-  FixedList<std::pair<Place, int>, 8> actors = {{{PlaceKind::kMonth, 0}, c.in.month_branch},
-                                                {{PlaceKind::kDay, 0}, c.in.day_branch}};
-  for (int k = 1; k <= 6; ++k) {
-    if (c.active[At(k)]) {
-      actors.push_back({{PlaceKind::kLine, k}, c.Line(k).branch});
-    }
-  }
+  const Actors actors = XingHaiActors(c);
   for (int y = 1; y <= 6 && c.On(Variant::kXing); ++y) {
-    const int b = c.Line(y).branch;
-    const auto present = [&](int x) {
-      return x == b || std::any_of(actors.begin(), actors.end(), [&](const auto& p) {
-               return p.second == x && !(p.first.kind == PlaceKind::kLine && p.first.line == y);
-             });
-    };
-    for (const std::array<int, 3>& trio : {std::array<int, 3>{3, 6, 9}, {2, 11, 8}}) {
-      if (std::find(trio.begin(), trio.end(), b) != trio.end() &&
-          std::all_of(trio.begin(), trio.end(), present)) {
-        a.xing.push_back({{trio[0], trio[1], trio[2]}, {{PlaceKind::kLine, y}}, "p2-3.5-三刑"});
-      }
-    }
-    for (const auto& [place, x] : actors) {
-      const bool self = place.kind == PlaceKind::kLine && place.line == y;
-      const bool zi_mao = (x == 1 && b == 4) || (x == 4 && b == 1);
-      const bool own = x == b && (b == 5 || b == 7 || b == 10 || b == 12);
-      if (!self && (zi_mao || own)) {
-        a.xing.push_back(
-            {{x, b}, {place, {PlaceKind::kLine, y}}, zi_mao ? "p2-3.5-子卯刑" : "p2-3.5-自刑"});
-      }
-    }
+    AddTrioXing(c, actors, y, a);
+    AddPairXing(c, actors, y, a);
   }
   for (int y = 1; y <= 6 && c.On(Variant::kHai); ++y) {
-    for (const auto& [place, x] : actors) {
-      const bool self = place.kind == PlaceKind::kLine && place.line == y;
-      if (!self && (x + c.Line(y).branch) % 12 == 9) {
-        a.hai.push_back({place, y, "p2-3.5-六害"});
-      }
-    }
+    AddHai(c, actors, y, a);
   }
 }
 

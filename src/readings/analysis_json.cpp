@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "readings/analysis_names.h"
 #include "readings/analysis_writers.h"
 #include "readings/writers.h"
 #include "tables/symbols.h"
@@ -13,14 +14,13 @@
 namespace orvane {
 namespace {
 
-constexpr std::array<std::string_view, 5> kShiYing = {"比和", "世生应", "世克应", "应克世",
-                                                      "应生世"};
-constexpr std::array<std::string_view, 5> kFeifu = {"飞伏比和", "飞生伏", "飞克伏", "伏克飞",
-                                                    "伏生飞"};
+using analysis_names::kFeifu;
+using analysis_names::kShiYing;
+using analysis_names::kVia;
+
 constexpr std::array<std::string_view, 5> kYongShi = {"用生世", "用克世", "用扶世", "用冲世",
                                                       "用合世"};
 constexpr std::array<std::string_view, 4> kRoleKeys = {"yuan", "ji", "chou", "xie"};
-constexpr std::array<std::string_view, 3> kVia = {"日墓", "化墓", "动墓"};
 constexpr std::array<std::string_view, 5> kSource = {"line", "fushen", "month", "day", "changed"};
 constexpr std::array<std::string_view, 4> kBy = {"liuqin", "line", "shi", "ying"};
 

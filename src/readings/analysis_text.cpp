@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "readings/analysis_names.h"
 #include "readings/analysis_writers.h"
 #include "tables/symbols.h"
 #include "text/gbk_width.h"
@@ -13,23 +14,13 @@
 namespace orvane {
 namespace {
 
-// The parts joined, without the temporaries of operator+.
-std::string Cat(std::initializer_list<std::string_view> parts) {
-  std::string s;
-  for (const std::string_view p : parts) {
-    s += p;
-  }
-  return s;
-}
+using analysis_names::Cat;
+using analysis_names::kFeifu;
+using analysis_names::kPlaceNames;
+using analysis_names::kShiYing;
+using analysis_names::kVia;
 
-constexpr std::array<std::string_view, 7> kPlaceNames = {"",     "初爻", "二爻", "三爻",
-                                                         "四爻", "五爻", "上爻"};
-constexpr std::array<std::string_view, 5> kShiYing = {"比和", "世生应", "世克应", "应克世",
-                                                      "应生世"};
-constexpr std::array<std::string_view, 5> kFeifu = {"飞伏比和", "飞生伏", "飞克伏", "伏克飞",
-                                                    "伏生飞"};
 constexpr std::array<std::string_view, 4> kRoleNames = {"原神", "忌神", "仇神", "泄神"};
-constexpr std::array<std::string_view, 3> kVia = {"日墓", "化墓", "动墓"};
 
 std::string_view Branch(int b) {
   return b >= 1 && b <= 12 ? kBranchNames[static_cast<std::size_t>(b)] : std::string_view{};

@@ -4,23 +4,15 @@
 #include <initializer_list>
 #include <string>
 
+#include "readings/analysis_names.h"
 #include "readings/analysis_writers.h"
 #include "tables/symbols.h"
 
 namespace orvane {
 namespace {
 
-// The parts joined, without the temporaries of operator+.
-std::string Cat(std::initializer_list<std::string_view> parts) {
-  std::string s;
-  for (const std::string_view p : parts) {
-    s += p;
-  }
-  return s;
-}
-
-constexpr std::array<std::string_view, 7> kPlaceNames = {"",     "初爻", "二爻", "三爻",
-                                                         "四爻", "五爻", "上爻"};
+using analysis_names::Cat;
+using analysis_names::kPlaceNames;
 
 std::string_view LineName(int k) {
   return k >= 1 && k <= 6 ? kPlaceNames[static_cast<std::size_t>(k)] : std::string_view("缺位");

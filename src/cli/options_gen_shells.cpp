@@ -31,14 +31,14 @@ std::string ZshAction(std::string_view values) {
 std::string ZshSpecs(const CommandOptions& command, bool with_operands) {
   std::string specs;
   for (const OptionRow& row : command.rows) {
-    std::string spec = row.repeatable ? "*--" : "--";
-    spec += row.name;
-    spec += row.value.empty() ? "" : "=";
-    spec += Join("[", Escaped(FirstLine(row.help), "[]\\:"), "]");
+    std::string argument = row.repeatable ? "*--" : "--";
+    argument += row.name;
+    argument += row.value.empty() ? "" : "=";
+    argument += Join("[", Escaped(FirstLine(row.help), "[]\\:"), "]");
     if (!row.value.empty()) {
-      spec += Join(":", Escaped(row.value, ":\\"), ":", ZshAction(row.values));
+      argument += Join(":", Escaped(row.value, ":\\"), ":", ZshAction(row.values));
     }
-    specs += "    " + ShellQuoted(spec) + " \\\n";
+    specs += "    " + ShellQuoted(argument) + " \\\n";
   }
   specs += "    '(- *)'{-h,--help}'[this text]' \\\n    '(- *)'{-V,--version}'[the version]'";
   if (!with_operands) {

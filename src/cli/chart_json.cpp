@@ -162,7 +162,7 @@ void PutRequestSettings(const ResolvedChart& resolved, PieceWriter& w) {
     return;
   }
   w.Put(R"(,"zone":)");
-  PutString(s.zone.IsBeijingStandard() ? std::string_view("UTC+8") : s.zone.name, w);
+  PutString(s.zone.DisplayName(), w);
   if (s.place && !s.place->name.empty()) {
     w.Put(R"(,"place":)");
     PutString(s.place->name, w);

@@ -28,7 +28,7 @@ journal::Request JournalRequestOf(const ResolvedChart& resolved) {
   }
   if (const CastSettings& place = resolved.place; !place.IsDefault()) {
     journal::SetCastPlace(
-        q, place.zone.IsBeijingStandard() ? std::string_view("UTC+8") : place.zone.name,
+        q, place.zone.DisplayName(),
         place.place ? std::optional<std::string_view>(place.place->name) : std::nullopt,
         place.place ? std::optional(place.place->longitude) : std::nullopt, place.solar_time);
   }

@@ -360,7 +360,7 @@ void PutTimeJson(const CastSettings& settings, const CastMoments& m, PieceWriter
   w.Put(R"({"utc":)");
   PutUtc(m.utc, w);
   w.Put(R"(,"zone":)");
-  PutString(settings.zone.IsBeijingStandard() ? std::string_view("UTC+8") : settings.zone.name, w);
+  PutString(settings.zone.DisplayName(), w);
   w.Put(R"(,"offset":")");
   w.Put(OffsetClock(m.utc_offset));
   w.Put(R"(","offset_seconds":)");

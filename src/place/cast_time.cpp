@@ -59,8 +59,7 @@ CastMomentsResult ComputeCastMoments(const CastSettings& settings, const DateTim
   const std::optional<ZonedInstant> instant = WallToUtc(settings.zone, wall, settings.fold);
   if (!instant) {
     return {std::nullopt,
-            "not a valid date and time in " +
-                (settings.zone.IsBeijingStandard() ? std::string("UTC+8") : settings.zone.name)};
+            "not a valid date and time in " + std::string(settings.zone.DisplayName())};
   }
   CastMoments m;
   m.utc = instant->utc;

@@ -28,6 +28,10 @@ inline constexpr int kBeijingOffsetSeconds = 8 * 3600;
 struct TimeZone {
   std::string name;
   bool IsBeijingStandard() const noexcept { return name.empty(); }
+  // The name the zone is shown and kept by: "UTC+8" for Beijing standard time, else its own.
+  std::string_view DisplayName() const noexcept {
+    return IsBeijingStandard() ? std::string_view("UTC+8") : std::string_view(name);
+  }
   friend bool operator==(const TimeZone&, const TimeZone&) = default;
 };
 

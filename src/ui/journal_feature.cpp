@@ -165,7 +165,7 @@ journal::KeptCast WindowKeptCast(const ChartRequest& given, const ChartRequest& 
   journal::KeptCast cast = journal::KeptCastOf(given, made);
   if (!settings.IsDefault()) {
     journal::SetCastPlace(
-        cast, settings.zone.IsBeijingStandard() ? std::string_view("UTC+8") : settings.zone.name,
+        cast, settings.zone.DisplayName(),
         settings.place ? std::optional<std::string_view>(settings.place->name) : std::nullopt,
         settings.place ? std::optional(settings.place->longitude) : std::nullopt,
         settings.solar_time);

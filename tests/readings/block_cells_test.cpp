@@ -15,6 +15,7 @@
 #include "readings/input.h"
 #include "readings/readings.h"
 #include "readings/writers.h"
+#include "support/chart_of.h"
 #include "support/chart_text.h"
 #include "text/gbk_width.h"
 
@@ -94,19 +95,7 @@ Cells RowOf(const Block& block, std::string_view place) {
   return {};
 }
 
-Chart ChartOf(unsigned code, CivilDate date, int hour) {
-  ChartRequest request;
-  for (std::size_t k = 1; k <= 6; ++k) {
-    request.line_states[k] = static_cast<int>(code % 4) + 1;
-    code /= 4;
-  }
-  request.date = request.lunar_box_date = date;
-  request.hour_text = std::to_string(hour);
-  request.minute_text = "30";
-  Chart chart;
-  EXPECT_TRUE(MakeChartFromRequest(chart, request).made);
-  return chart;
-}
+using testing::ChartOf;
 
 // A clashed void says so once, in the 日冲 cell; any other line's void class and clash result
 // stand in their own cells.

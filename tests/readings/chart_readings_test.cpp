@@ -13,6 +13,7 @@
 #include "readings/input.h"
 #include "readings/readings.h"
 #include "readings/writers.h"
+#include "support/chart_of.h"
 
 namespace orvane {
 namespace {
@@ -31,19 +32,7 @@ std::string TextOf(const Readings& r) {
   return out;
 }
 
-Chart ChartOf(unsigned code, CivilDate date, int hour) {
-  ChartRequest request;
-  for (std::size_t k = 1; k <= 6; ++k) {
-    request.line_states[k] = static_cast<int>(code % 4) + 1;
-    code /= 4;
-  }
-  request.date = request.lunar_box_date = date;
-  request.hour_text = std::to_string(hour);
-  request.minute_text = "30";
-  Chart chart;
-  EXPECT_TRUE(MakeChartFromRequest(chart, request).made);
-  return chart;
-}
+using testing::ChartOf;
 
 // Every line combination in turn, so a chart with moving lines and hidden spirits follows one
 // without: anything the reused Readings kept from the chart before would show.

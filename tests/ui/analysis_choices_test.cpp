@@ -28,6 +28,7 @@
 #include "readings/input.h"
 #include "readings/readings.h"
 #include "readings/writers.h"
+#include "readings_block.h"
 #include "text/gbk_width.h"
 #include "ui/analysis_controls.h"
 #include "ui/analysis_panel.h"
@@ -45,17 +46,6 @@ Chart WorkedChart() {
   r.hour_text = "12";
   r.minute_text = "30";
   return *MakeChart(r).chart;
-}
-
-QString CliText(const Chart& chart, const AnalysisOptions& options) {
-  const ReadingsInput input = *ReadingsInputOf(chart);
-  const Readings readings = *ComputeReadings(input);
-  Analysis analysis;
-  EXPECT_TRUE(ComputeAnalysis(input, readings, options, analysis));
-  std::string text;
-  AppendReadingsText(readings, text);
-  AppendAnalysisSections(readings, analysis, text);
-  return FromView(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
 std::size_t Width(const QString& s) {
@@ -100,9 +90,9 @@ class AnalysisChoicesTest : public ::testing::Test {
 // 忌 金 on 五爻, 仇 土 on 三爻 and 上爻, 泄 火 on 初爻.
 TEST_F(AnalysisChoicesTest, AChosenYongShenShowsItsSectionAndMarksItsRows) {
   const QString before = panel_->text();
-  EXPECT_EQ(before, CliText(chart_, {})) << "nothing chosen, nothing marked";
+  EXPECT_EQ(before, ReadingsBlockOf(chart_, {})) << "nothing chosen, nothing marked";
   Choose(QStringLiteral("妻财"));
-  const QString want = CliText(chart_, panel_->controls()->options());
+  const QString want = ReadingsBlockOf(chart_, panel_->controls()->options());
   EXPECT_NE(want, before);
   const QStringList shown = panel_->text().split(u'\n');
   const QStringList printed = want.split(u'\n');

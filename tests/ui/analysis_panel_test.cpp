@@ -19,6 +19,7 @@
 #include "readings/input.h"
 #include "readings/readings.h"
 #include "readings/writers.h"
+#include "readings_block.h"
 #include "ui/analysis_panel.h"
 #include "ui/qt_text.h"
 
@@ -34,18 +35,6 @@ Chart ChartOf(const char* lines, CivilDate date, const char* hour = "10") {
   r.hour_text = std::string(hour);
   r.minute_text = std::string("30");
   return *MakeChart(r).chart;
-}
-
-// What --readings prints after the chart, under `options`.
-QString BlockOf(const Chart& chart, const AnalysisOptions& options = {}) {
-  const ReadingsInput input = *ReadingsInputOf(chart);
-  const Readings readings = *ComputeReadings(input);
-  Analysis analysis;
-  EXPECT_TRUE(ComputeAnalysis(input, readings, options, analysis));
-  std::string text;
-  AppendReadingsText(readings, text);
-  AppendAnalysisSections(readings, analysis, text);
-  return FromView(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
 // The middle of the first occurrence of `word` in the panel's text area, in viewport pixels.
@@ -73,13 +62,15 @@ TEST_F(AnalysisPanelTest, ShowsTheReadingsBlockAndFollowsEachChart) {
   EXPECT_EQ(panel_.textArea()->accessibleName(), "分析框");
   const Chart first = ChartOf("244222", {2021, 7, 23});
   panel_.showChart(first);
-  EXPECT_EQ(panel_.text().toStdString(), BlockOf(first).toStdString());
+  EXPECT_EQ(panel_.text().toStdString(), ReadingsBlockOf(first).toStdString());
   // Shown as printed; a text area has no line end after its last line.
-  EXPECT_EQ(panel_.textArea()->toPlainText().toStdString() + "\n", BlockOf(first).toStdString());
+  EXPECT_EQ(panel_.textArea()->toPlainText().toStdString() + "\n",
+            ReadingsBlockOf(first).toStdString());
   const Chart second = ChartOf("111111", {2021, 7, 24});
   panel_.showChart(second);
-  EXPECT_EQ(panel_.textArea()->toPlainText().toStdString() + "\n", BlockOf(second).toStdString());
-  EXPECT_NE(BlockOf(first), BlockOf(second));
+  EXPECT_EQ(panel_.textArea()->toPlainText().toStdString() + "\n",
+            ReadingsBlockOf(second).toStdString());
+  EXPECT_NE(ReadingsBlockOf(first), ReadingsBlockOf(second));
 }
 
 // On screen as in the text: every cell of a row starts where a heading word starts.
